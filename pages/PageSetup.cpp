@@ -1,0 +1,26 @@
+#include "PageSetup.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+std::string DefaultOutputPath() {
+#ifdef _WIN32
+  return "c:\\temp\\testpage.pdf";
+#else
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string folder = (tmpdir != nullptr && *tmpdir != '\0') ? tmpdir : "/tmp";
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder + "/testpage.pdf";
+#endif
+}
+
+double WholePoints(double millimetres) {
+  const double points = millimetres * kPointsPerMm;
+  if (std::isnan(points)) return points;
+  constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+  if (points >= kMax) return kMax;
+  if (points <= kMin) return kMin;
+  return static_cast<double>(static_cast<std::int32_t>(points));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Millimetres to PDF points (1/72 inch). Written as literals: 72.0 / 25.4 in
+// double precision lands one unit above the nearest double to the true ratio.
+inline constexpr double kPointsPerMm = 2.8346456692913384;
+inline constexpr double kHalfPointsPerMm = 1.4173228346456692;
+inline constexpr double kThirdPointsPerMm = 0.9448818897637794;
+
+// Where the test page goes unless the user says otherwise: c:\temp on Windows,
+// the system's temporary folder (TMPDIR, else /tmp) elsewhere.
+std::string DefaultOutputPath();
+
+// Everything the user can set for one test file. Lengths are millimetres and
+// carried as entered: nothing here is range-checked.
+struct PageSetup {
+  double outerWidth = 230.0;
+  double innerWidth = 210.0;
+  double innerHeight = 297.0;
+  double outerHeight = 317.0;
+  double lineWidth = 0.1;
+  std::string pageText = "Test page";
+  std::string outputPath = DefaultOutputPath();
+  double offsetX = 10.0;
+  double offsetY = 10.0;
+  std::int32_t chopDecimals = 0;
+  std::int32_t pageCount = 1;
+};
+
+// A length in millimetres cut to whole points, toward zero. Values beyond the
+// 32-bit range saturate instead of overflowing; NaN stays NaN.
+double WholePoints(double millimetres);

@@ -1,0 +1,101 @@
+#pragma once
+
+// Varnholt's PDF library: a small streaming PDF writer behind a PDFlib-style
+// function interface. It knows only what the frame page writer needs: pages,
+// one standard font, text lines, stroked paths and the document information.
+//
+// Failures. Every call after PDF_new belongs inside a try block:
+//
+//     PDF_TRY(p) {
+//         ... PDF_* calls ...
+//     }
+//     PDF_CATCH(p) {
+//         ... PDF_get_errnum(p), PDF_get_apiname(p), PDF_get_errmsg(p) ...
+//     }
+//
+// A failure inside any call ends the block at once (it is carried by a C++
+// exception inside this layer, never by setjmp/longjmp) and the catch block
+// runs with the error number, the failing function's name and a message.
+// A failure discards the document: its temporary file is removed and an older
+// file at the output path stays as it was. Afterwards only PDF_get_*, pdf_catch
+// and PDF_delete may be called.
+//
+// PDF_begin_document is the one call that answers a failure with a value: it
+// returns -1 when the output file cannot be created; PDF_get_errmsg then names
+// the path and the system's reason.
+
+struct PDF;
+
+// Error numbers reported by PDF_get_errnum.
+enum PdfErrorNumber : int {
+  kPdfErrorNone = 0,
+  kPdfErrorScope = 2001,        // a call made where it is not allowed
+  kPdfErrorValue = 2002,        // a number or text outside what PDF allows
+  kPdfErrorUnknownName = 2003,  // an unknown font, encoding, parameter or option
+  kPdfErrorFile = 2004,         // the output file cannot be created, written or replaced
+  kPdfErrorMemory = 2005,       // out of memory
+  kPdfErrorInternal = 2099,     // anything else raised inside the library
+};
+
+// The exception that carries a failure from a PDF_* call to PDF_CATCH.
+// Callers never catch it themselves; they use the macros below.
+struct PdfLibraryFailure {};
+
+// Creates a library object, or returns nullptr when none can be made.
+PDF* PDF_new();
+
+// Releases the object and all it holds; an unfinished document is discarded
+// and its temporary file removed. Accepts nullptr.
+void PDF_delete(PDF* p);
+
+// Opens the try block: returns true when p is not null and clears the caught state.
+bool pdf_try(PDF* p);
+
+// True when a library failure ended the last try block.
+bool pdf_catch(PDF* p);
+
+#define PDF_TRY(p) if (pdf_try(p)) try
+#define PDF_CATCH(p) catch (const PdfLibraryFailure&) {} if (pdf_catch(p))
+
+// Sets a global parameter. Known: "warning" = "true" | "false".
+void PDF_set_parameter(PDF* p, const char* key, const char* value);
+
+// Creates the output file (len 0: filename is zero-terminated) and opens the
+// document. Returns 1, or -1 when the file cannot be created.
+int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist);
+
+// Completes the document and puts the file in place of any older one.
+void PDF_end_document(PDF* p, const char* optlist);
+
+// Stores one document information entry, such as "Creator" or "Title".
+void PDF_set_info(PDF* p, const char* key, const char* value);
+
+// Opens a page of width x height points (origin lower left, y upward).
+void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist);
+
+// Closes the page and writes it to the file.
+void PDF_end_page_ext(PDF* p, const char* optlist);
+
+// Returns a handle for a standard font. Known: "Helvetica-Bold" with the
+// encodings "host" (UTF-8 here, mapped to WinAnsi) and "winansi".
+int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist);
+
+// Makes the font the current one at fontsize points.
+void PDF_setfont(PDF* p, int font, double fontsize);
+
+// Draws text as one line at (x, y) in the current font. The option
+// "position {px py}" puts the point px% across the text's width and py% up
+// its cap height on (x, y); without it the line starts at (x, y) on its baseline.
+void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, const char* optlist);
+
+void PDF_setlinewidth(PDF* p, double width);
+void PDF_moveto(PDF* p, double x, double y);
+void PDF_lineto(PDF* p, double x, double y);
+
+// Strokes the current path and ends it.
+void PDF_stroke(PDF* p);
+
+// The last failure: its number, its message and the name of the function that raised it.
+int PDF_get_errnum(PDF* p);
+const char* PDF_get_errmsg(PDF* p);
+const char* PDF_get_apiname(PDF* p);

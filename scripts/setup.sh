@@ -1,0 +1,53 @@
+# Shared set-up for ./run and ./run-tests: installs what the build and the tests
+# need on Debian 12 and configures a build folder. Source it; do not run it.
+
+VARNHOLT_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev libgl-dev fonts-dejavu-core
+  libcli11-dev libgtest-dev libgmock-dev
+  libqpdf-dev qpdf poppler-utils
+  locales
+)
+
+varnholt_missing_packages() {
+  local package
+  for package in "$@"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || echo "$package"
+  done
+}
+
+varnholt_install_packages() {
+  local missing
+  missing=$(varnholt_missing_packages "$@")
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "error: these packages are missing and installing them needs root:" $missing >&2
+    echo "       run as root, or install them with: sudo apt-get install" $missing >&2
+    return 1
+  fi
+  echo "Installing:" $missing
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  # shellcheck disable=SC2086
+  apt-get install -y -q --no-install-recommends $missing
+}
+
+# The tests check that numbers keep their full stop under a German locale.
+varnholt_ensure_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "error: the locale de_DE.UTF-8 is missing and generating it needs root" >&2
+    return 1
+  fi
+  sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen
+}
+
+# varnholt_build DIR [cmake options...]: configure (once) and build.
+varnholt_build() {
+  local dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir"
+}
