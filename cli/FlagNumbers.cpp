@@ -1,0 +1,22 @@
+#include "FlagNumbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+std::optional<double> ParseMillimetres(std::string_view text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  // from_chars reads "inf" and "nan" too; no page can be measured in those.
+  if (error != std::errc{} || stop != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int32_t> ParsePageCount(std::string_view text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc{} || stop != end) return std::nullopt;
+  return value;
+}

@@ -1,0 +1,11 @@
+#include "StandardErrorMessages.h"
+
+#include <ostream>
+
+StandardErrorMessages::StandardErrorMessages(std::ostream& standardError)
+    : standardError_(standardError) {}
+
+void StandardErrorMessages::ShowMessage(const std::string& text, MessageIcon icon) {
+  standardError_ << "framepages: " << text << std::endl;
+  if (icon == MessageIcon::Information) fileWritten_ = true;
+}
