@@ -177,10 +177,6 @@ def thick_line(ax, ay, bx, by, width):
     return inside
 
 
-def union(*shapes):
-    return lambda px, py: any(shape(px, py) for shape in shapes)
-
-
 # ---- icon 129 -------------------------------------------------------------------------------------
 
 def draw_app_icon(size):
@@ -278,14 +274,6 @@ def glyph_help(c):
     c.fill_rect(7, 12, 8, 13, WHITE)
 
 
-def _arrow(c, pointing_left, colour):
-    tip, tail = (2, 14) if pointing_left else (14, 2)
-    neck = 7 if pointing_left else 9
-    c.fill_shape(polygon([(tip, 8), (neck, 3), (neck, 13)]), colour)
-    shaft = (neck, 6, tail, 10) if pointing_left else (tail, 6, neck, 10)
-    c.fill_shape(polygon([(shaft[0], 6), (shaft[2], 6), (shaft[2], 10), (shaft[0], 10)]), colour)
-
-
 def _curved_arrow(c, to_the_left):
     """An arc over the top that ends in an arrowhead pointing down at one side."""
     c.fill_shape(ring(8, 10, 6, 3.5), NAVY, bounds=(1, 2, 14, 9))
@@ -340,7 +328,7 @@ def glyph_zoom_out(c):
 
 
 def glyph_back(c):
-    _arrow(c, True, BLUE)
+    c.fill_shape(polygon([(2, 8), (7, 3), (7, 6), (14, 6), (14, 10), (7, 10), (7, 13)]), BLUE)
 
 
 def glyph_generate(c):
@@ -568,7 +556,7 @@ def _edge_of_glyph(cells, x, y):
 
 
 def write_preview(files, folder, scale=8):
-    """Enlarged PNG views for looking at the pictures (the strip on a checkerboard-free silver)."""
+    """Enlarged PNG views for looking at the pictures; transparency shows as a checkerboard."""
     os.makedirs(folder, exist_ok=True)
     for size in ICON_SIZES:
         rows = read_png(files["app-icon-%d.png" % size])[4]
@@ -581,7 +569,6 @@ def _write_scaled(rows, scale, path):
     canvas = Canvas(len(rows[0]) * scale, len(rows) * scale, TRANSPARENT)
     for y, row in enumerate(rows):
         for x, colour in enumerate(row):
-            # Transparent pixels shown as a light checkerboard so the edges can be judged.
             if colour[3] == 0:
                 colour = (255, 230, 255, 255) if (x + y) % 2 else (230, 255, 255, 255)
             canvas.fill_rect(x * scale, y * scale, x * scale + scale - 1, y * scale + scale - 1, colour)
