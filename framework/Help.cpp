@@ -1,0 +1,62 @@
+#include "Help.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "Dialog.h"
+
+namespace framework {
+
+namespace {
+
+constexpr const char* kFailedMessage = "Failed to launch help.";
+
+bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+// The dialog that answers for `widget`: the widget itself or its nearest parent.
+Dialog* AnsweringDialog(QWidget* widget) {
+  for (QWidget* candidate = widget; candidate != nullptr; candidate = candidate->parentWidget()) {
+    if (auto* dialog = qobject_cast<Dialog*>(candidate)) return dialog;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QString DefaultHelpPage() {
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  return QDir(program.absolutePath()).filePath(program.completeBaseName() + QStringLiteral(".html"));
+}
+
+QString HelpAnchor(int helpContext) { return QStringLiteral("context-%1").arg(helpContext); }
+
+HelpRouter::HelpRouter(QString helpPage, Opener opener)
+    : helpPage_(std::move(helpPage)), opener_(opener ? std::move(opener) : Opener(OpenWithDesktop)) {}
+
+bool HelpRouter::ShowHelpFor(QWidget* widget) {
+  Dialog* dialog = AnsweringDialog(widget);
+  if (dialog == nullptr) return false;
+  QUrl page = QUrl::fromLocalFile(helpPage_);
+  page.setFragment(HelpAnchor(dialog->HelpContext()));
+  if (!QFileInfo(helpPage_).isFile() || !opener_(page)) {
+    dialog->Messages().ShowMessage(kFailedMessage, MessageIcon::Warning);
+  }
+  return true;
+}
+
+bool HelpRouter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  // The focused widget asks first, then its parents.
+  QWidget* asking = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
+                                                           : static_cast<QWidget*>(watched);
+  return ShowHelpFor(asking);
+}
+
+}  // namespace framework

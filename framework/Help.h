@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class QWidget;
+
+namespace framework {
+
+// The help page that ships beside the program: named like the program file, ".html".
+QString DefaultHelpPage();
+
+// The anchor of a help context in the help page, e.g. "context-131174".
+QString HelpAnchor(int helpContext);
+
+// F1 for the whole application: asks the focused widget's dialog for its help
+// context and opens the help page at that context's anchor. When the page is
+// missing or cannot be opened the dialog shows "Failed to launch help.".
+// Install on the application with installEventFilter.
+class HelpRouter : public QObject {
+ public:
+  using Opener = std::function<bool(const QUrl&)>;
+
+  explicit HelpRouter(QString helpPage = DefaultHelpPage(), Opener opener = {});
+
+  // Opens help for the dialog that holds `widget`; false when there is none.
+  bool ShowHelpFor(QWidget* widget);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QString helpPage_;
+  Opener opener_;
+};
+
+}  // namespace framework
