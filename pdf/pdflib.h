@@ -23,6 +23,20 @@
 // PDF_begin_document is the one call that answers a failure with a value: it
 // returns -1 when the output file cannot be created; PDF_get_errmsg then names
 // the path and the system's reason.
+//
+// Scopes. Each call may run only in some of four scopes: object (no document
+// open), document, page, and path (a path begun with PDF_moveto, ended by
+// PDF_stroke). A call outside its scope is a kPdfErrorScope failure.
+//
+// Output. The file is written to a temporary file beside the output path and
+// takes the path's place only when PDF_end_document completes; pages go to
+// the disk as they end. While a document is written the library ignores
+// SIGXFSZ, so that a file size limit is reported as a kPdfErrorFile failure
+// instead of ending the process.
+//
+// Numbers are written in plain decimal notation with the fewest digits that
+// read back as the same double; magnitudes below 1.2e-38, which PDF readers
+// take as 0, are written as 0.
 
 struct PDF;
 
@@ -60,36 +74,49 @@ bool pdf_catch(PDF* p);
 // Sets a global parameter. Known: "warning" = "true" | "false".
 void PDF_set_parameter(PDF* p, const char* key, const char* value);
 
-// Creates the output file (len 0: filename is zero-terminated) and opens the
-// document. Returns 1, or -1 when the file cannot be created.
+// Creates the output file (len 0: filename is zero-terminated, else exactly
+// len bytes) and opens the document. Returns 1, or -1 when the file cannot be
+// created or replaced (also for an empty path or one holding a NUL byte).
 int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist);
 
-// Completes the document and puts the file in place of any older one.
+// Completes the document and puts the file in place of any older one. A
+// document needs at least one page.
 void PDF_end_document(PDF* p, const char* optlist);
 
-// Stores one document information entry, such as "Creator" or "Title".
+// Stores one document information entry, such as "Creator" or "Title"; the
+// value is UTF-8. Allowed in document and page scope.
 void PDF_set_info(PDF* p, const char* key, const char* value);
 
-// Opens a page of width x height points (origin lower left, y upward).
+// Opens a page of width x height points (origin lower left, y upward); each
+// side must lie in 3..14400.
 void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist);
 
 // Closes the page and writes it to the file.
 void PDF_end_page_ext(PDF* p, const char* optlist);
 
 // Returns a handle for a standard font. Known: "Helvetica-Bold" with the
-// encodings "host" (UTF-8 here, mapped to WinAnsi) and "winansi".
+// encodings "host" (UTF-8 here, mapped to WinAnsi) and "winansi". A character
+// WinAnsi cannot show, and an invalid UTF-8 sequence, is drawn as "?". The
+// font is written once per document however often it is loaded.
 int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist);
 
-// Makes the font the current one at fontsize points.
+// Makes the font the current one at fontsize points (above 0). Page scope;
+// each page starts without a current font.
 void PDF_setfont(PDF* p, int font, double fontsize);
 
 // Draws text as one line at (x, y) in the current font. The option
 // "position {px py}" puts the point px% across the text's width and py% up
 // its cap height on (x, y); without it the line starts at (x, y) on its baseline.
+// Widths come from the Helvetica-Bold metrics, without kerning: the line
+// starts at x - width * px / 100 with its baseline at y - capHeight * py / 100,
+// where width = sum of glyph widths * fontsize / 1000 and capHeight =
+// 729 * fontsize / 1000.
 void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, const char* optlist);
 
+// Coordinates must be finite and within +/-3.4e38; a line width 0 or more.
 void PDF_setlinewidth(PDF* p, double width);
 void PDF_moveto(PDF* p, double x, double y);
+// Needs a current point (after PDF_moveto).
 void PDF_lineto(PDF* p, double x, double y);
 
 // Strokes the current path and ends it.

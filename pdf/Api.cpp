@@ -1,0 +1,160 @@
+// The PDF_* functions: each names itself, lets the library object do the
+// work, and turns whatever is thrown into the caller's failure, so that every
+// failure carries an error number, the function's name and a sentence.
+
+#include <exception>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "Failure.h"
+#include "Library.h"
+#include "OptionList.h"
+#include "pdflib.h"
+
+using namespace varnholt::pdf;
+
+namespace {
+
+// Runs `operation` for `apiName`; a failure is recorded in p and raised as
+// PdfLibraryFailure, which ends the caller's try block.
+template <typename Operation>
+auto Call(PDF* p, const char* apiName, Operation&& operation) -> decltype(operation()) {
+  p->Enter(apiName);
+  try {
+    return operation();
+  } catch (const Failure& failure) {
+    p->RecordFailure(failure.Number(), failure.what());
+  } catch (const std::bad_alloc&) {
+    p->RecordFailure(kPdfErrorMemory, std::string("There is not enough memory to complete ") + apiName + ".");
+  } catch (const std::filesystem::filesystem_error& error) {
+    p->RecordFailure(kPdfErrorFile, error.what());
+  } catch (const std::exception& error) {
+    p->RecordFailure(kPdfErrorInternal, std::string("An unexpected error stopped ") + apiName + ": " + error.what());
+  } catch (...) {
+    p->RecordFailure(kPdfErrorInternal, std::string("An unexpected error stopped ") + apiName + ".");
+  }
+  throw PdfLibraryFailure{};
+}
+
+// A text argument: len 0 means zero-terminated, otherwise exactly len bytes.
+std::string_view TextArgument(const char* text, int len, std::string_view what) {
+  if (len < 0) Fail(kPdfErrorValue, "The length " + std::to_string(len) + " of the " + std::string(what) + " is negative.");
+  if (text == nullptr) {
+    if (len == 0) return {};
+    Fail(kPdfErrorValue, "The " + std::string(what) + " is missing (a null pointer with length " + std::to_string(len) + ").");
+  }
+  return len == 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(len));
+}
+
+std::string_view Terminated(const char* text) { return text == nullptr ? std::string_view() : std::string_view(text); }
+
+}  // namespace
+
+PDF* PDF_new() { return new (std::nothrow) PDF(); }
+
+void PDF_delete(PDF* p) { delete p; }
+
+bool pdf_try(PDF* p) {
+  if (p == nullptr) return false;
+  p->OpenTry();
+  return true;
+}
+
+bool pdf_catch(PDF* p) { return p != nullptr && p->Caught(); }
+
+void PDF_set_parameter(PDF* p, const char* key, const char* value) {
+  if (p == nullptr) return;
+  Call(p, "PDF_set_parameter", [&] { p->SetParameter(Terminated(key), Terminated(value)); });
+}
+
+int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist) {
+  if (p == nullptr) return -1;
+  return Call(p, "PDF_begin_document", [&] {
+    p->RequireScope(kObjectScope);
+    RequireNoOptions(Terminated(optlist), "PDF_begin_document");
+    return p->BeginDocument(std::string(TextArgument(filename, len, "file name"))) ? 1 : -1;
+  });
+}
+
+void PDF_end_document(PDF* p, const char* optlist) {
+  if (p == nullptr) return;
+  Call(p, "PDF_end_document", [&] {
+    p->RequireScope(kDocumentScope);
+    RequireNoOptions(Terminated(optlist), "PDF_end_document");
+    p->EndDocument();
+  });
+}
+
+void PDF_set_info(PDF* p, const char* key, const char* value) {
+  if (p == nullptr) return;
+  Call(p, "PDF_set_info", [&] { p->SetInfo(Terminated(key), Terminated(value)); });
+}
+
+void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist) {
+  if (p == nullptr) return;
+  Call(p, "PDF_begin_page_ext", [&] {
+    p->RequireScope(kDocumentScope);
+    RequireNoOptions(Terminated(optlist), "PDF_begin_page_ext");
+    p->BeginPage(width, height);
+  });
+}
+
+void PDF_end_page_ext(PDF* p, const char* optlist) {
+  if (p == nullptr) return;
+  Call(p, "PDF_end_page_ext", [&] {
+    p->RequireScope(kPageScope);
+    RequireNoOptions(Terminated(optlist), "PDF_end_page_ext");
+    p->EndPage();
+  });
+}
+
+int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist) {
+  if (p == nullptr) return -1;
+  return Call(p, "PDF_load_font", [&] {
+    p->RequireScope(kDocumentScope | kPageScope);
+    RequireNoOptions(Terminated(optlist), "PDF_load_font");
+    return p->LoadFont(TextArgument(fontname, len, "font name"), Terminated(encoding));
+  });
+}
+
+void PDF_setfont(PDF* p, int font, double fontsize) {
+  if (p == nullptr) return;
+  Call(p, "PDF_setfont", [&] { p->SetFont(font, fontsize); });
+}
+
+void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, const char* optlist) {
+  if (p == nullptr) return;
+  Call(p, "PDF_fit_textline", [&] {
+    p->RequireScope(kPageScope);
+    const TextPosition position = ParseTextLineOptions(Terminated(optlist));
+    p->FitTextLine(TextArgument(text, len, "text"), x, y, position);
+  });
+}
+
+void PDF_setlinewidth(PDF* p, double width) {
+  if (p == nullptr) return;
+  Call(p, "PDF_setlinewidth", [&] { p->SetLineWidth(width); });
+}
+
+void PDF_moveto(PDF* p, double x, double y) {
+  if (p == nullptr) return;
+  Call(p, "PDF_moveto", [&] { p->MoveTo(x, y); });
+}
+
+void PDF_lineto(PDF* p, double x, double y) {
+  if (p == nullptr) return;
+  Call(p, "PDF_lineto", [&] { p->LineTo(x, y); });
+}
+
+void PDF_stroke(PDF* p) {
+  if (p == nullptr) return;
+  Call(p, "PDF_stroke", [&] { p->Stroke(); });
+}
+
+int PDF_get_errnum(PDF* p) { return p == nullptr ? kPdfErrorNone : p->ErrorNumber(); }
+
+const char* PDF_get_errmsg(PDF* p) { return p == nullptr ? "" : p->ErrorMessage(); }
+
+const char* PDF_get_apiname(PDF* p) { return p == nullptr ? "" : p->ErrorApiName(); }

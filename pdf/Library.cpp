@@ -1,0 +1,209 @@
+#include "Library.h"
+
+#include "Failure.h"
+#include "ValueChecks.h"
+
+using namespace varnholt::pdf;
+
+namespace {
+
+const char* ScopeName(unsigned scope) {
+  switch (scope) {
+    case kObjectScope: return "object";
+    case kDocumentScope: return "document";
+    case kPageScope: return "page";
+    default: return "path";
+  }
+}
+
+std::string ScopeNames(unsigned scopes) {
+  std::string names;
+  for (const unsigned scope : {kObjectScope, kDocumentScope, kPageScope, kPathScope}) {
+    if ((scopes & scope) == 0) continue;
+    if (!names.empty()) names += " or ";
+    names += ScopeName(scope);
+  }
+  return names;
+}
+
+// What a caller can do about a call in the wrong scope.
+std::string ScopeHint(unsigned scope, unsigned allowed) {
+  if (allowed == kPathScope && scope == kPageScope) return " There is no current point: call PDF_moveto first.";
+  if (scope == kPathScope) return " A path is open: end it with PDF_stroke first.";
+  if (scope == kPageScope && (allowed & kDocumentScope) != 0) return " A page is open: end it with PDF_end_page_ext first.";
+  if (scope == kObjectScope) return " No document is open: call PDF_begin_document first.";
+  if (allowed == kObjectScope) return " A document is already open: end it with PDF_end_document first.";
+  if ((allowed & kPageScope) != 0) return " No page is open: call PDF_begin_page_ext first.";
+  return "";
+}
+
+}  // namespace
+
+void PDF::RequireScope(unsigned allowed) const {
+  if (unusable_) {
+    Fail(kPdfErrorScope, std::string(api_) + " may not be called after a failure: the failure in " +
+                             failedApi_ + " discarded the document. Only PDF_get_errnum, PDF_get_errmsg, "
+                             "PDF_get_apiname and PDF_delete may follow.");
+  }
+  if ((scope_ & allowed) != 0) return;
+  Fail(kPdfErrorScope, std::string(api_) + " may not be called in " + ScopeName(scope_) +
+                           " scope, only in " + ScopeNames(allowed) + " scope." + ScopeHint(scope_, allowed));
+}
+
+void PDF::SetParameter(std::string_view key, std::string_view value) {
+  RequireScope(kObjectScope | kDocumentScope | kPageScope | kPathScope);
+  if (key != "warning") {
+    Fail(kPdfErrorUnknownName, "The parameter '" + std::string(key) + "' is not known; the library knows 'warning'.");
+  }
+  if (value != "true" && value != "false") {
+    Fail(kPdfErrorValue, "The parameter 'warning' takes 'true' or 'false', not '" + std::string(value) + "'.");
+  }
+  warnings_ = value == "true";
+}
+
+bool PDF::BeginDocument(std::string path) {
+  RequireScope(kObjectScope);
+  if (path.find('\0') != std::string::npos) {
+    RecordError(kPdfErrorFile, "Couldn't open the PDF file '" + path.substr(0, path.find('\0')) +
+                                   "...': the path holds a NUL byte, which no file name can.");
+    return false;
+  }
+  try {
+    document_.emplace(std::move(path));
+  } catch (const Failure& failure) {
+    if (failure.Number() != kPdfErrorFile) throw;
+    RecordError(failure.Number(), failure.what());
+    return false;
+  }
+  fonts_.clear();
+  scope_ = kDocumentScope;
+  return true;
+}
+
+void PDF::EndDocument() {
+  RequireScope(kDocumentScope);
+  document_->Finish();
+  document_.reset();
+  scope_ = kObjectScope;
+}
+
+void PDF::SetInfo(std::string_view key, std::string_view value) {
+  RequireScope(kDocumentScope | kPageScope);
+  if (key.empty()) Fail(kPdfErrorValue, "The document information key is empty; give a name such as 'Title'.");
+  document_->SetInfo(key, value);
+}
+
+void PDF::BeginPage(double width, double height) {
+  RequireScope(kDocumentScope);
+  CheckPageSize(width, "The page width");
+  CheckPageSize(height, "The page height");
+  pageWidth_ = width;
+  pageHeight_ = height;
+  page_.Clear();
+  currentFont_ = -1;
+  scope_ = kPageScope;
+}
+
+void PDF::EndPage() {
+  RequireScope(kPageScope);
+  document_->AddPage(pageWidth_, pageHeight_, page_.Bytes());
+  scope_ = kDocumentScope;
+}
+
+int PDF::LoadFont(std::string_view name, std::string_view encoding) {
+  RequireScope(kDocumentScope | kPageScope);
+  const FontMetrics* metrics = FindStandardFont(name);
+  if (metrics == nullptr) {
+    Fail(kPdfErrorUnknownName, "The font '" + std::string(name) + "' is not known; the library has " +
+                                   std::string(kKnownFonts) + ".");
+  }
+  const auto inputEncoding = FindEncoding(encoding);
+  if (!inputEncoding) {
+    Fail(kPdfErrorUnknownName, "The encoding '" + std::string(encoding) + "' is not known for the font '" +
+                                   std::string(name) + "'; the library knows " + std::string(kKnownEncodings) + ".");
+  }
+  for (std::size_t handle = 0; handle < fonts_.size(); ++handle) {
+    if (fonts_[handle].name == name && fonts_[handle].encoding == *inputEncoding) return static_cast<int>(handle);
+  }
+  fonts_.push_back({metrics, *inputEncoding, std::string(name)});
+  return static_cast<int>(fonts_.size() - 1);
+}
+
+void PDF::SetFont(int font, double size) {
+  RequireScope(kPageScope);
+  if (font < 0 || static_cast<std::size_t>(font) >= fonts_.size()) {
+    Fail(kPdfErrorValue, "The font handle " + std::to_string(font) + " is not valid: " +
+                             (fonts_.empty() ? std::string("no font is loaded in this document")
+                                             : "the loaded fonts have the handles 0 to " +
+                                                   std::to_string(fonts_.size() - 1)) + ".");
+  }
+  CheckFontSize(size);
+  currentFont_ = font;
+  fontSize_ = size;
+}
+
+void PDF::FitTextLine(std::string_view text, double x, double y, const TextPosition& position) {
+  RequireScope(kPageScope);
+  CheckCoordinate(x, "The x coordinate");
+  CheckCoordinate(y, "The y coordinate");
+  if (currentFont_ < 0) Fail(kPdfErrorScope, std::string(api_) + " needs a current font: call PDF_setfont first.");
+  const LoadedFont& font = fonts_[static_cast<std::size_t>(currentFont_)];
+  ToWinAnsi(text, font.encoding, textCodes_);
+  // The reference point sits a share of the width across and of the cap height up.
+  const double startX = x - TextWidth(*font.metrics, textCodes_, fontSize_) * (position.acrossWidth / 100.0);
+  const double baselineY = y - CapHeight(*font.metrics, fontSize_) * (position.upCapHeight / 100.0);
+  CheckCoordinate(startX, "The text line's start x");
+  CheckCoordinate(baselineY, "The text line's baseline y");
+  page_.ShowText(textCodes_, fontSize_, startX, baselineY);
+}
+
+void PDF::SetLineWidth(double width) {
+  RequireScope(kPageScope);
+  CheckLineWidth(width);
+  page_.SetLineWidth(width);
+}
+
+void PDF::MoveTo(double x, double y) {
+  RequireScope(kPageScope | kPathScope);
+  CheckCoordinate(x, "The x coordinate");
+  CheckCoordinate(y, "The y coordinate");
+  page_.MoveTo(x, y);
+  scope_ = kPathScope;
+}
+
+void PDF::LineTo(double x, double y) {
+  RequireScope(kPathScope);
+  CheckCoordinate(x, "The x coordinate");
+  CheckCoordinate(y, "The y coordinate");
+  page_.LineTo(x, y);
+}
+
+void PDF::Stroke() {
+  RequireScope(kPathScope);
+  page_.Stroke();
+  scope_ = kPageScope;
+}
+
+void PDF::RecordError(int number, std::string_view message) noexcept {
+  errorNumber_ = number;
+  errorApi_ = api_;
+  try {
+    errorMessage_.assign(message);
+  } catch (...) {
+    errorMessage_.clear();  // ErrorMessage() then says what happened
+  }
+}
+
+void PDF::RecordFailure(int number, std::string_view message) noexcept {
+  RecordError(number, message);
+  if (!unusable_) failedApi_ = api_;
+  unusable_ = true;
+  caught_ = true;
+  Discard();
+}
+
+void PDF::Discard() noexcept {
+  if (document_) document_->Discard();
+  document_.reset();
+  scope_ = kObjectScope;
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// The library object behind PDF*: its scope, its document and page, the
+// loaded fonts and the last failure. Every operation first checks that it may
+// run in the current scope (object, document, page or path), then its values,
+// then does its work; a refusal throws Failure and never touches the file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Document.h"
+#include "Font.h"
+#include "OptionList.h"
+#include "PageContent.h"
+#include "pdflib.h"
+
+namespace varnholt::pdf {
+
+enum Scope : unsigned {
+  kObjectScope = 1,    // no document open
+  kDocumentScope = 2,  // a document, no page
+  kPageScope = 4,      // a page, no path
+  kPathScope = 8,      // a path under construction: there is a current point
+};
+
+}  // namespace varnholt::pdf
+
+struct PDF {
+ public:
+  // Called on entry to every PDF_* function: the name goes into messages.
+  void Enter(const char* apiName) { api_ = apiName; }
+
+  // Refuses the call when the object is unusable after a failure or the
+  // current scope is not one of `allowed`.
+  void RequireScope(unsigned allowed) const;
+
+  void SetParameter(std::string_view key, std::string_view value);
+  // False when the file cannot be created; the reason is then the last error.
+  bool BeginDocument(std::string path);
+  void EndDocument();
+  void SetInfo(std::string_view key, std::string_view value);
+  void BeginPage(double width, double height);
+  void EndPage();
+  int LoadFont(std::string_view name, std::string_view encoding);
+  void SetFont(int font, double size);
+  void FitTextLine(std::string_view text, double x, double y, const varnholt::pdf::TextPosition& position);
+  void SetLineWidth(double width);
+  void MoveTo(double x, double y);
+  void LineTo(double x, double y);
+  void Stroke();
+
+  // The try block: a failure discards the document and leaves the object
+  // usable only for reading the error and for PDF_delete.
+  void OpenTry() { caught_ = false; }
+  bool Caught() const { return caught_; }
+  void RecordFailure(int number, std::string_view message) noexcept;
+
+  int ErrorNumber() const { return errorNumber_; }
+  const char* ErrorMessage() const {
+    // Empty only when there was no memory left to store the message.
+    return errorMessage_.empty() && errorNumber_ != kPdfErrorNone ? "Out of memory." : errorMessage_.c_str();
+  }
+  const char* ErrorApiName() const { return errorApi_; }
+
+ private:
+  struct LoadedFont {
+    const varnholt::pdf::FontMetrics* metrics;
+    varnholt::pdf::InputEncoding encoding;
+    std::string name;
+  };
+
+  void RecordError(int number, std::string_view message) noexcept;
+  void Discard() noexcept;
+
+  const char* api_ = "";
+  unsigned scope_ = varnholt::pdf::kObjectScope;
+  bool unusable_ = false;
+  bool caught_ = false;
+  const char* failedApi_ = "";
+  int errorNumber_ = kPdfErrorNone;
+  std::string errorMessage_;
+  const char* errorApi_ = "";
+  bool warnings_ = true;
+
+  std::optional<varnholt::pdf::Document> document_;
+  std::vector<LoadedFont> fonts_;
+  varnholt::pdf::PageContent page_;
+  double pageWidth_ = 0.0;
+  double pageHeight_ = 0.0;
+  int currentFont_ = -1;
+  double fontSize_ = 0.0;
+  std::string textCodes_;
+};

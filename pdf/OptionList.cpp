@@ -1,0 +1,99 @@
+#include "OptionList.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Failure.h"
+#include "pdflib.h"
+
+namespace varnholt::pdf {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Reads option lists one token at a time: words, "{" and "}".
+class Tokens {
+ public:
+  explicit Tokens(std::string_view text) : text_(text) {}
+
+  bool AtEnd() {
+    SkipSpace();
+    return at_ == text_.size();
+  }
+
+  std::string_view Next() {
+    SkipSpace();
+    const std::size_t start = at_;
+    if (at_ < text_.size() && (text_[at_] == '{' || text_[at_] == '}')) return text_.substr(at_++, 1);
+    while (at_ < text_.size() && !IsSpace(text_[at_]) && text_[at_] != '{' && text_[at_] != '}') ++at_;
+    return text_.substr(start, at_ - start);
+  }
+
+ private:
+  void SkipSpace() {
+    while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+[[noreturn]] void Malformed(std::string_view optionList, const std::string& why) {
+  Fail(kPdfErrorValue, "The option list '" + std::string(optionList) + "' cannot be read: " + why + ".");
+}
+
+double ParsePercent(std::string_view optionList, std::string_view word) {
+  double value = 0.0;
+  const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (result.ec != std::errc() || result.ptr != word.data() + word.size() || !std::isfinite(value)) {
+    Malformed(optionList, "'position' takes numbers, not '" + std::string(word) + "'");
+  }
+  return value;
+}
+
+// A value: one word, or the words of a braced list.
+std::vector<std::string_view> ReadValue(Tokens& tokens, std::string_view optionList, std::string_view key) {
+  if (tokens.AtEnd()) Malformed(optionList, "the option '" + std::string(key) + "' has no value");
+  const std::string_view first = tokens.Next();
+  if (first == "}") Malformed(optionList, "a '}' closes no list");
+  if (first != "{") return {first};
+  std::vector<std::string_view> words;
+  for (;;) {
+    if (tokens.AtEnd()) Malformed(optionList, "a '{' is never closed");
+    const std::string_view word = tokens.Next();
+    if (word == "}") return words;
+    if (word == "{") Malformed(optionList, "lists inside lists are not supported");
+    words.push_back(word);
+  }
+}
+
+}  // namespace
+
+TextPosition ParseTextLineOptions(std::string_view optionList) {
+  TextPosition position;
+  Tokens tokens(optionList);
+  while (!tokens.AtEnd()) {
+    const std::string_view key = tokens.Next();
+    if (key != "position") {
+      if (key == "{" || key == "}") Malformed(optionList, "a list stands where an option name belongs");
+      Fail(kPdfErrorUnknownName, "The option '" + std::string(key) +
+                                     "' is not known to PDF_fit_textline; it knows 'position'.");
+    }
+    const auto values = ReadValue(tokens, optionList, key);
+    if (values.empty() || values.size() > 2) Malformed(optionList, "'position' takes one or two numbers");
+    position.acrossWidth = ParsePercent(optionList, values.front());
+    position.upCapHeight = ParsePercent(optionList, values.back());
+  }
+  return position;
+}
+
+void RequireNoOptions(std::string_view optionList, std::string_view apiName) {
+  Tokens tokens(optionList);
+  if (tokens.AtEnd()) return;
+  Fail(kPdfErrorUnknownName, "The option list '" + std::string(optionList) + "' is not supported: " +
+                                 std::string(apiName) + " knows no options.");
+}
+
+}  // namespace varnholt::pdf

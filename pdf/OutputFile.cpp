@@ -1,0 +1,195 @@
+#include "OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "Failure.h"
+#include "pdflib.h"
+
+namespace varnholt::pdf {
+namespace {
+
+// Big enough that a page costs a fraction of a system call.
+constexpr std::size_t kBufferSize = 256 * 1024;
+
+std::string SystemReason(int error) { return std::generic_category().message(error); }
+
+// A size limit (RLIMIT_FSIZE) would otherwise kill the process with SIGXFSZ;
+// ignored, the write fails with EFBIG and becomes a file error instead.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    changed_ = sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+  }
+  ~FileSizeSignalIgnored() {
+    if (changed_) sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  bool changed_ = false;
+};
+
+// A name for the temporary file beside the target: hidden, and unlikely to
+// meet another process's choice.
+std::string TemporaryName(const std::string& folder, const std::string& base) {
+  static std::atomic<unsigned> counter{0};
+  const unsigned long long salt =
+      (static_cast<unsigned long long>(getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
+      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&salt));
+  char suffix[17];
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (int i = 0; i < 16; ++i) suffix[i] = kDigits[(salt >> (4 * i)) & 15];
+  suffix[16] = '\0';
+  return folder + "/." + base + "." + suffix + ".tmp";
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+  if (path_.empty()) Fail(kPdfErrorFile, "Couldn't open the PDF file '': the path is empty.");
+  if (path_.back() == '/') FailWith("open the PDF file", EISDIR);
+
+  std::string target = path_;
+  struct stat status {};
+  if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    // Replace the file the link points to, not the link.
+    char* resolved = realpath(target.c_str(), nullptr);
+    if (resolved == nullptr) FailWith("follow the link", errno);
+    target = resolved;
+    std::free(resolved);
+  }
+  if (stat(target.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) FailWith("open the PDF file", EISDIR);
+    if (!S_ISREG(status.st_mode)) {
+      Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': it is not a regular file.");
+    }
+    if (access(target.c_str(), W_OK) != 0) FailWith("open the PDF file", errno);
+    replacesExisting_ = true;
+    existingMode_ = status.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    FailWith("open the PDF file", errno);
+  }
+
+  const auto slash = target.rfind('/');
+  folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+  target_ = target;
+  OpenTemporary();
+  if (replacesExisting_) fchmod(fd_, existingMode_);
+  buffer_ = std::make_unique<char[]>(kBufferSize);
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+void OutputFile::OpenTemporary() {
+  // Without a name the file vanishes with the process, however it ends.
+  fd_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0) return;
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailWith("create the PDF file", errno);
+
+  const auto slash = target_.rfind('/');
+  const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = TemporaryName(folder_, base);
+    fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ >= 0) {
+      temporaryPath_ = std::move(candidate);
+      return;
+    }
+    if (errno != EEXIST) FailWith("create the PDF file", errno);
+  }
+  FailWith("create the PDF file", EEXIST);
+}
+
+void OutputFile::Write(std::string_view bytes) {
+  if (!buffer_) Fail(kPdfErrorInternal, "The PDF file '" + path_ + "' is already closed.");
+  if (bytes.size() <= kBufferSize - used_) {
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return;
+  }
+  Flush();
+  if (bytes.size() >= kBufferSize) {
+    WriteAll(bytes.data(), bytes.size());
+    flushed_ += bytes.size();
+  } else {
+    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+  }
+}
+
+void OutputFile::Flush() {
+  if (used_ == 0) return;
+  WriteAll(buffer_.get(), used_);
+  flushed_ += used_;
+  used_ = 0;
+}
+
+void OutputFile::WriteAll(const char* data, std::size_t size) {
+  if (fd_ < 0) Fail(kPdfErrorInternal, "The PDF file '" + path_ + "' is already closed.");
+  FileSizeSignalIgnored signalIgnored;
+  while (size > 0) {
+    const ssize_t written = write(fd_, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) FailWith("write the PDF file", written < 0 ? errno : ENOSPC);
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+}
+
+void OutputFile::Commit() {
+  Flush();
+  if (fsync(fd_) != 0) FailWith("write the PDF file", errno);
+  if (temporaryPath_.empty()) {
+    // Give the unnamed file a name beside the target, then move it over.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const auto slash = target_.rfind('/');
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    for (int attempt = 0; attempt < 100 && temporaryPath_.empty(); ++attempt) {
+      std::string candidate = TemporaryName(folder_, base);
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        temporaryPath_ = std::move(candidate);
+      } else if (errno != EEXIST) {
+        FailWith("put the PDF file in place at", errno);
+      }
+    }
+    if (temporaryPath_.empty()) FailWith("put the PDF file in place at", EEXIST);
+  }
+  if (close(std::exchange(fd_, -1)) != 0) FailWith("write the PDF file", errno);
+  if (rename(temporaryPath_.c_str(), target_.c_str()) != 0) FailWith("put the PDF file in place at", errno);
+  temporaryPath_.clear();
+  // Make the new name itself durable.
+  const int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
+}
+
+void OutputFile::Discard() noexcept {
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+  temporaryPath_.clear();
+  buffer_.reset();
+  used_ = 0;
+}
+
+void OutputFile::FailWith(const std::string& action, int error) {
+  Fail(kPdfErrorFile, "Couldn't " + action + " '" + path_ + "': " + SystemReason(error) + ".");
+}
+
+}  // namespace varnholt::pdf

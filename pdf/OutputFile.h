@@ -1,0 +1,55 @@
+#pragma once
+
+// The output file, written atomically: bytes go to a temporary file beside the
+// target, which takes the target's place only on Commit. Until then an older
+// file at the path stays as it was, and a discarded or unfinished file leaves
+// nothing behind.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace varnholt::pdf {
+
+class OutputFile {
+ public:
+  // Checks that `path` can be created or replaced and opens the temporary
+  // file. Throws Failure(kPdfErrorFile) naming the path and the system's reason.
+  explicit OutputFile(std::string path);
+  ~OutputFile();  // discards the file unless it was committed
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Buffered; throws Failure(kPdfErrorFile) when the system refuses the bytes.
+  void Write(std::string_view bytes);
+
+  // Bytes written so far: the offset of the next byte.
+  std::uint64_t Offset() const { return flushed_ + used_; }
+
+  // Writes out the rest, syncs it to the disk and puts it in place of the target.
+  void Commit();
+
+  // Removes the temporary file at once; later calls do nothing.
+  void Discard() noexcept;
+
+
+ private:
+  void OpenTemporary();
+  void Flush();
+  void WriteAll(const char* data, std::size_t size);
+  [[noreturn]] void FailWith(const std::string& action, int error);
+
+  std::string path_;    // as the caller spelled it, for messages
+  std::string target_;  // the file that is replaced: the path, or where its link points
+  std::string folder_;
+  std::string temporaryPath_;  // empty while the file has no name (O_TMPFILE)
+  int fd_ = -1;
+  bool replacesExisting_ = false;
+  unsigned existingMode_ = 0;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::uint64_t flushed_ = 0;
+};
+
+}  // namespace varnholt::pdf

@@ -1,0 +1,26 @@
+#pragma once
+
+// The limits PDF puts on numbers, checked before anything reaches the page.
+// Each check throws Failure(kPdfErrorValue) with a sentence naming the value
+// and the limit.
+
+#include <string>
+#include <string_view>
+
+namespace varnholt::pdf {
+
+// The largest coordinate PDF readers take (a single-precision float).
+inline constexpr double kLargestCoordinate = 3.4e38;
+inline constexpr double kSmallestPageSize = 3.0;
+inline constexpr double kLargestPageSize = 14400.0;
+
+// A number as a person reads it in a message: shortest digits, "inf", "nan".
+std::string DescribeNumber(double value);
+
+// `what` names the value in the message, e.g. "The x coordinate".
+void CheckCoordinate(double value, std::string_view what);
+void CheckPageSize(double value, std::string_view what);
+void CheckLineWidth(double width);
+void CheckFontSize(double size);
+
+}  // namespace varnholt::pdf
