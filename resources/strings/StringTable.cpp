@@ -1,0 +1,27 @@
+#include "StringTable.h"
+
+#include <map>
+
+#include "ResourceIds.h"
+
+std::string LoadResourceString(int id) {
+  static const std::map<int, std::string> table{
+      {IDS_ABOUT_ITEM, "&About Varnholt..."},
+  };
+  const auto found = table.find(id);
+  return found == table.end() ? std::string() : found->second;
+}
+
+const VersionInfo& ProgramVersion() {
+  static const VersionInfo version{
+      "1.0.0.1",
+      "1.0.0.1",
+      "Varnholt",
+      "Writes PDF test pages with frames for layout building",
+      "Varnholt",
+      "Copyright (C) 2026 Varnholt",
+      "Varnholt",
+      "Varnholt",
+  };
+  return version;
+}
