@@ -1,0 +1,115 @@
+#include "CFramePagesDialog.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <iostream>
+
+#include "CAboutDialog.h"
+#include "DataExchange.h"
+#include "DialogTemplates.h"
+#include "GenerateProgress.h"
+#include "Pictures.h"
+#include "ResourceIds.h"
+#include "StringTable.h"
+#include "WriteFramePages.h"
+
+namespace {
+
+constexpr unsigned kImageListFlags = framework::kImageListColor24 | framework::kImageListMask;
+constexpr int kGenerateImage = 16;
+constexpr QRgb kMaskColour = qRgb(192, 192, 192);
+constexpr int kCommandMask = 0xFFF0;
+
+const PageSetup& Defaults() {
+  static const PageSetup defaults;
+  return defaults;
+}
+
+}  // namespace
+
+CFramePagesDialog::CFramePagesDialog(QWidget* parent)
+    : framework::Dialog(FramePagesTemplate(), LoadIconResource, parent),
+      outerWidth(Defaults().outerWidth),
+      innerWidth(Defaults().innerWidth),
+      innerHeight(Defaults().innerHeight),
+      outerHeight(Defaults().outerHeight),
+      lineWidth(Defaults().lineWidth),
+      pageText(Defaults().pageText),
+      outputPath(Defaults().outputPath),
+      offsetX(Defaults().offsetX),
+      offsetY(Defaults().offsetY),
+      chopDecimals(Defaults().chopDecimals),
+      pageCount(Defaults().pageCount) {
+  appIcon = LoadIconResource(IDI_APP_ICON);
+}
+
+PageSetup CFramePagesDialog::Setup() const {
+  PageSetup setup;
+  setup.outerWidth = outerWidth;
+  setup.innerWidth = innerWidth;
+  setup.innerHeight = innerHeight;
+  setup.outerHeight = outerHeight;
+  setup.lineWidth = lineWidth;
+  setup.pageText = pageText;
+  setup.outputPath = outputPath;
+  setup.offsetX = offsetX;
+  setup.offsetY = offsetY;
+  setup.chopDecimals = chopDecimals;
+  setup.pageCount = pageCount;
+  return setup;
+}
+
+void CFramePagesDialog::DoDataExchange(framework::DataExchange& exchange) {
+  exchange.Number(IDC_OUTER_WIDTH, outerWidth);
+  exchange.Number(IDC_INNER_WIDTH, innerWidth);
+  exchange.Number(IDC_INNER_HEIGHT, innerHeight);
+  exchange.Number(IDC_OUTER_HEIGHT, outerHeight);
+  exchange.Number(IDC_LINE_WIDTH, lineWidth);
+  exchange.Text(IDC_PAGE_TEXT, pageText);
+  exchange.Text(IDC_OUTPUT_FILE, outputPath);
+  exchange.Control(IDC_GENERATE, generateButton);
+  exchange.Number(IDC_OFFSET_X, offsetX);
+  exchange.Number(IDC_OFFSET_Y, offsetY);
+  exchange.Check(IDC_CHOP_DECIMALS, chopDecimals);
+  exchange.Integer(IDC_PAGE_COUNT, pageCount);
+}
+
+bool CFramePagesDialog::OnInitDialog() {
+  framework::Dialog::OnInitDialog();
+  connect(&generateButton, &QPushButton::clicked, this, &CFramePagesDialog::OnGenerate, Qt::UniqueConnection);
+
+  aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
+
+  setWindowIcon(appIcon);
+
+  const QImage buttonImages = LoadBitmapResource(IDB_BUTTON_IMAGES);
+  imageList.Create(16, 16, kImageListFlags, 9, 1);
+  imageList.Add(buttonImages, kMaskColour);
+  generateButton.SetButtonIcon(imageList.ExtractIcon(kGenerateImage), QSize(16, 16), true);
+  generateButton.SetExtendedStyle(framework::kButtonFocusRect | framework::kButtonHighlight, true);
+  return true;
+}
+
+void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {
+  if (aboutItem.empty()) {
+    framework::Dialog::contextMenuEvent(event);
+    return;
+  }
+  QMenu menu(this);
+  QAction* about = menu.addAction(QString::fromStdString(aboutItem));
+  if (menu.exec(event->globalPos()) == about) OnSysCommand(IDM_ABOUT);
+}
+
+void CFramePagesDialog::OnSysCommand(int command) {
+  if ((command & kCommandMask) == IDM_ABOUT) {
+    CAboutDialog about(this);
+    about.DoModal();
+  }
+}
+
+void CFramePagesDialog::OnGenerate() {
+  // Half-read values never reach the writer.
+  if (!UpdateData(true)) return;
+  GenerateProgress progress(this, Messages(), progressDelay_);
+  WriteFramePages(Setup(), progress, std::cout, progress.Callback());
+}
