@@ -4,11 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace varnholt::pdf {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr double kLargestPdfInteger = 2147483647.0;
 
 // Delimiters, white space and '#' cannot stand bare in a name.
 bool IsRegularNameByte(unsigned char byte) {
@@ -32,6 +34,11 @@ void AppendNumber(std::string& out, double value) {
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::fixed);
   out.append(buffer.data(), result.ptr);
+  // Readers hold integers in 32 bits; a whole number beyond that must read as a real.
+  if (std::fabs(value) > kLargestPdfInteger && std::string_view(buffer.data(), result.ptr).find('.') ==
+                                                  std::string_view::npos) {
+    out += ".0";
+  }
 }
 
 void AppendInteger(std::string& out, unsigned long long value) {

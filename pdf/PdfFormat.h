@@ -10,8 +10,9 @@ namespace varnholt::pdf {
 // Appends a real number in plain decimal notation (PDF knows no exponent):
 // the shortest digits that read back as the same double, with a full stop
 // whatever the locale. -0 is written as 0, and magnitudes below the smallest
-// normal float (about 1.2e-38), which PDF readers treat as 0, as 0. The value
-// must be finite.
+// normal float (about 1.2e-38), which PDF readers treat as 0, as 0; a whole
+// number beyond the 32-bit integers gets ".0" so that it reads as a real.
+// The value must be finite.
 void AppendNumber(std::string& out, double value);
 
 // Appends an unsigned integer, e.g. an object number or an offset.

@@ -5,7 +5,7 @@ VARNHOLT_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libcli11-dev libgtest-dev libgmock-dev
-  libqpdf-dev qpdf poppler-utils
+  libqpdf-dev qpdf poppler-utils mupdf-tools
   locales
 )
 

@@ -1,0 +1,229 @@
+// Every refusal ends the try block at once with an error number, the failing
+// function's name and a message naming the value; nothing is left on disk.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "LibraryRun.h"
+#include "TestCaseName.h"
+#include "TempFolder.h"
+#include "pdflib.h"
+
+namespace {
+
+using pdftests::CaseName;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+using Calls = std::function<void(PDF*, const std::string& path)>;
+
+struct RefusalCase {
+  const char* name;
+  Calls calls;
+  int errorNumber;
+  const char* apiName;
+  const char* messagePart;
+};
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out) { *out << refusal.name; }
+
+// Prefixes that bring the object into a scope.
+int InDocument(PDF* p, const std::string& path) { return pdftests::BeginDocumentWithFont(p, path); }
+
+int InPage(PDF* p, const std::string& path) {
+  const int font = InDocument(p, path);
+  PDF_begin_page_ext(p, 200.0, 200.0, "");
+  return font;
+}
+
+int WithFont(PDF* p, const std::string& path) {
+  const int font = InPage(p, path);
+  PDF_setfont(p, font, 12.0);
+  return font;
+}
+
+void InPath(PDF* p, const std::string& path) {
+  InPage(p, path);
+  PDF_moveto(p, 1.0, 1.0);
+}
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {
+ protected:
+  testsupport::TempFolder folder_;
+  std::string path_ = folder_.File("refused.pdf").string();
+};
+
+TEST_P(RefusalTest, FailureEndsTheTryBlockWithNumberNameAndMessage) {
+  const RefusalCase& refusal = GetParam();
+  PDF* p = PDF_new();
+  ASSERT_NE(p, nullptr);
+  const auto outcome = pdftests::RunInTry(p, [&](PDF* q) { refusal.calls(q, path_); });
+
+  EXPECT_FALSE(outcome.completed) << "the block ran on after the refusal";
+  EXPECT_TRUE(outcome.caught);
+  EXPECT_EQ(outcome.errorNumber, refusal.errorNumber) << outcome.message;
+  EXPECT_EQ(outcome.apiName, refusal.apiName) << outcome.message;
+  EXPECT_NE(outcome.message.find(refusal.messagePart), std::string::npos) << outcome.message;
+  EXPECT_EQ(outcome.message.back(), '.') << outcome.message;
+  // The document is gone at once, before PDF_delete.
+  EXPECT_TRUE(folder_.FileNames().empty());
+  PDF_delete(p);
+  EXPECT_TRUE(folder_.FileNames().empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::Values(
+    // Values
+    RefusalCase{"PageTooNarrow", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, 2.0, 100.0, ""); },
+                kPdfErrorValue, "PDF_begin_page_ext", "page width 2 points lies outside 3 to 14400"},
+    RefusalCase{"PageTooHigh", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, 100.0, 14400.5, ""); },
+                kPdfErrorValue, "PDF_begin_page_ext", "page height 14400.5 points"},
+    RefusalCase{"PageWidthNaN", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, kNaN, 100.0, ""); },
+                kPdfErrorValue, "PDF_begin_page_ext", "page width nan is not a finite number"},
+    RefusalCase{"PageHeightInfinite", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, 100.0, kInf, ""); },
+                kPdfErrorValue, "PDF_begin_page_ext", "page height inf is not a finite number"},
+    RefusalCase{"NegativeLineWidth", [](PDF* p, const std::string& f) { InPage(p, f); PDF_setlinewidth(p, -0.5); },
+                kPdfErrorValue, "PDF_setlinewidth", "line width -0.5 is negative"},
+    RefusalCase{"InfiniteLineWidth", [](PDF* p, const std::string& f) { InPage(p, f); PDF_setlinewidth(p, kInf); },
+                kPdfErrorValue, "PDF_setlinewidth", "line width inf is not a finite number"},
+    RefusalCase{"MoveToInfinite", [](PDF* p, const std::string& f) { InPage(p, f); PDF_moveto(p, kInf, 0.0); },
+                kPdfErrorValue, "PDF_moveto", "x coordinate inf is not a finite number"},
+    RefusalCase{"MoveToNaN", [](PDF* p, const std::string& f) { InPage(p, f); PDF_moveto(p, 0.0, kNaN); },
+                kPdfErrorValue, "PDF_moveto", "y coordinate nan"},
+    RefusalCase{"LineToBeyondFloat", [](PDF* p, const std::string& f) { InPath(p, f); PDF_lineto(p, 1.0, -3.5e38); },
+                kPdfErrorValue, "PDF_lineto", "y coordinate -3.5e+38 lies beyond +/-3.4e38"},
+    RefusalCase{"TextAtInfinity", [](PDF* p, const std::string& f) { WithFont(p, f); PDF_fit_textline(p, "a", 0, -kInf, 1.0, ""); },
+                kPdfErrorValue, "PDF_fit_textline", "x coordinate -inf"},
+    RefusalCase{"FontSizeZero", [](PDF* p, const std::string& f) { PDF_setfont(p, InPage(p, f), 0.0); },
+                kPdfErrorValue, "PDF_setfont", "font size 0 is not above 0"},
+    RefusalCase{"FontSizeNegative", [](PDF* p, const std::string& f) { PDF_setfont(p, InPage(p, f), -12.0); },
+                kPdfErrorValue, "PDF_setfont", "font size -12 is not above 0"},
+    RefusalCase{"FontSizeNaN", [](PDF* p, const std::string& f) { PDF_setfont(p, InPage(p, f), kNaN); },
+                kPdfErrorValue, "PDF_setfont", "font size nan is not a finite number"},
+    RefusalCase{"FontHandleUnknown", [](PDF* p, const std::string& f) { InPage(p, f); PDF_setfont(p, 7, 12.0); },
+                kPdfErrorValue, "PDF_setfont", "font handle 7 is not valid"},
+    RefusalCase{"FontHandleNegative", [](PDF* p, const std::string& f) { InPage(p, f); PDF_setfont(p, -1, 12.0); },
+                kPdfErrorValue, "PDF_setfont", "font handle -1 is not valid"},
+    RefusalCase{"EmptyInfoKey", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_set_info(p, "", "x"); },
+                kPdfErrorValue, "PDF_set_info", "key is empty"},
+    RefusalCase{"NegativeTextLength", [](PDF* p, const std::string& f) { WithFont(p, f); PDF_fit_textline(p, "a", -1, 1.0, 1.0, ""); },
+                kPdfErrorValue, "PDF_fit_textline", "length -1"},
+    RefusalCase{"WarningValue", [](PDF* p, const std::string&) { PDF_set_parameter(p, "warning", "maybe"); },
+                kPdfErrorValue, "PDF_set_parameter", "'true' or 'false', not 'maybe'"},
+    RefusalCase{"UnclosedOptionList", [](PDF* p, const std::string& f) { WithFont(p, f); PDF_fit_textline(p, "a", 0, 1.0, 1.0, "position {50 50"); },
+                kPdfErrorValue, "PDF_fit_textline", "'{' is never closed"},
+    RefusalCase{"PositionNotANumber", [](PDF* p, const std::string& f) { WithFont(p, f); PDF_fit_textline(p, "a", 0, 1.0, 1.0, "position {center 50}"); },
+                kPdfErrorValue, "PDF_fit_textline", "not 'center'"},
+    // Names
+    RefusalCase{"UnknownFont", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_load_font(p, "Times-Roman", 0, "host", ""); },
+                kPdfErrorUnknownName, "PDF_load_font", "font 'Times-Roman' is not known"},
+    RefusalCase{"FontNameByLength", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_load_font(p, "Helvetica-BoldOblique", 9, "host", ""); },
+                kPdfErrorUnknownName, "PDF_load_font", "font 'Helvetica' is not known"},
+    RefusalCase{"UnknownEncoding", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_load_font(p, "Helvetica-Bold", 0, "cp1250", ""); },
+                kPdfErrorUnknownName, "PDF_load_font", "encoding 'cp1250' is not known"},
+    RefusalCase{"FontOption", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_load_font(p, "Helvetica-Bold", 0, "host", "embedding true"); },
+                kPdfErrorUnknownName, "PDF_load_font", "'embedding true' is not supported"},
+    RefusalCase{"UnknownParameter", [](PDF* p, const std::string&) { PDF_set_parameter(p, "compress", "9"); },
+                kPdfErrorUnknownName, "PDF_set_parameter", "parameter 'compress' is not known"},
+    RefusalCase{"UnknownTextOption", [](PDF* p, const std::string& f) { WithFont(p, f); PDF_fit_textline(p, "a", 0, 1.0, 1.0, "boxsize {10 10}"); },
+                kPdfErrorUnknownName, "PDF_fit_textline", "option 'boxsize' is not known"},
+    RefusalCase{"PageOption", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, 100.0, 100.0, "rotate 90"); },
+                kPdfErrorUnknownName, "PDF_begin_page_ext", "'rotate 90' is not supported"},
+    RefusalCase{"EndPageOption", [](PDF* p, const std::string& f) { InPage(p, f); PDF_end_page_ext(p, "x y"); },
+                kPdfErrorUnknownName, "PDF_end_page_ext", "'x y' is not supported"},
+    RefusalCase{"DocumentOption", [](PDF* p, const std::string& f) { PDF_begin_document(p, f.c_str(), 0, "compatibility 1.7"); },
+                kPdfErrorUnknownName, "PDF_begin_document", "'compatibility 1.7' is not supported"},
+    // Scopes
+    RefusalCase{"LineToOutsidePage", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_lineto(p, 1.0, 1.0); },
+                kPdfErrorScope, "PDF_lineto", "may not be called in document scope, only in path scope"},
+    RefusalCase{"LineToWithoutCurrentPoint", [](PDF* p, const std::string& f) { InPage(p, f); PDF_lineto(p, 1.0, 1.0); },
+                kPdfErrorScope, "PDF_lineto", "no current point"},
+    RefusalCase{"LineToAfterStroke", [](PDF* p, const std::string& f) { InPath(p, f); PDF_stroke(p); PDF_lineto(p, 1.0, 1.0); },
+                kPdfErrorScope, "PDF_lineto", "no current point"},
+    RefusalCase{"StrokeWithoutPath", [](PDF* p, const std::string& f) { InPage(p, f); PDF_stroke(p); },
+                kPdfErrorScope, "PDF_stroke", "page scope, only in path scope"},
+    RefusalCase{"MoveToOutsideDocument", [](PDF* p, const std::string&) { PDF_moveto(p, 1.0, 1.0); },
+                kPdfErrorScope, "PDF_moveto", "object scope"},
+    RefusalCase{"SecondDocument", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_document(p, f.c_str(), 0, ""); },
+                kPdfErrorScope, "PDF_begin_document", "document scope, only in object scope"},
+    RefusalCase{"InfoOutsideDocument", [](PDF* p, const std::string&) { PDF_set_info(p, "Title", "x"); },
+                kPdfErrorScope, "PDF_set_info", "No document is open"},
+    RefusalCase{"FontOutsideDocument", [](PDF* p, const std::string&) { PDF_load_font(p, "Helvetica-Bold", 0, "host", ""); },
+                kPdfErrorScope, "PDF_load_font", "object scope"},
+    RefusalCase{"EndDocumentInPage", [](PDF* p, const std::string& f) { InPage(p, f); PDF_end_document(p, ""); },
+                kPdfErrorScope, "PDF_end_document", "A page is open"},
+    RefusalCase{"EndDocumentWithoutDocument", [](PDF* p, const std::string&) { PDF_end_document(p, ""); },
+                kPdfErrorScope, "PDF_end_document", "object scope"},
+    RefusalCase{"EndPageInPath", [](PDF* p, const std::string& f) { InPath(p, f); PDF_end_page_ext(p, ""); },
+                kPdfErrorScope, "PDF_end_page_ext", "A path is open"},
+    RefusalCase{"EndPageWithoutPage", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_end_page_ext(p, ""); },
+                kPdfErrorScope, "PDF_end_page_ext", "document scope"},
+    RefusalCase{"PageInPage", [](PDF* p, const std::string& f) { InPage(p, f); PDF_begin_page_ext(p, 100.0, 100.0, ""); },
+                kPdfErrorScope, "PDF_begin_page_ext", "page scope"},
+    RefusalCase{"FontInPath", [](PDF* p, const std::string& f) { InPath(p, f); PDF_setfont(p, 0, 10.0); },
+                kPdfErrorScope, "PDF_setfont", "path scope"},
+    RefusalCase{"LineWidthInPath", [](PDF* p, const std::string& f) { InPath(p, f); PDF_setlinewidth(p, 1.0); },
+                kPdfErrorScope, "PDF_setlinewidth", "path scope"},
+    RefusalCase{"TextWithoutFont", [](PDF* p, const std::string& f) { InPage(p, f); PDF_fit_textline(p, "a", 0, 1.0, 1.0, ""); },
+                kPdfErrorScope, "PDF_fit_textline", "call PDF_setfont first"},
+    RefusalCase{"FontDoesNotCarryToNextPage", [](PDF* p, const std::string& f) {
+                  WithFont(p, f); PDF_end_page_ext(p, ""); PDF_begin_page_ext(p, 100.0, 100.0, "");
+                  PDF_fit_textline(p, "a", 0, 1.0, 1.0, ""); },
+                kPdfErrorScope, "PDF_fit_textline", "call PDF_setfont first"},
+    RefusalCase{"DocumentWithoutPages", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_end_document(p, ""); },
+                kPdfErrorScope, "PDF_end_document", "no pages"}),
+    CaseName<RefusalCase>);
+// clang-format on
+
+TEST(RefusalAfterFailureTest, OnlyTheErrorCanBeReadAfterAFailure) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("after.pdf").string();
+  PDF* p = PDF_new();
+  ASSERT_NE(p, nullptr);
+  const auto first = pdftests::RunInTry(p, [&](PDF* q) {
+    InPage(q, path);
+    PDF_lineto(q, 1.0, 1.0);
+  });
+  ASSERT_TRUE(first.caught);
+  // Reading the error does not change it.
+  EXPECT_EQ(PDF_get_errnum(p), kPdfErrorScope);
+  EXPECT_EQ(std::string(PDF_get_apiname(p)), "PDF_lineto");
+  EXPECT_EQ(std::string(PDF_get_errmsg(p)), first.message);
+
+  // Any other call, even one that would fit the old scope, is refused.
+  const auto second = pdftests::RunInTry(p, [](PDF* q) { PDF_moveto(q, 1.0, 1.0); });
+  EXPECT_FALSE(second.completed);
+  EXPECT_TRUE(second.caught);
+  EXPECT_EQ(second.errorNumber, kPdfErrorScope);
+  EXPECT_EQ(second.apiName, "PDF_moveto");
+  EXPECT_NE(second.message.find("after a failure: the failure in PDF_lineto discarded the document"),
+            std::string::npos)
+      << second.message;
+  PDF_delete(p);
+  EXPECT_TRUE(folder.FileNames().empty());
+}
+
+TEST(RefusalAfterFailureTest, ABlockWithoutFailureIsNotCaught) {
+  PDF* p = PDF_new();
+  ASSERT_NE(p, nullptr);
+  const auto outcome = pdftests::RunInTry(p, [](PDF* q) { PDF_set_parameter(q, "warning", "false"); });
+  EXPECT_TRUE(outcome.completed);
+  EXPECT_FALSE(outcome.caught);
+  EXPECT_EQ(outcome.errorNumber, kPdfErrorNone);
+  PDF_delete(p);
+}
+
+TEST(RefusalAfterFailureTest, NullObjectOpensNoBlock) {
+  bool ran = false;
+  PDF_TRY(nullptr) { ran = true; }
+  PDF_CATCH(nullptr) { ran = true; }
+  EXPECT_FALSE(ran);
+  PDF_delete(nullptr);
+}
+
+}  // namespace
