@@ -474,7 +474,8 @@ TEST_P(Cancel, ReportsNothingAndLeavesTheOlderFile) {
 }
 
 // The largest count starts at page 1 and is passed on unchanged; cancelling
-// after a few pages keeps the run short.
+// after a few pages keeps the run short. That the loop also stops after page
+// 2147483647 cannot be seen from outside without writing all of them.
 INSTANTIATE_TEST_SUITE_P(PageSetups, Cancel,
                          ::testing::Values(CancelCase{"MidDocument", 5, 2}, CancelCase{"OnTheLastPage", 1, 1},
                                            CancelCase{"LargestPageCount", kLargestPageCount, 3}),
