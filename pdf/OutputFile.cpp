@@ -161,7 +161,9 @@ void OutputFile::Commit() {
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
     for (int attempt = 0; attempt < 100 && temporaryPath_.empty(); ++attempt) {
       std::string candidate = TemporaryName(folder_, base);
-      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      // Through /proc, or without it where the process may link by descriptor.
+      if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+          (errno == ENOENT && linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0)) {
         temporaryPath_ = std::move(candidate);
       } else if (errno != EEXIST) {
         FailWith("put the PDF file in place at", errno);

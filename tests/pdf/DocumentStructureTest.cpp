@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ExternalTools.h"
@@ -173,6 +174,32 @@ TEST_F(DocumentStructureTest, ContentCarriesTheExactValuesPassed) {
             "28.346456692913385 870.2362204724409 m\n"
             "623.6220472440945 28.34645669291342 l\n"
             "S\n");
+}
+
+// Information values are text strings: escaped when plain ASCII, UTF-16 otherwise.
+TEST_F(DocumentStructureTest, InformationValuesReadBackUnchanged) {
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"Title", "Grüße € 日本"},
+      {"Subject", "Paren (x and \\ backslash) ("},
+      {"Keywords", "tab\there\r\nnext line"},
+      {"Author", "\x01control"},
+      {"Custom Key/#", "custom"},
+  };
+  ASSERT_TRUE(RunWithNewObject([&](PDF* p) {
+                ASSERT_EQ(PDF_begin_document(p, path_.c_str(), 0, ""), 1);
+                for (const auto& [key, value] : entries) PDF_set_info(p, key.c_str(), value.c_str());
+                PDF_begin_page_ext(p, 100.0, 100.0, "");
+                PDF_end_page_ext(p, "");
+                PDF_end_document(p, "");
+              }).completed);
+
+  const auto pdf = testsupport::ReadPdf(path_);
+  EXPECT_FALSE(pdf.anyWarnings);
+  for (const auto& [key, value] : entries) {
+    ASSERT_TRUE(pdf.info.count("/" + key)) << key;
+    EXPECT_EQ(pdf.info.at("/" + key), value) << key;
+  }
+  EXPECT_EQ(testsupport::QpdfCheck(path_).exitStatus, 0);
 }
 
 TEST_F(DocumentStructureTest, OneObjectWritesDocumentsOneAfterAnother) {
