@@ -182,7 +182,7 @@ TEST_F(DocumentStructureTest, InformationValuesReadBackUnchanged) {
       {"Title", "Grüße € 日本"},
       {"Subject", "Paren (x and \\ backslash) ("},
       {"Keywords", "tab\there\r\nnext line"},
-      {"Author", "\x01control"},
+      {"Author", "\x01" "control"},
       {"Custom Key/#", "custom"},
   };
   ASSERT_TRUE(RunWithNewObject([&](PDF* p) {
