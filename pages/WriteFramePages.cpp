@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "PageNumbers.h"
 #include "pdflib.h"
 
 namespace {
@@ -109,10 +110,10 @@ void WriteFramePages(const PageSetup& setup, MessageBoxService& messages,
 
     const double wholeWidth = WholePoints(setup.outerWidth);
     const double wholeHeight = WholePoints(setup.outerHeight);
-    // 64-bit so the loop also ends after the largest 32-bit page count.
-    for (std::int64_t n = 1; n <= setup.pageCount && !cancelled; ++n) {
+    for (const std::int64_t n : PageNumbers(setup.pageCount)) {
       DrawPage(p, setup, n, wholeWidth, wholeHeight);
       cancelled = progress && !progress(static_cast<std::int32_t>(n), setup.pageCount);
+      if (cancelled) break;
     }
     if (!cancelled) PDF_end_document(p, "");
   }
