@@ -3,7 +3,7 @@
 
 VARNHOLT_PACKAGES=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libcli11-dev libgtest-dev libgmock-dev
   libqpdf-dev qpdf poppler-utils mupdf-tools
   locales
