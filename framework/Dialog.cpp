@@ -54,9 +54,13 @@ void Dialog::Initialise() {
   built_ = BuildControls(*this, template_, units_, icons_);
   for (const BuiltControl& control : built_) {
     if (control.source->id != kNoId) controlsById_[control.source->id] = control.widget;
+    // The buttons numbered IDOK and IDCANCEL act as Enter and Esc do.
+    if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
+      if (control.source->id == IDOK) connect(button, &QAbstractButton::clicked, this, &Dialog::OnOK);
+      if (control.source->id == IDCANCEL) connect(button, &QAbstractButton::clicked, this, &Dialog::OnCancel);
+    }
   }
-  // Focus and selection are set before the window shows; it takes them on activation.
-  if (OnInitDialog()) SetDefaultFocus();
+  wantsDefaultFocus_ = OnInitDialog();
   Centre();
 }
 
@@ -97,6 +101,12 @@ void Dialog::AttachControl(int id, QWidget& object) {
   auto* button = qobject_cast<QAbstractButton*>(placeholder);
   auto* objectButton = qobject_cast<QAbstractButton*>(&object);
   if (button != nullptr && objectButton != nullptr) objectButton->setText(button->text());
+  auto* pushButton = qobject_cast<QPushButton*>(placeholder);
+  auto* objectPushButton = qobject_cast<QPushButton*>(&object);
+  if (pushButton != nullptr && objectPushButton != nullptr) {
+    objectPushButton->setAutoDefault(pushButton->autoDefault());
+    objectPushButton->setDefault(pushButton->isDefault());
+  }
   if (placeholder->focusPolicy() & Qt::TabFocus) QWidget::setTabOrder(placeholder, &object);
   for (BuiltControl& control : built_) {
     if (control.widget == placeholder) control.widget = &object;
@@ -127,17 +137,31 @@ void Dialog::reject() { OnCancel(); }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
   if (IsEnterKey(*event)) {
-    // A default push button (or the focused button standing in for it) takes Enter.
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-      if (button->isDefault() && button->isVisible()) {
-        if (button->isEnabled()) button->click();
-        return;
-      }
+    // The focused push button takes Enter, else the template's default button, else OK.
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button == nullptr) button = DefaultButton();
+    if (button == nullptr) {
+      OnOK();
+    } else if (button->isEnabled() && button->isVisible()) {
+      button->click();
     }
-    OnOK();
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+QPushButton* Dialog::DefaultButton() const {
+  for (const BuiltControl& control : built_) {
+    if (control.source->kind == ControlKind::DefaultPushButton) return qobject_cast<QPushButton*>(control.widget);
+  }
+  return nullptr;
+}
+
+void Dialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Once shown: a selection made while hidden does not survive the showing.
+  if (wantsDefaultFocus_) SetDefaultFocus();
+  wantsDefaultFocus_ = false;
 }
 
 void Dialog::SetDefaultFocus() {

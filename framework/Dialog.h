@@ -10,6 +10,8 @@
 #include "DialogUnits.h"
 #include "MessageBoxes.h"
 
+class QPushButton;
+
 namespace framework {
 
 class DataExchange;
@@ -65,9 +67,11 @@ class Dialog : public QDialog {
   void accept() override;
   void reject() override;
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Initialise();
+  QPushButton* DefaultButton() const;
   void SetDefaultFocus();
   void Centre();
 
@@ -78,6 +82,7 @@ class Dialog : public QDialog {
   std::map<int, QWidget*> controlsById_;
   std::vector<BuiltControl> built_;
   bool created_ = false;
+  bool wantsDefaultFocus_ = false;
 };
 
 }  // namespace framework

@@ -63,6 +63,8 @@ QWidget* MakeControl(QWidget& parent, const ControlTemplate& control, const Icon
     case ControlKind::DefaultPushButton: {
       auto* button = new QPushButton(text, &parent);
       button->setFocusPolicy(Qt::StrongFocus);
+      // Only the template names the default button; Qt would otherwise promote the first one.
+      button->setAutoDefault(control.kind == ControlKind::DefaultPushButton);
       button->setDefault(control.kind == ControlKind::DefaultPushButton);
       return button;
     }

@@ -1,6 +1,5 @@
 #include "Help.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -53,10 +52,8 @@ bool HelpRouter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-  // The focused widget asks first, then its parents.
-  QWidget* asking = QApplication::focusWidget() != nullptr ? QApplication::focusWidget()
-                                                           : static_cast<QWidget*>(watched);
-  return ShowHelpFor(asking);
+  // Keys go to the focused widget: it asks first, then its parents.
+  return ShowHelpFor(static_cast<QWidget*>(watched));
 }
 
 }  // namespace framework

@@ -1,7 +1,6 @@
 #include "ThemedPushButton.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 namespace framework {
@@ -67,11 +66,11 @@ void ThemedPushButton::paintEvent(QPaintEvent* event) {
   painter.drawText(CaptionRect().translated(pressedShift), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 
   if ((extendedStyle_ & kButtonFocusRect) != 0 && hasFocus()) {
-    QStyleOptionFocusRect focus;
-    focus.initFrom(this);
-    focus.rect = rect().adjusted(2, 2, -2, -2);
-    focus.backgroundColor = palette().color(QPalette::Button);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    // Dotted, as the classic focus rectangle; styles that draw it only after a key press would hide it.
+    QPen dotted(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+    painter.setPen(dotted);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(2, 2, -3, -3));
   }
 }
 

@@ -1,0 +1,161 @@
+// The framework's parts that a window test cannot pin down: the dialog-unit
+// arithmetic, the image list's mask, the themed button's drawing.
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include "DialogUnits.h"
+#include "ImageList.h"
+#include "Pictures.h"
+#include "ResourceIds.h"
+#include "ThemedPushButton.h"
+
+namespace {
+
+constexpr QRgb kSilver = qRgb(192, 192, 192);
+
+bool IsGreen(QRgb pixel) { return qAlpha(pixel) == 255 && qGreen(pixel) > qRed(pixel) + 40 && qGreen(pixel) > qBlue(pixel) + 40; }
+
+QImage Render(framework::ThemedPushButton& button) {
+  QImage image(button.size(), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  button.render(&image);
+  return image;
+}
+
+}  // namespace
+
+class FrameworkTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void dialogUnitsScaleByTheFontsCharacterCell_data();
+  void dialogUnitsScaleByTheFontsCharacterCell();
+  void dialogUnitsComeFromTheFont();
+  void imageListMasksSilverAndCutsTheStrip();
+  void buttonImageSixteenIsTheGreenPlaySymbol();
+  void themedButtonDrawsIconLeftAndCaptionBeside();
+  void themedButtonFillsWhilePressedAndShowsFocus();
+};
+
+void FrameworkTest::dialogUnitsScaleByTheFontsCharacterCell_data() {
+  QTest::addColumn<int>("charWidth");
+  QTest::addColumn<int>("charHeight");
+  QTest::addColumn<QRect>("dlu");
+  QTest::addColumn<QRect>("pixels");
+  // Tahoma 8 pt at 96 dpi: 6 x 13.
+  QTest::newRow("Generate button") << 6 << 13 << QRect(198, 306, 53, 14) << QRect(297, 497, 80, 23);
+  QTest::newRow("whole main window") << 6 << 13 << QRect(0, 0, 259, 327) << QRect(0, 0, 389, 531);
+  QTest::newRow("a one-unit line") << 7 << 16 << QRect(7, 20, 244, 1) << QRect(12, 40, 427, 2);
+  QTest::newRow("zero") << 7 << 16 << QRect(0, 0, 0, 0) << QRect(0, 0, 0, 0);
+}
+
+void FrameworkTest::dialogUnitsScaleByTheFontsCharacterCell() {
+  QFETCH(int, charWidth);
+  QFETCH(int, charHeight);
+  QFETCH(QRect, dlu);
+  QFETCH(QRect, pixels);
+  const framework::DialogUnits units(charWidth, charHeight);
+  QCOMPARE(units.ToPixels(framework::DluRect{dlu.x(), dlu.y(), dlu.width(), dlu.height()}), pixels);
+}
+
+void FrameworkTest::dialogUnitsComeFromTheFont() {
+  const QFont font = framework::DialogFont("MS Shell Dlg", 8);
+  const framework::DialogUnits units = framework::DialogUnits::ForFont(font);
+  const QFontMetrics metrics(font);
+  QCOMPARE(units.charHeight(), metrics.height());
+  // The average letter width, within the rounding of the 52-letter average.
+  const double average = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0;
+  QVERIFY2(std::abs(units.averageCharWidth() - average) <= 0.5 + 1e-9,
+           qPrintable(QStringLiteral("%1 against %2").arg(units.averageCharWidth()).arg(average)));
+  QVERIFY(units.averageCharWidth() > 0);
+}
+
+void FrameworkTest::imageListMasksSilverAndCutsTheStrip() {
+  QImage strip(6, 2, QImage::Format_RGB888);
+  strip.fill(kSilver);
+  strip.setPixel(0, 0, qRgb(255, 0, 0));  // image 0
+  strip.setPixel(5, 1, qRgb(0, 0, 255));  // image 2
+  strip.setPixel(3, 0, qRgb(192, 192, 193));  // near silver is not silver
+  framework::ImageList list;
+  QVERIFY(list.Create(2, 2, framework::kImageListColor24 | framework::kImageListMask, 9, 1));
+  QCOMPARE(list.Add(strip, kSilver), 0);
+  QCOMPARE(list.ImageCount(), 3);
+  QCOMPARE(list.Image(0).pixel(0, 0), qRgba(255, 0, 0, 255));
+  QCOMPARE(qAlpha(list.Image(0).pixel(1, 0)), 0);
+  QCOMPARE(list.Image(1).pixel(1, 0), qRgba(192, 192, 193, 255));
+  QCOMPARE(list.Image(2).pixel(1, 1), qRgba(0, 0, 255, 255));
+  QCOMPARE(qAlpha(list.Image(2).pixel(0, 0)), 0);
+  QVERIFY(list.ExtractIcon(3).isNull());
+}
+
+void FrameworkTest::buttonImageSixteenIsTheGreenPlaySymbol() {
+  const QImage strip = LoadBitmapResource(IDB_BUTTON_IMAGES);
+  QCOMPARE(strip.size(), QSize(304, 16));
+  framework::ImageList list;
+  list.Create(16, 16, framework::kImageListColor24 | framework::kImageListMask, 9, 1);
+  QCOMPARE(list.Add(strip, kSilver), 0);
+  QCOMPARE(list.ImageCount(), 19);
+  const QImage play = list.ExtractIcon(16).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  QCOMPARE(qAlpha(play.pixel(0, 0)), 0);  // the silver corner is transparent
+  // Green at the left of the square, white inside the triangle.
+  QVERIFY(IsGreen(play.pixel(3, 8)));
+  QCOMPARE(play.pixel(7, 8), qRgba(255, 255, 255, 255));
+}
+
+void FrameworkTest::themedButtonDrawsIconLeftAndCaptionBeside() {
+  framework::ThemedPushButton button(QStringLiteral("Generate"));
+  button.resize(80, 23);
+  QImage green(16, 16, QImage::Format_ARGB32);
+  green.fill(qRgb(0, 160, 0));
+  button.SetButtonIcon(QIcon(QPixmap::fromImage(green)), QSize(16, 16));
+  button.SetExtendedStyle(framework::kButtonFocusRect | framework::kButtonHighlight);
+
+  const QRect icon = button.IconRect();
+  QCOMPARE(icon.size(), QSize(16, 16));
+  QVERIFY(icon.left() > 0 && icon.left() <= 6);
+  QVERIFY(std::abs(icon.center().y() - QRect(0, 0, 80, 23).center().y()) <= 1);  // centred vertically
+  QCOMPARE(button.CaptionRect(), QRect(icon.right() + 1, 0, 80 - icon.right() - 1, 23));
+
+  // Idle, the icon is drawn faded over the button face: greenish, not full green.
+  const QImage idle = Render(button);
+  const QRgb centre = idle.pixel(icon.center());
+  QVERIFY(qGreen(centre) > qRed(centre));
+  QVERIFY(centre != qRgb(0, 160, 0));
+  // Pressed, the icon shows at full strength.
+  button.setDown(true);
+  QCOMPARE(Render(button).pixel(icon.center()), qRgb(0, 160, 0));
+}
+
+void FrameworkTest::themedButtonFillsWhilePressedAndShowsFocus() {
+  QWidget window;
+  auto* button = new framework::ThemedPushButton(QStringLiteral("Go"), &window);
+  auto* other = new QPushButton(QStringLiteral("Other"), &window);
+  button->setGeometry(0, 0, 80, 23);
+  other->setGeometry(0, 30, 80, 23);
+  button->SetExtendedStyle(framework::kButtonFocusRect | framework::kButtonHighlight);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  other->setFocus();
+
+  const QPoint inside(6, 12);  // away from caption and edges
+  const QRgb idleFill = Render(*button).pixel(inside);
+  button->setDown(true);
+  const QRgb pressedFill = Render(*button).pixel(inside);
+  button->setDown(false);
+  QVERIFY(pressedFill != idleFill);
+
+  // The focus rectangle sits two pixels inside the edge.
+  const QImage unfocused = Render(*button);
+  button->setFocus();
+  QTRY_VERIFY(button->hasFocus());
+  const QImage focused = Render(*button);
+  bool changedOnTheInset = false;
+  for (int x = 2; x < 78; ++x) changedOnTheInset |= focused.pixel(x, 2) != unfocused.pixel(x, 2);
+  QVERIFY(changedOnTheInset);
+  QCOMPARE(focused.pixel(1, 1), unfocused.pixel(1, 1));
+}
+
+QTEST_MAIN(FrameworkTest)
+#include "FrameworkTest.moc"
