@@ -22,8 +22,10 @@ std::string FixedTwoDecimals(double value) {
   return std::string(buffer.data(), result.ptr);
 }
 
+// As "%s" reads it, the text ends at a NUL byte; the page number must still
+// follow it, not be cut off with the rest when the line goes over as a C string.
 std::string PageLine(const PageSetup& setup, std::int64_t pageNumber) {
-  return setup.pageText + " Page " + std::to_string(pageNumber);
+  return std::string(setup.pageText.c_str()) + " Page " + std::to_string(pageNumber);
 }
 
 std::string SizeLine(const PageSetup& setup) {
