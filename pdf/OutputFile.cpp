@@ -44,6 +44,10 @@ class FileSizeSignalIgnored {
   bool changed_ = false;
 };
 
+// The target's own name may be as long as a name can be; the temporary name
+// keeps only this much of it, so that it fits too.
+constexpr std::size_t kLongestNamePartInTemporaryName = 200;
+
 // A name for the temporary file beside the target: hidden, and unlikely to
 // meet another process's choice.
 std::string TemporaryName(const std::string& folder, const std::string& base) {
@@ -55,7 +59,7 @@ std::string TemporaryName(const std::string& folder, const std::string& base) {
   static constexpr char kDigits[] = "0123456789abcdef";
   for (int i = 0; i < 16; ++i) suffix[i] = kDigits[(salt >> (4 * i)) & 15];
   suffix[16] = '\0';
-  return folder + "/." + base + "." + suffix + ".tmp";
+  return folder + "/." + base.substr(0, kLongestNamePartInTemporaryName) + "." + suffix + ".tmp";
 }
 
 }  // namespace
