@@ -18,9 +18,9 @@ const VersionInfo& ProgramVersion() {
       "1.0.0.1",
       "Varnholt",
       "Writes PDF test pages with frames for layout building",
-      "Varnholt",
+      "Varnholt.exe",
       "Copyright (C) 2026 Varnholt",
-      "Varnholt",
+      "Varnholt.exe",
       "Varnholt",
   };
   return version;
