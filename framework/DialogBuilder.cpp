@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <limits>
 
 namespace framework {
 
@@ -57,6 +58,8 @@ QWidget* MakeControl(QWidget& parent, const ControlTemplate& control, const Icon
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(text, &parent);
       edit->setFocusPolicy(Qt::StrongFocus);
+      // Qt cuts a field at 32767 characters unless told otherwise; a page text has no length limit.
+      edit->setMaxLength(std::numeric_limits<int>::max());
       return edit;
     }
     case ControlKind::PushButton:
