@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <iostream>
 
 #include "CAboutDialog.h"
@@ -108,8 +109,12 @@ void CFramePagesDialog::OnSysCommand(int command) {
 }
 
 void CFramePagesDialog::OnGenerate() {
+  // Cancel hides the progress dialog before the writer has returned; a click
+  // that reaches the window meanwhile starts no second run.
+  if (generating_) return;
   // Half-read values never reach the writer.
   if (!UpdateData(true)) return;
+  const QScopedValueRollback<bool> running(generating_, true);
   GenerateProgress progress(this, Messages(), progressDelay_);
   WriteFramePages(Setup(), progress, std::cout, progress.Callback());
 }

@@ -53,4 +53,5 @@ class CFramePagesDialog : public framework::Dialog {
 
   std::string aboutItem;
   std::chrono::milliseconds progressDelay_{1000};
+  bool generating_ = false;
 };

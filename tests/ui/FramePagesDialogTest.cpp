@@ -74,6 +74,7 @@ class FramePagesDialogTest : public QObject {
   void aFailingFieldStopsGenerate();
   void generateWritesTheTypedValues();
   void cancelInTheProgressDialogLeavesTheOlderFile();
+  void generateClickedWhileTheCancelledRunEndsStartsNothing();
   void enterAndEscape_data();
   void enterAndEscape();
   void aboutBoxOpensFromTheContextMenu();
@@ -314,6 +315,32 @@ void FramePagesDialogTest::cancelInTheProgressDialogLeavesTheOlderFile() {
   QVERIFY(busyWhileWriting);
   QVERIFY2(label.endsWith(QStringLiteral(" of 2000000000")), qPrintable(label));
   QVERIFY(catcher.Messages().empty());  // a cancelled run reports nothing
+  QCOMPARE(ReadAll(output), std::string("older file"));
+  QCOMPARE(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void FramePagesDialogTest::generateClickedWhileTheCancelledRunEndsStartsNothing() {
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path output = folder.File("older.pdf");
+  std::ofstream(output, std::ios::binary) << "older file";
+  const auto dialog = OpenDialog();
+  dialog->SetProgressDelay(std::chrono::milliseconds(0));
+  Field(*dialog, IDC_OUTPUT_FILE)->setText(QString::fromStdString(output.string()));
+  Field(*dialog, IDC_PAGE_COUNT)->setText("2000000000");
+
+  // Cancel hides the progress dialog while the writer is still inside its page
+  // callback; a click queued behind Cancel then reaches the window.
+  catcher.Answer<QProgressDialog>([&](QProgressDialog* progress) {
+    progress->cancel();
+    Field(*dialog, IDC_PAGE_COUNT)->setText("1");
+    QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+  });
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+
+  QVERIFY(catcher.AllAnswered());
+  QVERIFY(catcher.Messages().empty());
   QCOMPARE(ReadAll(output), std::string("older file"));
   QCOMPARE(folder.FileNames(), std::vector<std::string>{"older.pdf"});
   QCOMPARE(QApplication::overrideCursor(), nullptr);
