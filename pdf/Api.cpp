@@ -17,6 +17,18 @@ using namespace varnholt::pdf;
 
 namespace {
 
+// Records a failure whose message has to be built; with no memory left for
+// it, the failure is still recorded (its message then says so) rather than a
+// second std::bad_alloc escaping the caller's try block.
+template <typename BuildMessage>
+void RecordBuiltMessage(PDF* p, int number, BuildMessage&& buildMessage) noexcept {
+  try {
+    p->RecordFailure(number, buildMessage());
+  } catch (...) {
+    p->RecordFailure(number, {});
+  }
+}
+
 // Runs `operation` for `apiName`; a failure is recorded in p and raised as
 // PdfLibraryFailure, which ends the caller's try block.
 template <typename Operation>
@@ -27,13 +39,19 @@ auto Call(PDF* p, const char* apiName, Operation&& operation) -> decltype(operat
   } catch (const Failure& failure) {
     p->RecordFailure(failure.Number(), failure.what());
   } catch (const std::bad_alloc&) {
-    p->RecordFailure(kPdfErrorMemory, std::string("There is not enough memory to complete ") + apiName + ".");
+    RecordBuiltMessage(p, kPdfErrorMemory, [apiName] {
+      return std::string("There is not enough memory to complete ") + apiName + ".";
+    });
   } catch (const std::filesystem::filesystem_error& error) {
     p->RecordFailure(kPdfErrorFile, error.what());
   } catch (const std::exception& error) {
-    p->RecordFailure(kPdfErrorInternal, std::string("An unexpected error stopped ") + apiName + ": " + error.what());
+    RecordBuiltMessage(p, kPdfErrorInternal, [apiName, &error] {
+      return std::string("An unexpected error stopped ") + apiName + ": " + error.what();
+    });
   } catch (...) {
-    p->RecordFailure(kPdfErrorInternal, std::string("An unexpected error stopped ") + apiName + ".");
+    RecordBuiltMessage(p, kPdfErrorInternal, [apiName] {
+      return std::string("An unexpected error stopped ") + apiName + ".";
+    });
   }
   throw PdfLibraryFailure{};
 }
