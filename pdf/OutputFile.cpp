@@ -92,9 +92,10 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   const auto slash = target.rfind('/');
   folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   target_ = target;
+  // Before the file exists: a constructor that throws runs no destructor to close it.
+  buffer_ = std::make_unique<char[]>(kBufferSize);
   OpenTemporary();
   if (replacesExisting_) fchmod(fd_, existingMode_);
-  buffer_ = std::make_unique<char[]>(kBufferSize);
 }
 
 OutputFile::~OutputFile() { Discard(); }

@@ -14,6 +14,12 @@
 
 namespace {
 
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
 class OutOfMemoryTest : public ::testing::Test {
  protected:
   void TearDown() override { PDF_delete(p_); }
@@ -50,6 +56,23 @@ TEST_F(OutOfMemoryTest, RefusalWithNoMemoryLeftIsAMemoryFailure) {
   EXPECT_EQ(PDF_get_errnum(p_), kPdfErrorMemory);
   EXPECT_EQ(std::string(PDF_get_apiname(p_)), "PDF_setlinewidth");
   EXPECT_NE(std::string(PDF_get_errmsg(p_)), "");
+  EXPECT_TRUE(folder_.FileNames().empty());
+}
+
+TEST_F(OutOfMemoryTest, NoWriteBufferLeavesNoDescriptorAndNoFile) {
+  ASSERT_NE(p_, nullptr);
+  const std::size_t descriptorsBefore = OpenDescriptors();
+  pdftests::TryOutcome outcome;
+  {
+    const testsupport::FailingAllocations noLargeBlock(64 * 1024, 1);
+    outcome = pdftests::RunInTry(p_, [this](PDF* p) { PDF_begin_document(p, path_.c_str(), 0, ""); });
+    ASSERT_EQ(noLargeBlock.Failed(), 1);
+  }
+
+  EXPECT_TRUE(outcome.caught);
+  EXPECT_EQ(outcome.errorNumber, kPdfErrorMemory) << outcome.message;
+  EXPECT_EQ(outcome.apiName, "PDF_begin_document");
+  EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
   EXPECT_TRUE(folder_.FileNames().empty());
 }
 
