@@ -36,8 +36,14 @@ void AppendTextString(std::string& out, std::string_view utf8) {
   }
 }
 
-// "0000012345 00000 n\r\n": exactly 20 bytes, as the table demands.
+// "0000012345 00000 n\r\n": exactly 20 bytes, as the table demands. An
+// offset beyond ten digits would lose its leading digits and break the file.
 void AppendCrossReferenceEntry(std::string& out, std::uint64_t offset) {
+  if (offset > kLargestOffset) {
+    Fail(kPdfErrorValue, "The PDF file has grown beyond " + std::to_string(kLargestOffset) +
+                             " bytes, the most its cross-reference table can address; an object at byte " +
+                             std::to_string(offset) + " cannot be listed.");
+  }
   char entry[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', ' ',
                     '0', '0', '0', '0', '0', ' ', 'n', '\r', '\n'};
   for (int i = 9; i >= 0 && offset != 0; --i, offset /= 10) entry[i] = static_cast<char>('0' + offset % 10);
