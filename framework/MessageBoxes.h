@@ -15,7 +15,6 @@ QString ApplicationTitle();
 class WindowMessageBoxes : public MessageBoxService {
  public:
   explicit WindowMessageBoxes(QWidget* owner = nullptr) : owner_(owner) {}
-  void SetOwner(QWidget* owner) { owner_ = owner; }
   void ShowMessage(const std::string& text, MessageIcon icon) override;
 
  private:
