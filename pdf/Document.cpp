@@ -72,6 +72,13 @@ void Document::BeginObject(unsigned long long number) {
   scratch_ += " 0 obj";
 }
 
+// Reserved objects are written out of order at the end; their offsets are kept apart from the pages'.
+void Document::BeginReservedObject(ReservedObject object) {
+  reservedOffsets_[object] = file_.Offset();
+  scratch_.clear();
+  BeginObject(object);
+}
+
 void Document::AddPage(double width, double height, std::string_view content) {
   if (file_.Offset() > kLargestOffset) {
     Fail(kPdfErrorValue, "The PDF file has grown beyond " + std::to_string(kLargestOffset) +
@@ -108,18 +115,14 @@ void Document::AddPage(double width, double height, std::string_view content) {
 }
 
 void Document::WriteReservedObject(ReservedObject object, std::string_view body) {
-  reservedOffsets_[object] = file_.Offset();
-  scratch_.clear();
-  BeginObject(object);
+  BeginReservedObject(object);
   scratch_ += body;
   scratch_ += "endobj\n";
   file_.Write(scratch_);
 }
 
 void Document::WritePageTree() {
-  reservedOffsets_[kPagesObject] = file_.Offset();
-  scratch_.clear();
-  BeginObject(kPagesObject);
+  BeginReservedObject(kPagesObject);
   scratch_ += "<</Type/Pages/Count ";
   AppendInteger(scratch_, pageCount_);
   AppendMediaBox(scratch_, firstWidth_, firstHeight_);
@@ -137,9 +140,7 @@ void Document::WritePageTree() {
 }
 
 void Document::WriteInfo() {
-  reservedOffsets_[kInfoObject] = file_.Offset();
-  scratch_.clear();
-  BeginObject(kInfoObject);
+  BeginReservedObject(kInfoObject);
   scratch_ += "<<";
   bool producerGiven = false;
   for (const auto& [key, value] : info_) {

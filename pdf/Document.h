@@ -47,6 +47,7 @@ class Document {
                                    kResourcesObject, kFirstPageObject };
 
   void BeginObject(unsigned long long number);
+  void BeginReservedObject(ReservedObject object);
   void WriteReservedObject(ReservedObject object, std::string_view body);
   void WritePageTree();
   void WriteInfo();
