@@ -64,6 +64,16 @@ class FramePagesDialogTest : public QObject {
     return dialog;
   }
 
+  // A run long enough to cancel, with its progress shown at once, over an older file.
+  std::unique_ptr<CFramePagesDialog> OpenDialogForALongRunOver(const std::filesystem::path& output) {
+    std::ofstream(output, std::ios::binary) << "older file";
+    auto dialog = OpenDialog();
+    dialog->SetProgressDelay(std::chrono::milliseconds(0));
+    Field(*dialog, IDC_OUTPUT_FILE)->setText(QString::fromStdString(output.string()));
+    Field(*dialog, IDC_PAGE_COUNT)->setText("2000000000");
+    return dialog;
+  }
+
  private slots:
   void fieldsShowTheDefaultsOnOpening_data();
   void fieldsShowTheDefaultsOnOpening();
@@ -295,11 +305,7 @@ void FramePagesDialogTest::cancelInTheProgressDialogLeavesTheOlderFile() {
   WindowCatcher catcher;
   testsupport::TempFolder folder;
   const std::filesystem::path output = folder.File("older.pdf");
-  std::ofstream(output, std::ios::binary) << "older file";
-  const auto dialog = OpenDialog();
-  dialog->SetProgressDelay(std::chrono::milliseconds(0));
-  Field(*dialog, IDC_OUTPUT_FILE)->setText(QString::fromStdString(output.string()));
-  Field(*dialog, IDC_PAGE_COUNT)->setText("2000000000");
+  const auto dialog = OpenDialogForALongRunOver(output);
 
   bool busyWhileWriting = false;
   QString label;
@@ -324,11 +330,7 @@ void FramePagesDialogTest::generateClickedWhileTheCancelledRunEndsStartsNothing(
   WindowCatcher catcher;
   testsupport::TempFolder folder;
   const std::filesystem::path output = folder.File("older.pdf");
-  std::ofstream(output, std::ios::binary) << "older file";
-  const auto dialog = OpenDialog();
-  dialog->SetProgressDelay(std::chrono::milliseconds(0));
-  Field(*dialog, IDC_OUTPUT_FILE)->setText(QString::fromStdString(output.string()));
-  Field(*dialog, IDC_PAGE_COUNT)->setText("2000000000");
+  const auto dialog = OpenDialogForALongRunOver(output);
 
   // Cancel hides the progress dialog while the writer is still inside its page
   // callback; a click queued behind Cancel then reaches the window.
