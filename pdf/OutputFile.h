@@ -38,15 +38,24 @@ class OutputFile {
   void OpenTemporary();
   void Flush();
   void WriteAll(const char* data, std::size_t size);
+#ifdef _WIN32
+  [[noreturn]] void FailWith(const std::string& action, unsigned long error);
+#else
   [[noreturn]] void FailWith(const std::string& action, int error);
+#endif
 
   std::string path_;    // as the caller spelled it, for messages
   std::string target_;  // the file that is replaced: the path, or where its link points
   std::string folder_;
+#ifdef _WIN32
+  std::wstring targetWide_;  // full path, long-path form, for the system calls
+  void* handle_ = nullptr;   // the temporary file, deleted by the system unless renamed
+#else
   std::string temporaryPath_;  // empty while the file has no name (O_TMPFILE)
   int fd_ = -1;
   bool replacesExisting_ = false;
   unsigned existingMode_ = 0;
+#endif
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t flushed_ = 0;
