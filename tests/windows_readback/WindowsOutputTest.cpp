@@ -1,0 +1,84 @@
+// For the same flags, framepages.exe under Wine and framepages on Linux write
+// the same bytes, and libqpdf reads them back without a warning.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ExternalTools.h"
+#include "PdfReadBack.h"
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Wine shows the Linux file system as drive Z:.
+std::string WindowsPath(const fs::path& path) {
+  std::string windows = "Z:" + fs::absolute(path).string();
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  return windows;
+}
+
+struct SameFlags {
+  const char* name;
+  std::vector<std::string> flags;
+};
+
+class WindowsOutputTest : public testing::TestWithParam<SameFlags> {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("VARNHOLT_WINDOWS_BIN");
+    if (bin == nullptr || *bin == '\0') GTEST_SKIP() << "VARNHOLT_WINDOWS_BIN names no Windows build";
+    windowsFramePages_ = fs::path(bin) / "framepages.exe";
+    ASSERT_TRUE(fs::is_regular_file(windowsFramePages_)) << windowsFramePages_;
+    // Wine reads the command line in the locale's encoding.
+    setenv("LC_ALL", "C.UTF-8", 1);
+  }
+
+  fs::path windowsFramePages_;
+};
+
+TEST_P(WindowsOutputTest, WritesTheSameBytesAsOnLinux) {
+  testsupport::TempFolder folder;
+  // A non-ASCII folder name, so the Windows path goes through UTF-16 too.
+  const fs::path windowsFolder = folder.Path() / "Ausgabe für Windows";
+  fs::create_directory(windowsFolder);
+  const fs::path linuxFile = folder.File("linux.pdf");
+  const fs::path windowsFile = windowsFolder / "Prüfseite.pdf";
+
+  std::vector<std::string> linuxRun{FRAMEPAGES_PATH, "-o", linuxFile.string()};
+  std::vector<std::string> windowsRun{"wine", windowsFramePages_.string(), "-o", WindowsPath(windowsFile)};
+  for (const std::string& flag : GetParam().flags) {
+    linuxRun.push_back(flag);
+    windowsRun.push_back(flag);
+  }
+  const auto linux = testsupport::RunProgram(linuxRun);
+  const auto windows = testsupport::RunProgram(windowsRun);
+
+  ASSERT_EQ(linux.exitStatus, 0) << linux.standardError;
+  ASSERT_EQ(windows.exitStatus, 0) << windows.standardError;
+  const std::string linuxBytes = testsupport::ReadFileBytes(linuxFile);
+  const std::string windowsBytes = testsupport::ReadFileBytes(windowsFile);
+  ASSERT_FALSE(windowsBytes.empty());
+  EXPECT_TRUE(windowsBytes == linuxBytes) << "the files differ";
+  const testsupport::PdfReadBack readBack = testsupport::ReadPdf(windowsFile);
+  EXPECT_FALSE(readBack.anyWarnings);
+  EXPECT_EQ(fs::directory_iterator(windowsFolder)->path().filename(), "Prüfseite.pdf");
+  EXPECT_EQ(std::distance(fs::directory_iterator(windowsFolder), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, WindowsOutputTest,
+    testing::Values(SameFlags{"Defaults", {}},
+                    SameFlags{"ThreePagesChopped",
+                              {"--pages", "3", "--chop-decimals", "--outer-width", "210.7", "--outer-height",
+                               "297.3", "--line-width", "0.25"}},
+                    SameFlags{"NonAsciiText", {"--text", "Prüfseite Ω – 日本 «€»"}}),
+    [](const testing::TestParamInfo<SameFlags>& tested) { return std::string(tested.param.name); });
+
+}  // namespace
