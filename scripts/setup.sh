@@ -9,6 +9,14 @@ VARNHOLT_PACKAGES=(
   locales
 )
 
+# The Windows pass (scripts/test-windows): the MinGW-w64 cross compiler,
+# GoogleTest's sources to build for it, Wine to run the tests, Xvfb for the window.
+VARNHOLT_WINDOWS_PACKAGES=(
+  g++-mingw-w64-x86-64-posix googletest libcli11-dev
+  wine wine64 xvfb
+  zip
+)
+
 varnholt_missing_packages() {
   local package
   for package in "$@"; do
