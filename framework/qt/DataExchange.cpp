@@ -3,15 +3,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "DataExchangeRules.h"
 #include "Dialog.h"
 #include "NumberText.h"
 
 namespace framework {
 
 namespace {
-
-constexpr const char* kNumberMessage = "Please enter a number.";
-constexpr const char* kIntegerMessage = "Please enter an integer.";
 
 std::string FirstCharacters(const QLineEdit& field, std::size_t count) {
   return field.text().left(static_cast<qsizetype>(count)).toStdString();
@@ -29,7 +27,7 @@ void DataExchange::Number(int id, double& value) {
   if (const auto number = ScanNumber(FirstCharacters(*field, kNumberFieldScanLength))) {
     value = *number;
   } else {
-    Fail(*field, kNumberMessage);
+    Fail(*field, kNumberFieldMessage);
   }
 }
 
@@ -43,7 +41,7 @@ void DataExchange::Integer(int id, std::int32_t& value) {
   if (const auto number = ScanInteger(FirstCharacters(*field, kIntegerFieldScanLength))) {
     value = *number;
   } else {
-    Fail(*field, kIntegerMessage);
+    Fail(*field, kIntegerFieldMessage);
   }
 }
 
