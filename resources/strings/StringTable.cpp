@@ -3,10 +3,11 @@
 #include <map>
 
 #include "ResourceIds.h"
+#include "ResourceText.h"
 
 std::string LoadResourceString(int id) {
   static const std::map<int, std::string> table{
-      {IDS_ABOUT_ITEM, "&About Varnholt..."},
+      {IDS_ABOUT_ITEM, VARNHOLT_ABOUT_ITEM},
   };
   const auto found = table.find(id);
   return found == table.end() ? std::string() : found->second;
@@ -14,14 +15,14 @@ std::string LoadResourceString(int id) {
 
 const VersionInfo& ProgramVersion() {
   static const VersionInfo version{
-      "1.0.0.1",
-      "1.0.0.1",
-      "Varnholt",
-      "Writes PDF test pages with frames for layout building",
-      "Varnholt.exe",
-      "Copyright (C) 2026 Varnholt",
-      "Varnholt.exe",
-      "Varnholt",
+      VARNHOLT_FILE_VERSION_TEXT,
+      VARNHOLT_FILE_VERSION_TEXT,
+      VARNHOLT_COMPANY_NAME,
+      VARNHOLT_FILE_DESCRIPTION,
+      VARNHOLT_INTERNAL_NAME,
+      VARNHOLT_LEGAL_COPYRIGHT,
+      VARNHOLT_ORIGINAL_FILENAME,
+      VARNHOLT_PRODUCT_NAME,
   };
   return version;
 }

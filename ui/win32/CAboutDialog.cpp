@@ -1,0 +1,5 @@
+#include "CAboutDialog.h"
+
+#include "DialogTemplates.h"
+
+CAboutDialog::CAboutDialog(framework::Dialog* parent) : framework::Dialog(AboutBoxTemplate(), parent) {}

@@ -1,0 +1,109 @@
+#include "GenerateProgress.h"
+
+#include <string>
+
+#include "Dialog.h"
+#include "DialogTemplate.h"
+#include "WideText.h"
+
+namespace {
+
+// Often enough for a responsive Cancel, rarely enough not to slow the writer.
+constexpr std::chrono::milliseconds kUpdateInterval{50};
+constexpr int kPageLine = 1100;
+
+const framework::DialogTemplate& ProgressTemplate() {
+  namespace style = framework::style;
+  static const framework::DialogTemplate progress{
+      0,
+      "Varnholt",
+      {0, 0, 186, 46},
+      "MS Shell Dlg",
+      8,
+      style::kPopup | style::kCaption | style::kModalFrame | style::kShellFont,
+      0,
+      {
+          {framework::ControlKind::LabelNoPrefix, kPageLine, "", {7, 7, 172, 8}},
+          {framework::ControlKind::DefaultPushButton, IDCANCEL, "Cancel", {68, 24, 50, 14}},
+      }};
+  return progress;
+}
+
+}  // namespace
+
+// The modeless box with the page count and Cancel.
+class ProgressDialog : public framework::Dialog {
+ public:
+  ProgressDialog() : framework::Dialog(ProgressTemplate()) {}
+  bool Cancelled() const { return cancelled_; }
+  void ShowPages(std::int32_t written, std::int32_t count) {
+    const std::wstring text = L"Writing page " + std::to_wstring(written) + L" of " + std::to_wstring(count);
+    SetDlgItemTextW(Handle(), kPageLine, text.c_str());
+  }
+
+ protected:
+  void OnOK() override {}
+  void OnCancel() override { cancelled_ = true; }
+
+ private:
+  bool cancelled_ = false;
+};
+
+GenerateProgress::GenerateProgress(HWND owner, MessageBoxService& messages, std::chrono::milliseconds delay)
+    : owner_(owner),
+      messages_(messages),
+      delay_(delay),
+      start_(std::chrono::steady_clock::now()),
+      lastUpdate_(start_) {
+  previousCursor_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  if (owner_ != nullptr) EnableWindow(owner_, FALSE);
+}
+
+GenerateProgress::~GenerateProgress() { EndBusy(); }
+
+PageProgress GenerateProgress::Callback() {
+  return [this](std::int32_t pagesWritten, std::int32_t pageCount) { return PageWritten(pagesWritten, pageCount); };
+}
+
+bool GenerateProgress::PageWritten(std::int32_t pagesWritten, std::int32_t pageCount) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastUpdate_ < kUpdateInterval) return true;
+  lastUpdate_ = now;
+  if (!dialog_ && now - start_ >= delay_) {
+    dialog_ = std::make_unique<ProgressDialog>();
+    if (!dialog_->CreateModeless()) dialog_.reset();
+  }
+  if (dialog_) dialog_->ShowPages(pagesWritten, pageCount);
+  PumpMessages();
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  return !(dialog_ && dialog_->Cancelled());
+}
+
+void GenerateProgress::PumpMessages() {
+  MSG message{};
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    if (dialog_ && IsDialogMessageW(dialog_->Handle(), &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void GenerateProgress::ShowMessage(const std::string& text, MessageIcon icon) {
+  EndBusy();
+  messages_.ShowMessage(text, icon);
+}
+
+void GenerateProgress::EndBusy() {
+  if (!busy_) return;
+  busy_ = false;
+  dialog_.reset();
+  if (owner_ != nullptr) {
+    EnableWindow(owner_, TRUE);
+    SetActiveWindow(owner_);
+  }
+  SetCursor(previousCursor_);
+}

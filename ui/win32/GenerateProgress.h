@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "WriteFramePages.h"
+
+class ProgressDialog;
+
+// What the user sees while the page writer runs: a busy cursor and the main
+// window taking no input, and once the run has lasted `delay`, a progress
+// dialog with the page count and Cancel. The busy state ends before any
+// message box the writer shows.
+class GenerateProgress : public MessageBoxService {
+ public:
+  GenerateProgress(HWND owner, MessageBoxService& messages, std::chrono::milliseconds delay);
+  ~GenerateProgress() override;
+  GenerateProgress(const GenerateProgress&) = delete;
+  GenerateProgress& operator=(const GenerateProgress&) = delete;
+
+  // The writer's page callback: false once the user has pressed Cancel.
+  bool PageWritten(std::int32_t pagesWritten, std::int32_t pageCount);
+  PageProgress Callback();
+
+  // Ends the busy state, then passes the message on.
+  void ShowMessage(const std::string& text, MessageIcon icon) override;
+
+ private:
+  void PumpMessages();
+  void EndBusy();
+
+  HWND owner_;
+  MessageBoxService& messages_;
+  std::chrono::milliseconds delay_;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point lastUpdate_;
+  std::unique_ptr<ProgressDialog> dialog_;
+  HCURSOR previousCursor_ = nullptr;
+  bool busy_ = true;
+};
