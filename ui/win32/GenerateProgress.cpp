@@ -56,7 +56,6 @@ GenerateProgress::GenerateProgress(HWND owner, MessageBoxService& messages, std:
       start_(std::chrono::steady_clock::now()),
       lastUpdate_(start_) {
   previousCursor_ = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  if (owner_ != nullptr) EnableWindow(owner_, FALSE);
 }
 
 GenerateProgress::~GenerateProgress() { EndBusy(); }
@@ -71,7 +70,12 @@ bool GenerateProgress::PageWritten(std::int32_t pagesWritten, std::int32_t pageC
   lastUpdate_ = now;
   if (!dialog_ && now - start_ >= delay_) {
     dialog_ = std::make_unique<ProgressDialog>();
-    if (!dialog_->CreateModeless()) dialog_.reset();
+    if (dialog_->CreateModeless()) {
+      // From now on the progress dialog is the only window that takes input.
+      if (owner_ != nullptr) ownerDisabled_ = EnableWindow(owner_, FALSE) == FALSE;
+    } else {
+      dialog_.reset();
+    }
   }
   if (dialog_) dialog_->ShowPages(pagesWritten, pageCount);
   PumpMessages();
@@ -80,8 +84,11 @@ bool GenerateProgress::PageWritten(std::int32_t pagesWritten, std::int32_t pageC
 }
 
 void GenerateProgress::PumpMessages() {
+  // Until the progress dialog is there, only painting: a click must not reach
+  // the window while its writer runs.
+  const UINT which = dialog_ ? PM_REMOVE : PM_REMOVE | PM_QS_PAINT;
   MSG message{};
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, which)) {
     if (message.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(message.wParam));
       return;
@@ -101,9 +108,6 @@ void GenerateProgress::EndBusy() {
   if (!busy_) return;
   busy_ = false;
   dialog_.reset();
-  if (owner_ != nullptr) {
-    EnableWindow(owner_, TRUE);
-    SetActiveWindow(owner_);
-  }
+  if (ownerDisabled_) EnableWindow(owner_, TRUE);
   SetCursor(previousCursor_);
 }

@@ -10,9 +10,8 @@
 
 class ProgressDialog;
 
-// What the user sees while the page writer runs: a busy cursor and the main
-// window taking no input, and once the run has lasted `delay`, a progress
-// dialog with the page count and Cancel. The busy state ends before any
+// What the user sees while the page writer runs: a busy cursor, and once the run has lasted `delay`, a progress
+// dialog with the page count and Cancel, the main window disabled under it. The busy state ends before any
 // message box the writer shows.
 class GenerateProgress : public MessageBoxService {
  public:
@@ -40,4 +39,5 @@ class GenerateProgress : public MessageBoxService {
   std::unique_ptr<ProgressDialog> dialog_;
   HCURSOR previousCursor_ = nullptr;
   bool busy_ = true;
+  bool ownerDisabled_ = false;
 };
