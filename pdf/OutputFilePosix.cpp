@@ -1,6 +1,7 @@
 #include "OutputFile.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -21,7 +23,12 @@ namespace {
 // Big enough that a page costs a fraction of a system call.
 constexpr std::size_t kBufferSize = 256 * 1024;
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
+// In English whatever the process's locale: the sentence around it is English too.
+std::string SystemReason(int error) {
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (classic == nullptr) return std::generic_category().message(error);
+  return strerror_l(error, classic);
+}
 
 // A size limit (RLIMIT_FSIZE) would otherwise kill the process with SIGXFSZ;
 // ignored, the write fails with EFBIG and becomes a file error instead.

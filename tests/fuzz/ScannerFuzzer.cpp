@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "ClassicLocale.h"
 #include "FuzzCheck.h"
 #include "NumberText.h"
 
@@ -42,7 +43,10 @@ std::optional<double> ExpectedNumber(std::string_view field) {
   double value = 0.0;
   const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
   FUZZ_CHECK(end == number.data() + number.size(), "from_chars stopped early in '%s'", number.c_str());
-  if (error == std::errc::result_out_of_range) value = std::strtod(number.c_str(), nullptr);
+  if (error == std::errc::result_out_of_range) {
+    const testsupport::ClassicLocale classic;
+    value = std::strtod(number.c_str(), nullptr);
+  }
   return value;
 }
 
@@ -77,6 +81,7 @@ void CheckScans(std::string_view field) {
 void CheckShownNumber(double value) {
   if (!std::isfinite(value)) return;
   const std::string shown = framework::FormatNumber(value);
+  const testsupport::ClassicLocale classic;
   char printed[64];
   std::snprintf(printed, sizeof printed, "%.*g", 15, value);
   FUZZ_CHECK(shown == printed, "%.17g shows as '%s', printf gives '%s'", value, shown.c_str(), printed);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "FramePath.h"
+#include "ClassicLocale.h"
 #include "FuzzCheck.h"
 #include "FuzzFolder.h"
 #include "FuzzInput.h"
@@ -202,6 +203,7 @@ void CheckPageLine(const std::string& shown, const std::string& pageText, int pa
 // --- the outcomes ------------------------------------------------------------
 
 std::string SizeLine(const PageSetup& s) {
+  const testsupport::ClassicLocale classic;
   std::vector<char> line(700);
   std::snprintf(line.data(), line.size(), "%.2f x %.2f", s.outerWidth, s.outerHeight);
   return line.data();

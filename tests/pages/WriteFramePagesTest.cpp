@@ -2,7 +2,6 @@
 // (recovery off), pdftotext and qpdf --check, never with our own reader.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClassicLocale.h"
 #include "ExternalTools.h"
 #include "FramePath.h"
 #include "PageSetup.h"
@@ -116,6 +116,7 @@ struct WordBox {
 std::vector<WordBox> WordBoxes(const fs::path& file) {
   const auto run = testsupport::RunProgram({"pdftotext", "-bbox", file.string(), "-"});
   if (run.exitStatus != 0) throw std::runtime_error("pdftotext -bbox failed: " + run.standardError);
+  const testsupport::ClassicLocale classic;
   std::vector<WordBox> boxes;
   std::istringstream html(run.standardOutput);
   html.imbue(std::locale::classic());
@@ -177,10 +178,12 @@ TEST_F(FramePageWriter, DefaultsCarryEveryValueOfTheWorkedExample) {
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, "Test page Page 1");
   EXPECT_EQ(texts[1].text, "230.00 x 317.00");
-  const Point bigReference{230.0 * kHalfPointsPerMm, 317.0 * kHalfPointsPerMm};
-  const Point smallReference{230.0 * kHalfPointsPerMm, 317.0 * kThirdPointsPerMm};
-  EXPECT_EQ(texts[0].origin, OriginCentredOn(texts[0], bigReference));
-  EXPECT_EQ(texts[1].origin, OriginCentredOn(texts[1], smallReference));
+  // Worked out by hand: half the page less half the line's AFM width across,
+  // half the cap height (729/1000 of the size) down.
+  EXPECT_NEAR(texts[0].origin.x, 162.58425196850393, 1e-9);
+  EXPECT_NEAR(texts[0].origin.y, 434.7113385826772, 1e-9);
+  EXPECT_NEAR(texts[1].origin.x, 253.70425196850394, 1e-9);
+  EXPECT_NEAR(texts[1].origin.y, 292.2375590551181, 1e-9);
   const Point bigCentre = CentreOf(texts[0]);
   const Point smallCentre = CentreOf(texts[1]);
   EXPECT_NEAR(bigCentre.x, 230.0 * kHalfPointsPerMm, 1e-9);
@@ -208,7 +211,20 @@ struct WrittenCase {
   const char* name;
   void (*change)(PageSetup&);
   std::string sizeLine;
+  // Where both lines start, worked out by hand from the AFM widths and the exact
+  // 72/25.4 ratio; every page has them, as all digits are equally wide.
+  Point bigOrigin;
+  Point smallOrigin;
 };
+
+// The default sizes' lines, as worked out for the example.
+constexpr Point kDefaultBigOrigin{162.58425196850393, 434.7113385826772};
+constexpr Point kDefaultSmallOrigin{253.70425196850394, 292.2375590551181};
+
+void ExpectNear(Point actual, Point expected) {
+  EXPECT_NEAR(actual.x, expected.x, 1e-9);
+  EXPECT_NEAR(actual.y, expected.y, 1e-9);
+}
 
 class SetupsThatWrite : public FramePageWriter, public ::testing::WithParamInterface<WrittenCase> {};
 
@@ -238,9 +254,8 @@ TEST_P(SetupsThatWrite, EveryPageAsComputed) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, setup.pageText + " Page " + std::to_string(i + 1));
     EXPECT_EQ(texts[1].text, GetParam().sizeLine);
-    const double middle = setup.outerWidth * kHalfPointsPerMm;
-    EXPECT_EQ(texts[0].origin, OriginCentredOn(texts[0], {middle, setup.outerHeight * kHalfPointsPerMm}));
-    EXPECT_EQ(texts[1].origin, OriginCentredOn(texts[1], {middle, setup.outerHeight * kThirdPointsPerMm}));
+    ExpectNear(texts[0].origin, GetParam().bigOrigin);
+    ExpectNear(texts[1].origin, GetParam().smallOrigin);
     EXPECT_NE(text.find("Page " + std::to_string(i + 1)), std::string::npos) << text;
   }
   EXPECT_NE(text.find(GetParam().sizeLine), std::string::npos) << text;
@@ -249,17 +264,22 @@ TEST_P(SetupsThatWrite, EveryPageAsComputed) {
 INSTANTIATE_TEST_SUITE_P(
     PageSetups, SetupsThatWrite,
     ::testing::Values(
-        WrittenCase{"Defaults", [](PageSetup&) {}, "230.00 x 317.00"},
-        WrittenCase{"ThreePages", [](PageSetup& s) { s.pageCount = 3; }, "230.00 x 317.00"},
-        WrittenCase{"ChopDecimalsCutsOnlyThePage", [](PageSetup& s) { s.chopDecimals = 1; }, "230.00 x 317.00"},
-        WrittenCase{"EmptyPageText", [](PageSetup& s) { s.pageText.clear(); }, "230.00 x 317.00"},
+        WrittenCase{"Defaults", [](PageSetup&) {}, "230.00 x 317.00",
+                    kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"ThreePages", [](PageSetup& s) { s.pageCount = 3; }, "230.00 x 317.00",
+                    kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"ChopDecimalsCutsOnlyThePage", [](PageSetup& s) { s.chopDecimals = 1; }, "230.00 x 317.00",
+                    kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"EmptyPageText", [](PageSetup& s) { s.pageText.clear(); }, "230.00 x 317.00",
+                    {255.94425196850395, 434.7113385826772}, kDefaultSmallOrigin},
         WrittenCase{"FractionalSizesChopped",
                     [](PageSetup& s) {
                       s.outerWidth = 210.5;
                       s.outerHeight = 297.3;
                       s.chopDecimals = 1;
                     },
-                    "210.50 x 297.30"},
+                    "210.50 x 297.30", {134.9464566929134, 406.79007874015747},
+                    {226.0664566929134, 273.62338582677165}},
         WrittenCase{"InnerFrameOffThePage",
                     [](PageSetup& s) {
                       s.offsetX = -50;
@@ -267,8 +287,9 @@ INSTANTIATE_TEST_SUITE_P(
                       s.innerWidth = 400;
                       s.innerHeight = 0;
                     },
-                    "230.00 x 317.00"},
-        WrittenCase{"ZeroLineWidth", [](PageSetup& s) { s.lineWidth = 0; }, "230.00 x 317.00"}),
+                    "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"ZeroLineWidth", [](PageSetup& s) { s.lineWidth = 0; }, "230.00 x 317.00",
+                    kDefaultBigOrigin, kDefaultSmallOrigin}),
     CaseName);
 
 // --- page text that tries to leave its string, and text beyond ASCII --------
@@ -480,54 +501,5 @@ INSTANTIATE_TEST_SUITE_P(PageSetups, Cancel,
                          ::testing::Values(CancelCase{"MidDocument", 5, 2}, CancelCase{"OnTheLastPage", 1, 1},
                                            CancelCase{"LargestPageCount", kLargestPageCount, 3}),
                          CaseName);
-
-// --- numbers under a comma-decimal locale ------------------------------------
-
-// Switches the C and C++ locales for one test and back, also when it fails.
-class LocaleSwitch {
- public:
-  explicit LocaleSwitch(const char* name) : previousC_(std::setlocale(LC_ALL, nullptr)) {
-    if (std::setlocale(LC_ALL, name) == nullptr) return;
-    previousCpp_ = std::locale::global(std::locale(name));
-    switched_ = true;
-  }
-  ~LocaleSwitch() {
-    std::setlocale(LC_ALL, previousC_.c_str());
-    if (switched_) std::locale::global(previousCpp_);
-  }
-  LocaleSwitch(const LocaleSwitch&) = delete;
-  LocaleSwitch& operator=(const LocaleSwitch&) = delete;
-  bool Switched() const { return switched_; }
-
- private:
-  std::string previousC_;
-  std::locale previousCpp_;
-  bool switched_ = false;
-};
-
-TEST_F(FramePageWriter, NumbersKeepTheirFullStopUnderAGermanLocale) {
-  PageSetup setup = Setup();
-  setup.outerWidth = 210.5;
-  setup.outerHeight = 297.25;
-  setup.lineWidth = 0.15;
-  setup.offsetX = 7.5;
-  {
-    LocaleSwitch german("de_DE.UTF-8");
-    if (!german.Switched()) GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (./run-tests generates it)";
-    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",") << "the locale does not use a decimal comma";
-    Write(setup);
-  }
-
-  EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
-  const PdfReadBack pdf = ReadSoundPdf();
-  ASSERT_EQ(pdf.pages.size(), 1u);
-  const auto& page = pdf.pages[0];
-  EXPECT_EQ(page.mediaBox, (std::array<double, 4>{0.0, 0.0, 210.5 * kPointsPerMm, 297.25 * kPointsPerMm}));
-  EXPECT_EQ(LineWidth(page.operations), 0.15 * kPointsPerMm);
-  EXPECT_EQ(StrokedPath(page.operations), ExpectedFramePath(setup));
-  EXPECT_EQ(page.content.find(','), std::string::npos) << page.content;
-  const std::string text = ExtractedText();
-  EXPECT_NE(text.find("210.50 x 297.25"), std::string::npos) << text;
-}
 
 }  // namespace

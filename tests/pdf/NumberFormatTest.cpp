@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <locale>
 #include <string>
 
 #include "ExternalTools.h"
@@ -79,31 +77,5 @@ INSTANTIATE_TEST_SUITE_P(
                       // Below the smallest normal float PDF readers read 0; so do we write it.
                       NumberCase{1e-300, 0.0, "0"},
                       NumberCase{-5e-324, 0.0, "0"}));
-
-// Qt programs set the C library's locale from the environment; a comma must
-// still never reach the file.
-TEST(NumberFormatLocaleTest, CommaLocaleStillWritesFullStops) {
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-  const std::locale previousGlobal = std::locale::global(std::locale("de_DE.UTF-8"));
-
-  testsupport::TempFolder folder;
-  const auto path = folder.File("locale.pdf");
-  const auto outcome = pdftests::WriteOnePage(path, 100.5, 200.25, [](PDF* p, int font) {
-    PDF_setfont(p, font, 10.5);
-    PDF_fit_textline(p, "x", 0, 1.25, 2.75, "position {50 50}");
-    PDF_setlinewidth(p, 0.5);
-  });
-
-  std::locale::global(previousGlobal);
-  std::setlocale(LC_ALL, previous.c_str());
-  ASSERT_TRUE(outcome.completed) << outcome.message;
-  const auto pdf = testsupport::ReadPdf(path);
-  EXPECT_FALSE(pdf.anyWarnings);
-  EXPECT_EQ(pdf.pages.at(0).mediaBox[2], 100.5);
-  EXPECT_EQ(pdf.pages.at(0).mediaBox[3], 200.25);
-  EXPECT_NE(pdf.pages.at(0).content.find("/F1 10.5 Tf"), std::string::npos) << pdf.pages.at(0).content;
-  EXPECT_NE(pdf.pages.at(0).content.find("0.5 w"), std::string::npos) << pdf.pages.at(0).content;
-}
 
 }  // namespace

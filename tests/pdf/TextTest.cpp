@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ClassicLocale.h"
 #include "ExternalTools.h"
 #include "LibraryRun.h"
 #include "TestCaseName.h"
@@ -167,6 +168,7 @@ TEST(TextPlacementReaderTest, PopplerSeesTheLineCentred) {
   const std::regex lineBox(R"re(<line xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">)re");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(boxes.standardOutput, match, lineBox)) << boxes.standardOutput;
+  const testsupport::ClassicLocale classic;
   const double xMin = std::stod(match[1]);
   const double xMax = std::stod(match[3]);
   EXPECT_NEAR((xMin + xMax) / 2.0, x, 0.01);

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <bit>
-#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -91,7 +90,6 @@ class FramePagesDialogTest : public QObject {
   void f1OpensHelpAtTheWindowsContext();
   void f1WithoutHelpPageSaysSo();
   void controlsFollowTheTemplatesDialogUnits();
-  void numbersKeepTheirFullStopUnderAGermanLocale();
 };
 
 void FramePagesDialogTest::fieldsShowTheDefaultsOnOpening_data() {
@@ -488,8 +486,17 @@ void FramePagesDialogTest::f1WithoutHelpPageSaysSo() {
 
 void FramePagesDialogTest::controlsFollowTheTemplatesDialogUnits() {
   const auto dialog = OpenDialog();
-  const framework::DialogUnits& units = dialog->Units();
-  QCOMPARE(dialog->size(), QSize(units.ToPixelsX(259), units.ToPixelsY(327)));
+  // The character cell is checked against the font in the framework tests; the
+  // conversion is worked here with integers: a horizontal unit is a quarter of
+  // the cell's width, a vertical one an eighth of its height, halves rounded up.
+  const int cellWidth = dialog->Units().averageCharWidth();
+  const int cellHeight = dialog->Units().charHeight();
+  const auto pixelsX = [cellWidth](int dlu) { return (2 * dlu * cellWidth + 4) / 8; };
+  const auto pixelsY = [cellHeight](int dlu) { return (2 * dlu * cellHeight + 8) / 16; };
+  const auto pixels = [&](int x, int y, int width, int height) {
+    return QRect(pixelsX(x), pixelsY(y), pixelsX(width), pixelsY(height));
+  };
+  QCOMPARE(dialog->size(), QSize(pixelsX(259), pixelsY(327)));
 
   const std::vector<QWidget*> controls = dialog->Controls();
   const auto& templates = dialog->Template().controls;
@@ -497,15 +504,13 @@ void FramePagesDialogTest::controlsFollowTheTemplatesDialogUnits() {
   QCOMPARE(controls.size(), templates.size());
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const framework::DluRect& dlu = templates[i].rect;
-    const QRect expected(units.ToPixelsX(dlu.x), units.ToPixelsY(dlu.y), units.ToPixelsX(dlu.width),
-                         units.ToPixelsY(dlu.height));
-    QCOMPARE(controls[i]->geometry(), expected);
+    QCOMPARE(controls[i]->geometry(), pixels(dlu.x, dlu.y, dlu.width, dlu.height));
   }
-  // Spot checks against the table: the Generate button and the outer-height field.
-  QCOMPARE(dialog->Control(IDC_GENERATE)->geometry(),
-           QRect(units.ToPixelsX(198), units.ToPixelsY(306), units.ToPixelsX(53), units.ToPixelsY(14)));
-  QCOMPARE(dialog->Control(IDC_OUTER_HEIGHT)->geometry().topLeft(),
-           QPoint(units.ToPixelsX(181), units.ToPixelsY(117)));
+  // Against the layout table itself, not the template data: a few controls.
+  QCOMPARE(dialog->Control(IDC_GENERATE)->geometry(), pixels(198, 306, 53, 14));
+  QCOMPARE(dialog->Control(IDC_OUTER_HEIGHT)->geometry(), pixels(181, 117, 42, 14));
+  QCOMPARE(dialog->Control(IDC_PAGE_COUNT)->geometry(), pixels(67, 283, 32, 14));
+  QCOMPARE(controls[0]->geometry(), pixels(76, 71, 101, 106));
 
   // The visible texts, in template order.
   QStringList texts;
@@ -518,26 +523,6 @@ void FramePagesDialogTest::controlsFollowTheTemplatesDialogUnits() {
                                "Inner frame=imaging size", "Outer frame=file size", "Line width", "mm",
                                "Text on page", "offset y", "offset x", "Units: mm", "Chop off ps-point decimals",
                                "Number of pages"}));
-}
-
-void FramePagesDialogTest::numbersKeepTheirFullStopUnderAGermanLocale() {
-  const std::string previous = std::setlocale(LC_ALL, nullptr);
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) QSKIP("the locale de_DE.UTF-8 is not installed");
-  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  WindowCatcher catcher;
-  const auto dialog = OpenDialog();
-  const QString shown = Field(*dialog, IDC_LINE_WIDTH)->text();
-  Field(*dialog, IDC_OUTER_WIDTH)->setText("2.5");
-  Field(*dialog, IDC_OUTER_HEIGHT)->setText("1234.5e1");
-  const bool parsed = dialog->UpdateData(true);
-  const PageSetup setup = dialog->Setup();
-  std::setlocale(LC_ALL, previous.c_str());
-  QLocale::setDefault(QLocale::c());
-
-  QCOMPARE(shown, QStringLiteral("0.1"));
-  QVERIFY(parsed);
-  QCOMPARE(setup.outerWidth, 2.5);
-  QCOMPARE(setup.outerHeight, 12345.0);
 }
 
 QTEST_MAIN(FramePagesDialogTest)
