@@ -24,7 +24,10 @@ BOOL CALLBACK Match(HWND window, LPARAM context) {
   if (!IsWindowVisible(window)) return TRUE;
   const HWND owner = GetWindow(window, GW_OWNER);
   if (search->anyOwned) {
-    if (owner != search->owner) return TRUE;
+    // A box over the window: owned by it, or a dialog of its thread besides it.
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (window == search->owner || (owner != search->owner && std::wstring(className) != L"#32770")) return TRUE;
   } else {
     wchar_t caption[256] = {};
     GetWindowTextW(window, caption, 256);
