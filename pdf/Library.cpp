@@ -55,10 +55,10 @@ void PDF::SetParameter(std::string_view key, std::string_view value) {
   if (key != "warning") {
     Fail(kPdfErrorUnknownName, "The parameter '" + std::string(key) + "' is not known; the library knows 'warning'.");
   }
+  // The library raises no warnings, so either value is accepted and changes nothing.
   if (value != "true" && value != "false") {
     Fail(kPdfErrorValue, "The parameter 'warning' takes 'true' or 'false', not '" + std::string(value) + "'.");
   }
-  warnings_ = value == "true";
 }
 
 bool PDF::BeginDocument(std::string path) {

@@ -82,7 +82,6 @@ struct PDF {
   int errorNumber_ = kPdfErrorNone;
   std::string errorMessage_;
   const char* errorApi_ = "";
-  bool warnings_ = true;
 
   std::optional<varnholt::pdf::Document> document_;
   std::vector<LoadedFont> fonts_;
