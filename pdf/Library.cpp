@@ -69,7 +69,7 @@ bool PDF::BeginDocument(std::string path) {
     return false;
   }
   try {
-    document_.emplace(std::move(path));
+    document_.emplace(std::move(path), firstOffset_);
   } catch (const Failure& failure) {
     if (failure.Number() != kPdfErrorFile) throw;
     RecordError(failure.Number(), failure.what());

@@ -5,6 +5,7 @@
 // run in the current scope (object, document, page or path), then its values,
 // then does its work; a refusal throws Failure and never touches the file.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,10 @@ struct PDF {
   }
   const char* ErrorApiName() const { return errorApi_; }
 
+  // Where the byte count of the documents begun from now on starts, so that
+  // tests reach offsets beyond ten digits without writing ten gigabytes.
+  void StartByteCountAt(std::uint64_t offset) { firstOffset_ = offset; }
+
  private:
   struct LoadedFont {
     const varnholt::pdf::FontMetrics* metrics;
@@ -82,6 +87,7 @@ struct PDF {
   int errorNumber_ = kPdfErrorNone;
   std::string errorMessage_;
   const char* errorApi_ = "";
+  std::uint64_t firstOffset_ = 0;
 
   std::optional<varnholt::pdf::Document> document_;
   std::vector<LoadedFont> fonts_;

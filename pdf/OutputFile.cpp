@@ -64,7 +64,8 @@ std::string TemporaryName(const std::string& folder, const std::string& base) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
+    : path_(std::move(path)), flushed_(firstOffset) {
   if (path_.empty()) Fail(kPdfErrorFile, "Couldn't open the PDF file '': the path is empty.");
   if (path_.back() == '/') FailWith("open the PDF file", EISDIR);
 

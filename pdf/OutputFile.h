@@ -16,7 +16,8 @@ class OutputFile {
  public:
   // Checks that `path` can be created or replaced and opens the temporary
   // file. Throws Failure(kPdfErrorFile) naming the path and the system's reason.
-  explicit OutputFile(std::string path);
+  // Offset() counts from `firstOffset`: 0 but for tests of very large files.
+  explicit OutputFile(std::string path, std::uint64_t firstOffset = 0);
   ~OutputFile();  // discards the file unless it was committed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -32,7 +33,6 @@ class OutputFile {
 
   // Removes the temporary file at once; later calls do nothing.
   void Discard() noexcept;
-
 
  private:
   void OpenTemporary();
