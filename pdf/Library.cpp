@@ -39,13 +39,12 @@ std::string ScopeHint(unsigned scope, unsigned allowed) {
 
 }  // namespace
 
-void PDF::RequireScope(unsigned allowed) const {
+void PDF::RefuseScope(unsigned allowed) const {
   if (unusable_) {
     Fail(kPdfErrorScope, std::string(api_) + " may not be called after a failure: the failure in " +
                              failedApi_ + " discarded the document. Only PDF_get_errnum, PDF_get_errmsg, "
                              "PDF_get_apiname and PDF_delete may follow.");
   }
-  if ((scope_ & allowed) != 0) return;
   Fail(kPdfErrorScope, std::string(api_) + " may not be called in " + ScopeName(scope_) +
                            " scope, only in " + ScopeNames(allowed) + " scope." + ScopeHint(scope_, allowed));
 }

@@ -34,8 +34,11 @@ struct PDF {
   void Enter(const char* apiName) { api_ = apiName; }
 
   // Refuses the call when the object is unusable after a failure or the
-  // current scope is not one of `allowed`.
-  void RequireScope(unsigned allowed) const;
+  // current scope is not one of `allowed`. Inline: every call passes here.
+  void RequireScope(unsigned allowed) const {
+    if (!unusable_ && (scope_ & allowed) != 0) return;
+    RefuseScope(allowed);
+  }
 
   void SetParameter(std::string_view key, std::string_view value);
   // False when the file cannot be created; the reason is then the last error.
@@ -46,6 +49,10 @@ struct PDF {
   void EndPage();
   int LoadFont(std::string_view name, std::string_view encoding);
   void SetFont(int font, double size);
+  // PDF_fit_textline's options, read once while they stay the same.
+  const varnholt::pdf::TextPosition& TextLineOptions(std::string_view optionList) {
+    return textLineOptions_.Parse(optionList);
+  }
   void FitTextLine(std::string_view text, double x, double y, const varnholt::pdf::TextPosition& position);
   void SetLineWidth(double width);
   void MoveTo(double x, double y);
@@ -76,6 +83,7 @@ struct PDF {
     std::string name;
   };
 
+  [[noreturn]] void RefuseScope(unsigned allowed) const;
   void RecordError(int number, std::string_view message) noexcept;
   void Discard() noexcept;
 
@@ -97,4 +105,5 @@ struct PDF {
   int currentFont_ = -1;
   double fontSize_ = 0.0;
   std::string textCodes_;
+  varnholt::pdf::TextLineOptionCache textLineOptions_;
 };
