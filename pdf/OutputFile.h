@@ -38,6 +38,7 @@ class OutputFile {
   void OpenTemporary();
   void Flush();
   void WriteAll(const char* data, std::size_t size);
+  void StartWriteBack() noexcept;
   [[noreturn]] void FailWith(const std::string& action, int error);
 
   std::string path_;    // as the caller spelled it, for messages
@@ -49,7 +50,9 @@ class OutputFile {
   unsigned existingMode_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  std::uint64_t flushed_ = 0;
+  std::uint64_t flushed_ = 0;      // Offset() of the buffer's first byte
+  std::uint64_t fileSize_ = 0;     // bytes handed to the system
+  std::uint64_t writeBackFrom_ = 0;  // where the system has not yet been asked to write back
 };
 
 }  // namespace varnholt::pdf
