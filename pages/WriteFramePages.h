@@ -5,17 +5,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "MessageBoxService.h"
 #include "PageSetup.h"
-
-enum class MessageIcon { Warning, Information };
-
-// The application-wide message box that the page writer reports through. The
-// window program shows a real box; framepages prints a line.
-class MessageBoxService {
- public:
-  virtual ~MessageBoxService() = default;
-  virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
-};
 
 // Told after each finished page; answering false abandons the document, which
 // leaves no file behind and an older file at the path untouched.
