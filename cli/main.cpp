@@ -35,6 +35,5 @@ int main(int argc, char** argv) {
   }
 
   StandardErrorMessages messages(std::cerr);
-  WriteFramePages(setup, messages, std::cout);
-  return messages.FileWritten() ? kExitOk : kExitWriteFailed;
+  return WriteFramePages(setup, messages, std::cout) == WriteOutcome::Written ? kExitOk : kExitWriteFailed;
 }

@@ -2,7 +2,11 @@
 
 #include <array>
 #include <charconv>
+#include <exception>
+#include <memory>
+#include <new>
 #include <ostream>
+#include <utility>
 
 #include "PageNumbers.h"
 #include "pdflib.h"
@@ -88,23 +92,36 @@ int PathLength(const std::string& path) {
   return path.find('\0') == std::string::npos ? 0 : static_cast<int>(path.size());
 }
 
-}  // namespace
+// The library object, released on every way out of the writer, a thrown
+// exception included, so neither it nor its temporary file can leak.
+struct LibraryDeleter {
+  void operator()(PDF* p) const noexcept { PDF_delete(p); }
+};
+using Library = std::unique_ptr<PDF, LibraryDeleter>;
 
-void WriteFramePages(const PageSetup& setup, MessageBoxService& messages,
-                     std::ostream& standardOutput, const PageProgress& progress) {
-  PDF* p = PDF_new();
-  if (p == nullptr) {
-    messages.ShowMessage(kOutOfMemoryMessage, MessageIcon::Warning);
-    return;
-  }
+// What the writer is doing, to say where a failure from outside the library struck.
+struct Step {
+  enum Kind { Preparing, DrawingPage, ReportingProgress, Finishing };
+  Kind kind = Preparing;
+  std::int64_t page = 0;
+};
 
+// How a run ended and what to show for it once the library object is gone.
+struct Ending {
+  WriteOutcome outcome = WriteOutcome::Failed;
+  std::string message;  // empty: nothing to show
+  MessageIcon icon = MessageIcon::Warning;
+};
+
+Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
+                     const PageProgress& progress, Step& step) {
   bool cancelled = false;
   PDF_TRY(p) {
     PDF_set_parameter(p, "warning", "false");
     if (PDF_begin_document(p, setup.outputPath.c_str(), PathLength(setup.outputPath), "") == -1) {
+      // Shown while the object still lives, as the box reads its message.
       messages.ShowMessage(kErrorPrefix + std::string(PDF_get_errmsg(p)), MessageIcon::Warning);
-      PDF_delete(p);
-      return;
+      return {WriteOutcome::Failed, {}};
     }
     PDF_set_info(p, "Creator", "Morvantic");
     PDF_set_info(p, "Author", "Quennet");
@@ -113,10 +130,13 @@ void WriteFramePages(const PageSetup& setup, MessageBoxService& messages,
     const double wholeWidth = WholePoints(setup.outerWidth);
     const double wholeHeight = WholePoints(setup.outerHeight);
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
+      step = {Step::DrawingPage, n};
       DrawPage(p, setup, n, wholeWidth, wholeHeight);
+      step.kind = Step::ReportingProgress;
       cancelled = progress && !progress(static_cast<std::int32_t>(n), setup.pageCount);
       if (cancelled) break;
     }
+    step = {Step::Finishing, 0};
     if (!cancelled) PDF_end_document(p, "");
   }
   PDF_CATCH(p) {
@@ -124,13 +144,61 @@ void WriteFramePages(const PageSetup& setup, MessageBoxService& messages,
                    << '[' << PDF_get_errnum(p) << "] " << PDF_get_apiname(p) << ": "
                    << PDF_get_errmsg(p) << '\n'
                    << std::flush;
-    const std::string message = kErrorPrefix + std::string(PDF_get_errmsg(p));
-    PDF_delete(p);
     // Started from the desktop there is no standard output to read, so say it in a box too.
-    messages.ShowMessage(message, MessageIcon::Warning);
-    return;
+    return {WriteOutcome::Failed, kErrorPrefix + std::string(PDF_get_errmsg(p))};
+  }
+  if (cancelled) return {WriteOutcome::Cancelled, {}};
+  return {WriteOutcome::Written, kSuccessMessage, MessageIcon::Information};
+}
+
+// Names the file, what went wrong and where, for a failure the library did not raise.
+std::string UnexpectedFailure(const PageSetup& setup, const Step& step, std::exception_ptr error) {
+  std::string why = "an unknown error";
+  try {
+    std::rethrow_exception(std::move(error));
+  } catch (const std::bad_alloc&) {
+    why = "out of memory";
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+  }
+  const std::string pageOf = "page " + std::to_string(step.page) + " of " + std::to_string(setup.pageCount);
+  std::string where;
+  switch (step.kind) {
+    case Step::Preparing: where = " while preparing the document"; break;
+    case Step::DrawingPage: where = " while drawing " + pageOf; break;
+    case Step::ReportingProgress: where = " in the progress report after " + pageOf; break;
+    case Step::Finishing: where = " while finishing the document"; break;
+  }
+  return "Couldn't write the PDF file '" + setup.outputPath + "': " + why + where + ". No file was written.";
+}
+
+}  // namespace
+
+WriteOutcome WriteFramePages(const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
+                             const PageProgress& progress) {
+  Library library(PDF_new());
+  if (library == nullptr) {
+    messages.ShowMessage(kOutOfMemoryMessage, MessageIcon::Warning);
+    return WriteOutcome::Failed;
   }
 
-  PDF_delete(p);
-  if (!cancelled) messages.ShowMessage(kSuccessMessage, MessageIcon::Information);
+  Ending ending;
+  Step step;
+  try {
+    ending = WriteDocument(library.get(), setup, messages, standardOutput, progress, step);
+  } catch (...) {
+    // Not a library failure: the document is abandoned like a cancelled one.
+    library.reset();
+    try {
+      ending = {WriteOutcome::Failed, UnexpectedFailure(setup, step, std::current_exception())};
+    } catch (...) {
+      // No memory left even for the sentence; this one needs none (it fits the string itself).
+      ending = {WriteOutcome::Failed, "Out of memory."};
+    }
+  }
+  // Released before the report, so the file is complete or gone when the user reads it.
+  library.reset();
+  if (!ending.message.empty()) messages.ShowMessage(ending.message, ending.icon);
+  return ending.outcome;
 }

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <limits>
 #include <locale>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,8 +56,8 @@ class FramePageWriter : public ::testing::Test {
     return setup;
   }
 
-  void Write(const PageSetup& setup, const PageProgress& progress = {}) {
-    WriteFramePages(setup, messages_, standardOutput_, progress);
+  WriteOutcome Write(const PageSetup& setup, const PageProgress& progress = {}) {
+    return WriteFramePages(setup, messages_, standardOutput_, progress);
   }
 
   void PlaceOlderFile() const { std::ofstream(output_, std::ios::binary) << kOlderFile; }
@@ -136,7 +138,7 @@ std::vector<WordBox> WordBoxes(const fs::path& file) {
 // --- the worked example ------------------------------------------------------
 
 TEST_F(FramePageWriter, DefaultsCarryEveryValueOfTheWorkedExample) {
-  Write(Setup());
+  EXPECT_EQ(Write(Setup()), WriteOutcome::Written);
 
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
   EXPECT_EQ(standardOutput_.str(), "");
@@ -216,7 +218,7 @@ TEST_P(SetupsThatWrite, EveryPageAsComputed) {
   PageSetup setup = Setup();
   GetParam().change(setup);
 
-  Write(setup);
+  EXPECT_EQ(Write(setup), WriteOutcome::Written);
 
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
   EXPECT_EQ(standardOutput_.str(), "");
@@ -286,7 +288,7 @@ TEST_P(PageTexts, StayInsideTheirString) {
   PageSetup setup = Setup();
   setup.pageText = GetParam().pageText;
 
-  Write(setup);
+  EXPECT_EQ(Write(setup), WriteOutcome::Written);
 
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
   const PdfReadBack pdf = ReadSoundPdf();
@@ -335,7 +337,7 @@ TEST_P(LibraryRefusals, TwoLinesAndAWarningAndTheOlderFileStays) {
   GetParam().change(setup);
   PlaceOlderFile();
 
-  Write(setup);
+  EXPECT_EQ(Write(setup), WriteOutcome::Failed);
 
   const std::string firstLine = "PDFlib exception occurred in invoice sample:\n";
   const std::string head = "[" + std::to_string(GetParam().errorNumber) + "] " + GetParam().apiName + ": ";
@@ -400,7 +402,7 @@ TEST_P(UnopenablePaths, OneWarningNamingThePathAndNothingElse) {
   setup.outputPath = GetParam().prepare(folder_).string();
   const auto before = folder_.FileNames();
 
-  Write(setup);
+  EXPECT_EQ(Write(setup), WriteOutcome::Failed);
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].icon, MessageIcon::Warning);
@@ -436,11 +438,12 @@ TEST_F(FramePageWriter, ProgressSeesEveryPageAndTheCount) {
   setup.pageCount = 3;
   PageProgressCalls calls;
 
-  Write(setup, [&calls](std::int32_t written, std::int32_t count) {
+  const WriteOutcome outcome = Write(setup, [&calls](std::int32_t written, std::int32_t count) {
     calls.emplace_back(written, count);
     return true;
   });
 
+  EXPECT_EQ(outcome, WriteOutcome::Written);
   EXPECT_EQ(calls, (PageProgressCalls{{1, 3}, {2, 3}, {3, 3}}));
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
   EXPECT_EQ(ReadSoundPdf().pages.size(), 3u);
@@ -460,11 +463,12 @@ TEST_P(Cancel, ReportsNothingAndLeavesTheOlderFile) {
   PlaceOlderFile();
   PageProgressCalls calls;
 
-  Write(setup, [&calls](std::int32_t written, std::int32_t count) {
+  const WriteOutcome outcome = Write(setup, [&calls](std::int32_t written, std::int32_t count) {
     calls.emplace_back(written, count);
     return written < GetParam().cancelAfter;
   });
 
+  EXPECT_EQ(outcome, WriteOutcome::Cancelled);
   PageProgressCalls expected;
   for (std::int32_t n = 1; n <= GetParam().cancelAfter; ++n) expected.emplace_back(n, setup.pageCount);
   EXPECT_EQ(calls, expected);
@@ -480,6 +484,45 @@ INSTANTIATE_TEST_SUITE_P(PageSetups, Cancel,
                          ::testing::Values(CancelCase{"MidDocument", 5, 2}, CancelCase{"OnTheLastPage", 1, 1},
                                            CancelCase{"LargestPageCount", kLargestPageCount, 3}),
                          CaseName);
+
+// --- failures from outside the library ---------------------------------------
+
+struct ThrowingProgressCase {
+  const char* name;
+  std::int32_t throwAfter;
+  void (*raise)();
+  const char* why;  // as the message gives it
+};
+
+class ThrowingProgress : public FramePageWriter, public ::testing::WithParamInterface<ThrowingProgressCase> {};
+
+TEST_P(ThrowingProgress, FailsWithAWarningAndLeavesTheOlderFile) {
+  PageSetup setup = Setup();
+  setup.pageCount = 3;
+  PlaceOlderFile();
+
+  const WriteOutcome outcome = Write(setup, [](std::int32_t written, std::int32_t) {
+    if (written == GetParam().throwAfter) GetParam().raise();
+    return true;
+  });
+
+  EXPECT_EQ(outcome, WriteOutcome::Failed);
+  const std::string expected = "Couldn't write the PDF file '" + output_.string() + "': " + GetParam().why +
+                               " in the progress report after page " + std::to_string(GetParam().throwAfter) +
+                               " of 3. No file was written.";
+  EXPECT_EQ(messages_.shown, (std::vector<ShownMessage>{{expected, MessageIcon::Warning}}));
+  EXPECT_EQ(standardOutput_.str(), "");
+  ExpectOnlyTheOlderFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageSetups, ThrowingProgress,
+    ::testing::Values(
+        ThrowingProgressCase{"ErrorAfterTheFirstPage", 1, [] { throw std::runtime_error("the window is gone"); },
+                             "the window is gone"},
+        ThrowingProgressCase{"OutOfMemoryMidDocument", 2, [] { throw std::bad_alloc(); }, "out of memory"},
+        ThrowingProgressCase{"NotAStandardExceptionAfterTheLastPage", 3, [] { throw 42; }, "an unknown error"}),
+    CaseName);
 
 // --- numbers under a comma-decimal locale ------------------------------------
 
@@ -515,7 +558,7 @@ TEST_F(FramePageWriter, NumbersKeepTheirFullStopUnderAGermanLocale) {
     LocaleSwitch german("de_DE.UTF-8");
     if (!german.Switched()) GTEST_SKIP() << "the locale de_DE.UTF-8 is missing (./run-tests generates it)";
     ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",") << "the locale does not use a decimal comma";
-    Write(setup);
+    EXPECT_EQ(Write(setup), WriteOutcome::Written);
   }
 
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
