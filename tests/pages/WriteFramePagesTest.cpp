@@ -253,6 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrittenCase{"Defaults", [](PageSetup&) {}, "230.00 x 317.00"},
         WrittenCase{"ThreePages", [](PageSetup& s) { s.pageCount = 3; }, "230.00 x 317.00"},
+        // The page number's digits grow from one to two on the same line of text.
+        WrittenCase{"TwelvePages", [](PageSetup& s) { s.pageCount = 12; }, "230.00 x 317.00"},
         WrittenCase{"ChopDecimalsCutsOnlyThePage", [](PageSetup& s) { s.chopDecimals = 1; }, "230.00 x 317.00"},
         WrittenCase{"EmptyPageText", [](PageSetup& s) { s.pageText.clear(); }, "230.00 x 317.00"},
         WrittenCase{"FractionalSizesChopped",
