@@ -7,6 +7,7 @@
 
 #include "FramePagesFlags.h"
 #include "StandardErrorMessages.h"
+#include "VarnholtVersion.h"
 #include "WriteFramePages.h"
 
 namespace {
