@@ -3,6 +3,7 @@
 #include <map>
 
 #include "ResourceIds.h"
+#include "VarnholtVersion.h"
 
 std::string LoadResourceString(int id) {
   static const std::map<int, std::string> table{
@@ -14,8 +15,8 @@ std::string LoadResourceString(int id) {
 
 const VersionInfo& ProgramVersion() {
   static const VersionInfo version{
-      "1.0.0.1",
-      "1.0.0.1",
+      VARNHOLT_VERSION,
+      VARNHOLT_VERSION,
       "Varnholt",
       "Writes PDF test pages with frames for layout building",
       "Varnholt.exe",
