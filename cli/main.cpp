@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "FramePagesFlags.h"
+#include "MeasureCommand.h"
 #include "StandardErrorMessages.h"
 #include "WriteFramePages.h"
 
@@ -27,12 +28,16 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", VARNHOLT_VERSION);
   app.failure_message(OneLineFailure);
   AddFramePagesFlags(app, setup);
+  MeasureRequest measureRequest;
+  const CLI::App* measure = AddMeasureCommand(app, measureRequest);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     // --help and --version arrive here too, with exit code 0.
     return app.exit(error) == 0 ? kExitOk : kExitBadFlags;
   }
+
+  if (measure->parsed()) return RunMeasureCommand(measureRequest, std::cout, std::cerr);
 
   StandardErrorMessages messages(std::cerr);
   WriteFramePages(setup, messages, std::cout);
