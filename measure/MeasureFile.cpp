@@ -54,7 +54,7 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
   try {
     pages = QPDFPageDocumentHelper(pdf).getAllPages();
   } catch (const std::exception& failure) {
-    throw UnreadableFile(std::string("its page tree is damaged beyond recovery: ") + failure.what());
+    throw UnreadableFile(std::string("it is damaged beyond recovery: ") + failure.what());
   }
   if (pages.empty()) throw UnreadableFile("it has no pages");
   int number = 0;

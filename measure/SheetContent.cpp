@@ -461,6 +461,8 @@ class Interpreter {
     const Point direction = (1.0 / along) * open.along;
     const Point pieceDirection = (1.0 / Length(piece.along)) * piece.along;
     if (std::abs(Cross(direction, pieceDirection)) > 1e-3 || Dot(direction, pieceDirection) <= 0.0) return false;
+    // A line in another size is another line, however close (the size line on a very low page).
+    if (std::abs(Length(piece.up) - Length(open.up)) > 0.01 * Length(open.up)) return false;
     const Point offset = piece.origin - open.origin;
     return std::abs(Cross(direction, offset)) <= 0.3 * Length(open.up) && Dot(direction, offset) >= -0.1 * along;
   }
