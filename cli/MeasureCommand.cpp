@@ -92,7 +92,7 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
     return kMeasureCannotMeasure;
   }
   if (request.json) {
-    out << measure::ToJson(measurement, request.nominal, request.file).dump(2) << "\n";
+    measure::WriteJson(measurement, request.nominal, request.file, out);
   } else {
     measure::WriteTable(measurement, request.nominal, request.file, out);
   }

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -10,21 +12,27 @@
 namespace measure {
 namespace {
 
-// Says what is wrong before qpdf tries to repair a file that is no PDF at all.
-void CheckHeader(const std::string& path) {
+// The whole file, read once: qpdf then parses from memory instead of seeking
+// the file for every object, which made reading several times slower. Says
+// what is wrong before qpdf tries to repair a file that is no PDF at all.
+std::string ReadWholeFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw UnreadableFile("it is a folder, not a file");
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw UnreadableFile(errno != 0 ? std::strerror(errno) : "it cannot be opened");
+  if (!in) throw UnreadableFile(errno != 0 ? std::strerror(errno) : "it cannot be opened");
+  std::string bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception& failure) {
+    throw UnreadableFile(std::string("it cannot be read: ") + failure.what());
   }
-  char head[1024];
-  in.read(head, sizeof head);
-  const std::string start(head, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) throw UnreadableFile("it cannot be read");
-  if (start.empty()) throw UnreadableFile("the file is empty");
-  if (start.find("%PDF-") == std::string::npos) {
+  if (bytes.empty()) throw UnreadableFile("the file is empty");
+  if (bytes.substr(0, 1024).find("%PDF-") == std::string::npos) {
     throw UnreadableFile("it is not a PDF file (no %PDF- header in its first 1024 bytes)");
   }
+  return bytes;
 }
 
 SheetReport MeasureSheet(QPDFObjectHandle page, int number, const Limits& limits, std::vector<TestPage>& pages) {
@@ -66,11 +74,11 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
 }
 
 Measurement MeasureFile(const std::string& path, const Limits& limits) {
-  CheckHeader(path);
+  const std::string bytes = ReadWholeFile(path);
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {
-    pdf.processFile(path.c_str());
+    pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
   } catch (const QPDFExc& failure) {
     if (failure.getErrorCode() == qpdf_e_password) throw UnreadableFile("it is encrypted and needs a password");
     throw UnreadableFile("it is damaged beyond recovery: " + failure.getMessageDetail());

@@ -6,6 +6,8 @@
 #include <iomanip>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 namespace measure {
 namespace {
 
@@ -170,84 +172,106 @@ void WriteTable(const Measurement& m, const Nominal& nominal, const std::string&
   }
 }
 
-nlohmann::ordered_json ToJson(const Measurement& m, const Nominal& nominal, const std::string& file) {
-  nlohmann::ordered_json doc;
-  doc["schema"] = kJsonSchema;
-  doc["file"] = file;
-  doc["units"] = "mm";
-  doc["tolerance"] = Mm(nominal.tolerance);
-  doc["matches"] = AllMatch(m, nominal);
-  doc["pages"] = nlohmann::ordered_json::array();
-  for (const TestPage& p : m.pages) {
-    const Verdict v = Judge(p, nominal);
-    nlohmann::ordered_json page;
-    page["sheet"] = p.sheet;
-    page["page"] = p.page;
-    page["x"] = Mm(p.corners[0].x);
-    page["y"] = Mm(p.corners[0].y);
-    page["width"] = Mm(p.width);
-    page["height"] = Mm(p.height);
-    page["scale_x"] = v.scaleX ? nlohmann::ordered_json(Rounded(*v.scaleX, 6)) : nlohmann::ordered_json();
-    page["scale_y"] = v.scaleY ? nlohmann::ordered_json(Rounded(*v.scaleY, 6)) : nlohmann::ordered_json();
-    double rotation = Rounded(p.rotation, 3);
-    if (rotation >= 360.0) rotation -= 360.0;
-    page["rotation"] = rotation;
-    page["mirrored"] = p.mirrored;
-    page["shift_x"] = Mm(p.shift.x);
-    page["shift_y"] = Mm(p.shift.y);
-    nlohmann::ordered_json corners = nlohmann::ordered_json::array();
-    for (const Point corner : p.corners) corners.push_back({Mm(corner.x), Mm(corner.y)});
-    page["corners"] = corners;
-    page["fit_error"] = Mm(p.fitError);
-    page["nominal_width"] = OptionalMm(v.nominalWidth);
-    page["nominal_height"] = OptionalMm(v.nominalHeight);
-    page["width_difference"] = v.nominalWidth ? nlohmann::ordered_json(Mm(p.width - *v.nominalWidth)) : nullptr;
-    page["height_difference"] = v.nominalHeight ? nlohmann::ordered_json(Mm(p.height - *v.nominalHeight)) : nullptr;
-    if (p.inner) {
-      page["inner"] = {{"offset_x", Mm(p.inner->offsetX)},
-                       {"offset_y", Mm(p.inner->offsetY)},
-                       {"width", Mm(p.inner->width)},
-                       {"height", Mm(p.inner->height)}};
-    } else {
-      page["inner"] = nullptr;
-    }
-    page["crop_cut"] = CutsJson(p.cropCut);
-    page["trim_cut"] = CutsJson(p.trimCut);
-    page["matches"] = v.Matches();
-    nlohmann::ordered_json differences = nlohmann::ordered_json::array();
-    for (const Difference& d : v.differences) differences.push_back({{"what", d.what}, {"by", Mm(d.by)}});
-    if (v.missingInner) differences.push_back({{"what", "inner frame"}, {"by", nullptr}});
-    page["differences"] = differences;
-    doc["pages"].push_back(std::move(page));
+namespace {
+
+nlohmann::ordered_json PageJson(const TestPage& p, const Nominal& nominal) {
+  const Verdict v = Judge(p, nominal);
+  nlohmann::ordered_json page;
+  page["sheet"] = p.sheet;
+  page["page"] = p.page;
+  page["x"] = Mm(p.corners[0].x);
+  page["y"] = Mm(p.corners[0].y);
+  page["width"] = Mm(p.width);
+  page["height"] = Mm(p.height);
+  page["scale_x"] = v.scaleX ? nlohmann::ordered_json(Rounded(*v.scaleX, 6)) : nlohmann::ordered_json();
+  page["scale_y"] = v.scaleY ? nlohmann::ordered_json(Rounded(*v.scaleY, 6)) : nlohmann::ordered_json();
+  double rotation = Rounded(p.rotation, 3);
+  if (rotation >= 360.0) rotation -= 360.0;
+  page["rotation"] = rotation;
+  page["mirrored"] = p.mirrored;
+  page["shift_x"] = Mm(p.shift.x);
+  page["shift_y"] = Mm(p.shift.y);
+  nlohmann::ordered_json corners = nlohmann::ordered_json::array();
+  for (const Point corner : p.corners) corners.push_back({Mm(corner.x), Mm(corner.y)});
+  page["corners"] = corners;
+  page["fit_error"] = Mm(p.fitError);
+  page["nominal_width"] = OptionalMm(v.nominalWidth);
+  page["nominal_height"] = OptionalMm(v.nominalHeight);
+  page["width_difference"] = v.nominalWidth ? nlohmann::ordered_json(Mm(p.width - *v.nominalWidth)) : nullptr;
+  page["height_difference"] = v.nominalHeight ? nlohmann::ordered_json(Mm(p.height - *v.nominalHeight)) : nullptr;
+  if (p.inner) {
+    page["inner"] = {{"offset_x", Mm(p.inner->offsetX)},
+                     {"offset_y", Mm(p.inner->offsetY)},
+                     {"width", Mm(p.inner->width)},
+                     {"height", Mm(p.inner->height)}};
+  } else {
+    page["inner"] = nullptr;
   }
-  doc["sheets"] = nlohmann::ordered_json::array();
-  for (const SheetReport& s : m.sheets) {
-    const SheetGeometry& g = s.geometry;
-    const double mm = g.MmPerUnit();
-    nlohmann::ordered_json sheet;
-    sheet["sheet"] = s.number;
-    if (s.refusal.empty()) {
-      sheet["width"] = Mm(g.SeenWidth());
-      sheet["height"] = Mm(g.SeenHeight());
-      sheet["rotate"] = g.rotate;
-      sheet["user_unit"] = g.userUnit;
-      sheet["media_box"] = BoxJson(g.media, mm);
-      sheet["crop_box"] = BoxJson(g.crop, mm);
-      sheet["bleed_box"] = BoxJson(g.bleed, mm);
-      sheet["trim_box"] = BoxJson(g.trim, mm);
-      sheet["art_box"] = BoxJson(g.art, mm);
-    }
-    sheet["test_pages"] = s.testPages;
-    sheet["images"] = s.images;
-    nlohmann::ordered_json notes = nlohmann::ordered_json::array();
-    for (const std::string& note : g.notes) notes.push_back(note);
-    for (const std::string& note : s.notes) notes.push_back(note);
-    sheet["notes"] = notes;
-    sheet["refused"] = s.refusal.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.refusal);
-    doc["sheets"].push_back(std::move(sheet));
+  page["crop_cut"] = CutsJson(p.cropCut);
+  page["trim_cut"] = CutsJson(p.trimCut);
+  page["matches"] = v.Matches();
+  nlohmann::ordered_json differences = nlohmann::ordered_json::array();
+  for (const Difference& d : v.differences) differences.push_back({{"what", d.what}, {"by", Mm(d.by)}});
+  if (v.missingInner) differences.push_back({{"what", "inner frame"}, {"by", nullptr}});
+  page["differences"] = differences;
+  return page;
+}
+
+nlohmann::ordered_json SheetJson(const SheetReport& s) {
+  const SheetGeometry& g = s.geometry;
+  const double mm = g.MmPerUnit();
+  nlohmann::ordered_json sheet;
+  sheet["sheet"] = s.number;
+  if (s.refusal.empty()) {
+    sheet["width"] = Mm(g.SeenWidth());
+    sheet["height"] = Mm(g.SeenHeight());
+    sheet["rotate"] = g.rotate;
+    sheet["user_unit"] = g.userUnit;
+    sheet["media_box"] = BoxJson(g.media, mm);
+    sheet["crop_box"] = BoxJson(g.crop, mm);
+    sheet["bleed_box"] = BoxJson(g.bleed, mm);
+    sheet["trim_box"] = BoxJson(g.trim, mm);
+    sheet["art_box"] = BoxJson(g.art, mm);
   }
-  doc["qpdf_repair_warnings"] = m.repairWarnings;
-  return doc;
+  sheet["test_pages"] = s.testPages;
+  sheet["images"] = s.images;
+  nlohmann::ordered_json notes = nlohmann::ordered_json::array();
+  for (const std::string& note : g.notes) notes.push_back(note);
+  for (const std::string& note : s.notes) notes.push_back(note);
+  sheet["notes"] = notes;
+  sheet["refused"] = s.refusal.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.refusal);
+  return sheet;
+}
+
+// One array member a line, each dumped on its own: the document is never
+// built whole, so a file of many pages costs no more memory than its results.
+template <typename Items, typename ToJson>
+void WriteArray(std::ostream& out, const char* key, const Items& items, ToJson toJson) {
+  out << "  \"" << key << "\": [";
+  bool first = true;
+  for (const auto& item : items) {
+    out << (first ? "\n    " : ",\n    ") << toJson(item).dump();
+    first = false;
+  }
+  out << (first ? "]" : "\n  ]");
+}
+
+}  // namespace
+
+void WriteJson(const Measurement& m, const Nominal& nominal, const std::string& file, std::ostream& out) {
+  const auto field = [&out](const char* key, const nlohmann::ordered_json& value) {
+    out << "  \"" << key << "\": " << value.dump() << ",\n";
+  };
+  out << "{\n";
+  field("schema", kJsonSchema);
+  field("file", file);
+  field("units", "mm");
+  field("tolerance", Mm(nominal.tolerance));
+  field("matches", AllMatch(m, nominal));
+  WriteArray(out, "pages", m.pages, [&nominal](const TestPage& p) { return PageJson(p, nominal); });
+  out << ",\n";
+  WriteArray(out, "sheets", m.sheets, SheetJson);
+  out << ",\n  \"qpdf_repair_warnings\": " << m.repairWarnings << "\n}\n";
 }
 
 }  // namespace measure

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "MeasureFile.h"
 
 namespace measure {
@@ -40,7 +38,9 @@ bool AllMatch(const Measurement& measurement, const Nominal& nominal);
 
 void WriteTable(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out);
 
+// One JSON document: schema, file, units, tolerance, matches, pages (one object
+// per test page found), sheets (boxes, /Rotate, notes, refusals).
 constexpr int kJsonSchema = 1;
-nlohmann::ordered_json ToJson(const Measurement& measurement, const Nominal& nominal, const std::string& file);
+void WriteJson(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out);
 
 }  // namespace measure

@@ -381,6 +381,7 @@ TEST_F(MeasureTool, FilesThatCannotBeMeasuredGiveOneLineAndExitTwo) {
       {folder_.File("missing.pdf"),
        "framepages: cannot measure '" + folder_.File("missing.pdf").string() + "': No such file or directory\n"},
       {damaged, "framepages: cannot measure '" + damaged.string() + "': it is damaged beyond recovery"},
+      {folder_.Path(), "framepages: cannot measure '" + folder_.Path().string() + "': it is a folder, not a file\n"},
   };
   for (const auto& c : cases) {
     const ToolResult run = FramePages({"measure", c.file.string()});
