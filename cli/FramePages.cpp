@@ -25,6 +25,8 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
   app.set_version_flag("--version", VARNHOLT_VERSION);
   app.failure_message(OneLineFailure);
   AddFramePagesFlags(app, setup);
+  MeasureRequest measureRequest;
+  const CLI::App* measure = AddMeasureCommand(app, measureRequest);
   try {
     // CLI11 takes the arguments last first.
     app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
@@ -32,6 +34,7 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
     // --help and --version arrive here too, with exit code 0.
     return app.exit(error, standardOutput, standardError) == 0 ? kExitOk : kExitBadFlags;
   }
+  if (measure->parsed()) return measureRequest;
   return setup;
 }
 
@@ -39,6 +42,9 @@ int RunFramePages(const std::vector<std::string>& arguments, std::ostream& stand
                   std::ostream& standardError) {
   FlagsOutcome flags = ParseFramePagesFlags(arguments, standardOutput, standardError);
   if (const int* exitStatus = std::get_if<int>(&flags)) return *exitStatus;
+  if (const auto* request = std::get_if<MeasureRequest>(&flags)) {
+    return RunMeasureCommand(*request, standardOutput, standardError);
+  }
   StandardErrorMessages messages(standardError);
   const WriteOutcome outcome = WriteFramePages(std::get<PageSetup>(flags), messages, standardOutput);
   return outcome == WriteOutcome::Written ? kExitOk : kExitWriteFailed;

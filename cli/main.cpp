@@ -1,5 +1,5 @@
 // framepages: writes a PDF test page file from flags, for scripts and for
-// machines without a display.
+// machines without a display; `framepages measure` reads one back.
 #include <iostream>
 #include <string>
 #include <vector>
