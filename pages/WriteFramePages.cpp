@@ -166,7 +166,7 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages
   PDF_TRY(p) {
     PDF_set_parameter(p, "warning", "false");
     if (PDF_begin_document(p, setup.outputPath.c_str(), PathLength(setup.outputPath), "") == -1) {
-      // Shown while the object still lives, as the box reads its message.
+      // This one path shows its box before the object is released.
       messages.ShowMessage(kErrorPrefix + std::string(PDF_get_errmsg(p)), MessageIcon::Warning);
       return {WriteOutcome::Failed, {}};
     }
