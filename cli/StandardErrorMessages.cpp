@@ -5,7 +5,6 @@
 StandardErrorMessages::StandardErrorMessages(std::ostream& standardError)
     : standardError_(standardError) {}
 
-void StandardErrorMessages::ShowMessage(const std::string& text, MessageIcon icon) {
+void StandardErrorMessages::ShowMessage(const std::string& text, MessageIcon) {
   standardError_ << "framepages: " << text << std::endl;
-  if (icon == MessageIcon::Information) fileWritten_ = true;
 }

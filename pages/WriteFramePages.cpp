@@ -2,7 +2,14 @@
 
 #include <array>
 #include <charconv>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <new>
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "PageNumbers.h"
 #include "pdflib.h"
@@ -22,15 +29,71 @@ std::string FixedTwoDecimals(double value) {
   return std::string(buffer.data(), result.ptr);
 }
 
-// As "%s" reads it, the text ends at a NUL byte; the page number must still
-// follow it, not be cut off with the rest when the line goes over as a C string.
-std::string PageLine(const PageSetup& setup, std::int64_t pageNumber) {
-  return std::string(setup.pageText.c_str()) + " Page " + std::to_string(pageNumber);
-}
+// Everything a page shows but its number, worked out once per run: every
+// page of a run is the same apart from that.
+struct PageLayout {
+  explicit PageLayout(const PageSetup& setup)
+      : chopped(setup.chopDecimals != 0),
+        wholeWidth(WholePoints(setup.outerWidth)),
+        wholeHeight(WholePoints(setup.outerHeight)),
+        width(setup.outerWidth * kPointsPerMm),
+        height(setup.outerHeight * kPointsPerMm),
+        textX(setup.outerWidth * kHalfPointsPerMm),
+        pageLineY(setup.outerHeight * kHalfPointsPerMm),
+        sizeLineY(setup.outerHeight * kThirdPointsPerMm),
+        sizeLine(FixedTwoDecimals(setup.outerWidth) + " x " + FixedTwoDecimals(setup.outerHeight)),
+        lineWidth(setup.lineWidth * kPointsPerMm),
+        innerLeft(setup.offsetX * kPointsPerMm),
+        innerTop((setup.outerHeight - setup.offsetY) * kPointsPerMm),
+        innerRight(innerLeft + setup.innerWidth * kPointsPerMm),
+        innerBottom(innerTop - setup.innerHeight * kPointsPerMm) {}
 
-std::string SizeLine(const PageSetup& setup) {
-  return FixedTwoDecimals(setup.outerWidth) + " x " + FixedTwoDecimals(setup.outerHeight);
-}
+  bool chopped;
+  double wholeWidth;
+  double wholeHeight;
+  double width;
+  double height;
+  double textX;
+  double pageLineY;
+  double sizeLineY;
+  std::string sizeLine;
+  double lineWidth;
+  double innerLeft;
+  double innerTop;
+  double innerRight;
+  double innerBottom;
+};
+
+// "%s Page %d". As "%s" reads it, the text ends at a NUL byte; the page number
+// must still follow it, not be cut off with the rest when the line goes over
+// as a C string. The text part is built on the first page and kept; later
+// pages only rewrite the number.
+class PageLine {
+ public:
+  explicit PageLine(const std::string& pageText) : pageText_(pageText) {}
+
+  const char* For(std::int64_t pageNumber) {
+    if (numberAt_ == 0) {
+      const std::string_view text(pageText_.c_str());
+      line_.reserve(text.size() + kPage.size() + kDigits);
+      line_.append(text).append(kPage);
+      numberAt_ = line_.size();
+    }
+    std::array<char, kDigits> digits{};
+    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), pageNumber);
+    line_.resize(numberAt_);
+    line_.append(digits.data(), result.ptr);
+    return line_.c_str();
+  }
+
+ private:
+  static constexpr std::string_view kPage = " Page ";
+  static constexpr std::size_t kDigits = 20;  // any 64-bit number with its sign
+
+  const std::string& pageText_;
+  std::string line_;
+  std::size_t numberAt_ = 0;
+};
 
 // A closed rectangle as four lines and a fifth back to the start, then stroked.
 void StrokeFrame(PDF* p, double left, double bottom, double right, double top, bool fromTopLeft) {
@@ -50,34 +113,22 @@ void StrokeFrame(PDF* p, double left, double bottom, double right, double top, b
   PDF_stroke(p);
 }
 
-void DrawPage(PDF* p, const PageSetup& setup, std::int64_t pageNumber, double wholeWidth,
-              double wholeHeight) {
-  const double width = setup.outerWidth * kPointsPerMm;
-  const double height = setup.outerHeight * kPointsPerMm;
-  if (setup.chopDecimals != 0) {
-    PDF_begin_page_ext(p, wholeWidth, wholeHeight, "");
+void DrawPage(PDF* p, const PageLayout& page, const char* pageLine) {
+  if (page.chopped) {
+    PDF_begin_page_ext(p, page.wholeWidth, page.wholeHeight, "");
   } else {
-    PDF_begin_page_ext(p, width, height, "");
+    PDF_begin_page_ext(p, page.width, page.height, "");
   }
 
   const int font = PDF_load_font(p, "Helvetica-Bold", 0, "host", "");
   PDF_setfont(p, font, 40.0);
-  const std::string pageLine = PageLine(setup, pageNumber);
-  PDF_fit_textline(p, pageLine.c_str(), 0, setup.outerWidth * kHalfPointsPerMm,
-                   setup.outerHeight * kHalfPointsPerMm, "position {50 50}");
+  PDF_fit_textline(p, pageLine, 0, page.textX, page.pageLineY, "position {50 50}");
   PDF_setfont(p, font, 20.0);
-  const std::string sizeLine = SizeLine(setup);
-  PDF_fit_textline(p, sizeLine.c_str(), 0, setup.outerWidth * kHalfPointsPerMm,
-                   setup.outerHeight * kThirdPointsPerMm, "position {50 50}");
+  PDF_fit_textline(p, page.sizeLine.c_str(), 0, page.textX, page.sizeLineY, "position {50 50}");
 
-  PDF_setlinewidth(p, setup.lineWidth * kPointsPerMm);
-  StrokeFrame(p, 0.0, 0.0, width, height, false);
-
-  const double x0 = setup.offsetX * kPointsPerMm;
-  const double y0 = (setup.outerHeight - setup.offsetY) * kPointsPerMm;
-  const double w = setup.innerWidth * kPointsPerMm;
-  const double h = setup.innerHeight * kPointsPerMm;
-  StrokeFrame(p, x0, y0 - h, x0 + w, y0, true);
+  PDF_setlinewidth(p, page.lineWidth);
+  StrokeFrame(p, 0.0, 0.0, page.width, page.height, false);
+  StrokeFrame(p, page.innerLeft, page.innerBottom, page.innerRight, page.innerTop, true);
 
   PDF_end_page_ext(p, "");
 }
@@ -88,35 +139,51 @@ int PathLength(const std::string& path) {
   return path.find('\0') == std::string::npos ? 0 : static_cast<int>(path.size());
 }
 
-}  // namespace
+// The library object, released on every way out of the writer, a thrown
+// exception included, so neither it nor its temporary file can leak.
+struct LibraryDeleter {
+  void operator()(PDF* p) const noexcept { PDF_delete(p); }
+};
+using Library = std::unique_ptr<PDF, LibraryDeleter>;
 
-void WriteFramePages(const PageSetup& setup, MessageBoxService& messages,
-                     std::ostream& standardOutput, const PageProgress& progress) {
-  PDF* p = PDF_new();
-  if (p == nullptr) {
-    messages.ShowMessage(kOutOfMemoryMessage, MessageIcon::Warning);
-    return;
-  }
+// What the writer is doing, to say where a failure from outside the library struck.
+struct Step {
+  enum Kind { Preparing, DrawingPage, ReportingProgress, Finishing };
+  Kind kind = Preparing;
+  std::int64_t page = 0;
+};
 
+// How a run ended and what to show for it once the library object is gone.
+struct Ending {
+  WriteOutcome outcome = WriteOutcome::Failed;
+  std::string message;  // empty: nothing to show
+  MessageIcon icon = MessageIcon::Warning;
+};
+
+Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
+                     const PageProgress& progress, Step& step) {
   bool cancelled = false;
   PDF_TRY(p) {
     PDF_set_parameter(p, "warning", "false");
     if (PDF_begin_document(p, setup.outputPath.c_str(), PathLength(setup.outputPath), "") == -1) {
+      // This one path shows its box before the object is released.
       messages.ShowMessage(kErrorPrefix + std::string(PDF_get_errmsg(p)), MessageIcon::Warning);
-      PDF_delete(p);
-      return;
+      return {WriteOutcome::Failed, {}};
     }
     PDF_set_info(p, "Creator", "Morvantic");
     PDF_set_info(p, "Author", "Quennet");
     PDF_set_info(p, "Title", "PDF test page");
 
-    const double wholeWidth = WholePoints(setup.outerWidth);
-    const double wholeHeight = WholePoints(setup.outerHeight);
+    const PageLayout layout(setup);
+    PageLine pageLine(setup.pageText);
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
-      DrawPage(p, setup, n, wholeWidth, wholeHeight);
+      step = {Step::DrawingPage, n};
+      DrawPage(p, layout, pageLine.For(n));
+      step.kind = Step::ReportingProgress;
       cancelled = progress && !progress(static_cast<std::int32_t>(n), setup.pageCount);
       if (cancelled) break;
     }
+    step = {Step::Finishing, 0};
     if (!cancelled) PDF_end_document(p, "");
   }
   PDF_CATCH(p) {
@@ -124,13 +191,61 @@ void WriteFramePages(const PageSetup& setup, MessageBoxService& messages,
                    << '[' << PDF_get_errnum(p) << "] " << PDF_get_apiname(p) << ": "
                    << PDF_get_errmsg(p) << '\n'
                    << std::flush;
-    const std::string message = kErrorPrefix + std::string(PDF_get_errmsg(p));
-    PDF_delete(p);
     // Started from the desktop there is no standard output to read, so say it in a box too.
-    messages.ShowMessage(message, MessageIcon::Warning);
-    return;
+    return {WriteOutcome::Failed, kErrorPrefix + std::string(PDF_get_errmsg(p))};
+  }
+  if (cancelled) return {WriteOutcome::Cancelled, {}};
+  return {WriteOutcome::Written, kSuccessMessage, MessageIcon::Information};
+}
+
+// Names the file, what went wrong and where, for a failure the library did not raise.
+std::string UnexpectedFailure(const PageSetup& setup, const Step& step, std::exception_ptr error) {
+  std::string why = "an unknown error";
+  try {
+    std::rethrow_exception(std::move(error));
+  } catch (const std::bad_alloc&) {
+    why = "out of memory";
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+  }
+  const std::string pageOf = "page " + std::to_string(step.page) + " of " + std::to_string(setup.pageCount);
+  std::string where;
+  switch (step.kind) {
+    case Step::Preparing: where = " while preparing the document"; break;
+    case Step::DrawingPage: where = " while drawing " + pageOf; break;
+    case Step::ReportingProgress: where = " in the progress report after " + pageOf; break;
+    case Step::Finishing: where = " while finishing the document"; break;
+  }
+  return "Couldn't write the PDF file '" + setup.outputPath + "': " + why + where + ". No file was written.";
+}
+
+}  // namespace
+
+WriteOutcome WriteFramePages(const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
+                             const PageProgress& progress) {
+  Library library(PDF_new());
+  if (library == nullptr) {
+    messages.ShowMessage(kOutOfMemoryMessage, MessageIcon::Warning);
+    return WriteOutcome::Failed;
   }
 
-  PDF_delete(p);
-  if (!cancelled) messages.ShowMessage(kSuccessMessage, MessageIcon::Information);
+  Ending ending;
+  Step step;
+  try {
+    ending = WriteDocument(library.get(), setup, messages, standardOutput, progress, step);
+  } catch (...) {
+    // Not a library failure: the document is abandoned like a cancelled one.
+    library.reset();
+    try {
+      ending = {WriteOutcome::Failed, UnexpectedFailure(setup, step, std::current_exception())};
+    } catch (...) {
+      // No memory left even for the sentence; this one needs none (it fits the string itself).
+      ending = {WriteOutcome::Failed, "Out of memory."};
+    }
+  }
+  // Released before the report, so the file is complete or gone when the user reads it.
+  library.reset();
+  if (!ending.message.empty()) messages.ShowMessage(ending.message, ending.icon);
+  return ending.outcome;
 }

@@ -146,7 +146,7 @@ void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, con
   if (p == nullptr) return;
   Call(p, "PDF_fit_textline", [&] {
     p->RequireScope(kPageScope);
-    const TextPosition position = ParseTextLineOptions(Terminated(optlist));
+    const TextPosition& position = p->TextLineOptions(Terminated(optlist));
     p->FitTextLine(TextArgument(text, len, "text"), x, y, position);
   });
 }

@@ -23,7 +23,8 @@ void AppendMediaBox(std::string& out, double width, double height) {
   out.push_back(']');
 }
 
-void AppendReference(std::string& out, unsigned long long number) {
+// "n 0 R": every reference in the file is written here.
+void AppendReference(std::string& out, std::uint64_t number) {
   AppendInteger(out, number);
   out += " 0 R";
 }
@@ -52,7 +53,10 @@ void AppendCrossReferenceEntry(std::string& out, std::uint64_t offset) {
 
 }  // namespace
 
-Document::Document(std::string path) : file_(std::move(path)) {
+Document::Document(std::string path, std::uint64_t firstOffset)
+    : file_(std::move(path), firstOffset), objectOffsets_(kFirstFreeObject, 0) {
+  openNodes_.push_back({kFirstPageTreeNode, 0, {}});
+  openNodes_.front().kids.reserve(kPageTreeFanout);
   // The comment's high bytes mark the file as binary for transfer programs.
   file_.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -67,80 +71,113 @@ void Document::SetInfo(std::string_view key, std::string_view value) {
   }
 }
 
-void Document::BeginObject(unsigned long long number) {
+std::uint64_t Document::NewObjectNumber() {
+  objectOffsets_.push_back(0);
+  return objectOffsets_.size() - 1;
+}
+
+// The object starts after what scratch_ already holds; its offset is recorded here and nowhere else.
+void Document::BeginObject(std::uint64_t number) {
+  objectOffsets_[number] = file_.Offset() + scratch_.size();
   AppendInteger(scratch_, number);
   scratch_ += " 0 obj";
 }
 
-// Reserved objects are written out of order at the end; their offsets are kept apart from the pages'.
-void Document::BeginReservedObject(ReservedObject object) {
-  reservedOffsets_[object] = file_.Offset();
+void Document::WriteOutScratch() {
+  file_.Write(scratch_);
   scratch_.clear();
-  BeginObject(object);
+}
+
+void Document::WriteObject(std::uint64_t number, std::string_view body) {
+  BeginObject(number);
+  scratch_ += body;
+  scratch_ += "endobj\n";
+  WriteOutScratch();
 }
 
 void Document::AddPage(double width, double height, std::string_view content) {
+  const std::uint64_t pagesSoFar = openNodes_.back().pageCount;
   if (file_.Offset() > kLargestOffset) {
     Fail(kPdfErrorValue, "The PDF file has grown beyond " + std::to_string(kLargestOffset) +
                              " bytes, the most its cross-reference table can address; page " +
-                             std::to_string(pageCount_ + 1) + " cannot be added.");
+                             std::to_string(pagesSoFar + 1) + " cannot be added.");
   }
-  if (pageCount_ == 0) {
+  if (pagesSoFar == 0) {
     firstWidth_ = width;
     firstHeight_ = height;
   }
-  const unsigned long long pageObject = kFirstPageObject + 2 * pageCount_;
+  if (openNodes_.front().kids.size() == kPageTreeFanout) StartNextNode(0);
+  const std::uint64_t pageObject = NewObjectNumber();
+  const std::uint64_t contentObject = NewObjectNumber();
 
-  // Pages of the first page's size inherit their MediaBox from the page tree.
-  scratch_.clear();
+  // Pages of the first page's size inherit their MediaBox from the root.
   BeginObject(pageObject);
-  scratch_ += "<</Type/Page/Parent 1 0 R/Contents ";
-  AppendReference(scratch_, pageObject + 1);
+  scratch_ += "<</Type/Page/Parent ";
+  AppendReference(scratch_, openNodes_.front().number);
+  scratch_ += "/Contents ";
+  AppendReference(scratch_, contentObject);
   if (width != firstWidth_ || height != firstHeight_) AppendMediaBox(scratch_, width, height);
   scratch_ += ">>endobj\n";
-  const std::uint64_t pageOffset = file_.Offset();
-  const std::size_t pageObjectSize = scratch_.size();
 
-  BeginObject(pageObject + 1);
+  BeginObject(contentObject);
   scratch_ += "<</Length ";
   AppendInteger(scratch_, content.size());
   scratch_ += ">>stream\n";
-  file_.Write(scratch_);
+  WriteOutScratch();
   file_.Write(content);
   file_.Write("\nendstream\nendobj\n");
 
-  pageObjectOffsets_.push_back(pageOffset);
-  pageObjectOffsets_.push_back(pageOffset + pageObjectSize);
-  ++pageCount_;
+  openNodes_.front().kids.push_back(pageObject);
+  for (OpenNode& node : openNodes_) ++node.pageCount;
 }
 
-void Document::WriteReservedObject(ReservedObject object, std::string_view body) {
-  BeginReservedObject(object);
-  scratch_ += body;
-  scratch_ += "endobj\n";
-  file_.Write(scratch_);
+// The node at `level` is full: it is written, and an empty one takes its
+// place beside it, under a new parent when its own parent is full too.
+void Document::StartNextNode(std::size_t level) {
+  if (level + 1 == openNodes_.size()) {
+    // The full node was the root: the tree grows a level above it.
+    OpenNode parent{NewObjectNumber(), openNodes_[level].pageCount, {}};
+    parent.kids.reserve(kPageTreeFanout);
+    parent.kids.push_back(openNodes_[level].number);
+    openNodes_.push_back(std::move(parent));
+  }
+  WriteNode(level);
+  if (openNodes_[level + 1].kids.size() == kPageTreeFanout) StartNextNode(level + 1);
+  OpenNode& node = openNodes_[level];
+  node.number = NewObjectNumber();
+  node.pageCount = 0;
+  node.kids.clear();
+  openNodes_[level + 1].kids.push_back(node.number);
 }
 
-void Document::WritePageTree() {
-  BeginReservedObject(kPagesObject);
-  scratch_ += "<</Type/Pages/Count ";
-  AppendInteger(scratch_, pageCount_);
-  AppendMediaBox(scratch_, firstWidth_, firstHeight_);
-  scratch_ += "/Resources 5 0 R/Kids[";
-  for (std::uint64_t page = 0; page < pageCount_; ++page) {
-    if (page != 0) scratch_.push_back(' ');
-    AppendReference(scratch_, kFirstPageObject + 2 * page);
-    if (scratch_.size() >= 64 * 1024) {
-      file_.Write(scratch_);
-      scratch_.clear();
-    }
+// The root carries what every page inherits: the first page's size and the resources.
+void Document::WriteNode(std::size_t level) {
+  const OpenNode& node = openNodes_[level];
+  const bool root = level + 1 == openNodes_.size();
+  BeginObject(node.number);
+  scratch_ += "<</Type/Pages";
+  if (!root) {
+    scratch_ += "/Parent ";
+    AppendReference(scratch_, openNodes_[level + 1].number);
+  }
+  scratch_ += "/Count ";
+  AppendInteger(scratch_, node.pageCount);
+  if (root) {
+    AppendMediaBox(scratch_, firstWidth_, firstHeight_);
+    scratch_ += "/Resources ";
+    AppendReference(scratch_, kResourcesObject);
+  }
+  scratch_ += "/Kids[";
+  for (std::size_t kid = 0; kid < node.kids.size(); ++kid) {
+    if (kid != 0) scratch_.push_back(' ');
+    AppendReference(scratch_, node.kids[kid]);
   }
   scratch_ += "]>>endobj\n";
-  file_.Write(scratch_);
+  WriteOutScratch();
 }
 
 void Document::WriteInfo() {
-  BeginReservedObject(kInfoObject);
+  BeginObject(kInfoObject);
   scratch_ += "<<";
   bool producerGiven = false;
   for (const auto& [key, value] : info_) {
@@ -153,41 +190,59 @@ void Document::WriteInfo() {
     AppendLiteralString(scratch_, kProducer);
   }
   scratch_ += ">>endobj\n";
-  file_.Write(scratch_);
+  WriteOutScratch();
 }
 
-void Document::WriteCrossReference(std::uint64_t objectCount) {
+void Document::WriteCrossReference() {
   const std::uint64_t tableOffset = file_.Offset();
-  scratch_ = "xref\n0 ";
+  const std::uint64_t objectCount = objectOffsets_.size();
+  scratch_ += "xref\n0 ";
   AppendInteger(scratch_, objectCount);
   scratch_ += "\n0000000000 65535 f\r\n";
-  for (unsigned object = 1; object < kFirstPageObject; ++object) {
-    AppendCrossReferenceEntry(scratch_, reservedOffsets_[object]);
-  }
-  for (const std::uint64_t offset : pageObjectOffsets_) {
-    AppendCrossReferenceEntry(scratch_, offset);
-    if (scratch_.size() >= 64 * 1024) {
-      file_.Write(scratch_);
-      scratch_.clear();
+  for (std::uint64_t object = 1; object < objectCount; ++object) {
+    // Nothing begins at 0, where the header is: an object was numbered and never written.
+    if (objectOffsets_[object] == 0) {
+      Fail(kPdfErrorInternal, "Object " + std::to_string(object) + " of the PDF file was never written.");
     }
+    AppendCrossReferenceEntry(scratch_, objectOffsets_[object]);
+    if (scratch_.size() >= 64 * 1024) WriteOutScratch();
   }
   scratch_ += "trailer\n<</Size ";
   AppendInteger(scratch_, objectCount);
-  scratch_ += "/Root 2 0 R/Info 3 0 R>>\nstartxref\n";
+  scratch_ += "/Root ";
+  AppendReference(scratch_, kCatalogObject);
+  scratch_ += "/Info ";
+  AppendReference(scratch_, kInfoObject);
+  scratch_ += ">>\nstartxref\n";
   AppendInteger(scratch_, tableOffset);
   scratch_ += "\n%%EOF\n";
-  file_.Write(scratch_);
+  WriteOutScratch();
 }
 
 void Document::Finish() {
-  if (pageCount_ == 0) Fail(kPdfErrorScope, "The document has no pages; a PDF file needs at least one.");
-  WritePageTree();
-  WriteReservedObject(kCatalogObject, "<</Type/Catalog/Pages 1 0 R>>");
+  if (openNodes_.back().pageCount == 0) {
+    Fail(kPdfErrorScope, "The document has no pages; a PDF file needs at least one.");
+  }
+  for (std::size_t level = 0; level < openNodes_.size(); ++level) WriteNode(level);
+
+  BeginObject(kCatalogObject);
+  scratch_ += "<</Type/Catalog/Pages ";
+  AppendReference(scratch_, openNodes_.back().number);
+  scratch_ += ">>endobj\n";
+  WriteOutScratch();
+
   WriteInfo();
-  WriteReservedObject(kFontObject,
-                      "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>");
-  WriteReservedObject(kResourcesObject, "<</Font<</F1 4 0 R>>/ProcSet[/PDF/Text]>>");
-  WriteCrossReference(kFirstPageObject + 2 * pageCount_);
+  WriteObject(kFontObject, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>");
+
+  BeginObject(kResourcesObject);
+  scratch_ += "<</Font<<";
+  scratch_ += kFontResourceName;
+  scratch_.push_back(' ');
+  AppendReference(scratch_, kFontObject);
+  scratch_ += ">>/ProcSet[/PDF/Text]>>endobj\n";
+  WriteOutScratch();
+
+  WriteCrossReference();
   file_.Commit();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 // The file structure of one streaming PDF document. The objects every page
-// refers to (the page tree, catalog, information, font and resources) get
-// their numbers when the file is opened; each page is written whole as it
-// ends; the page tree, information, catalog and cross-reference table follow
-// when the document ends. What stays in memory per page is its two offsets.
+// refers to (catalog, information, font and resources) and the first node of
+// the page tree get their numbers when the file is opened; each page is
+// written whole as it ends; the page tree grows as a balanced tree of nodes
+// with at most kPageTreeFanout kids, each node written once it is full; the
+// open nodes, information, catalog and cross-reference table follow when the
+// document ends. What stays in memory per object is its offset.
 
 #include <array>
 #include <cstdint>
@@ -21,10 +23,15 @@ namespace varnholt::pdf {
 // The resource name under which every page finds the one font.
 inline constexpr std::string_view kFontResourceName = "/F1";
 
+// The most kids a page tree node takes: far below the 8191 entries some
+// readers hold in one array, and few levels even for millions of pages.
+inline constexpr std::size_t kPageTreeFanout = 256;
+
 class Document {
  public:
-  // Opens the output (see OutputFile) and writes the header.
-  explicit Document(std::string path);
+  // Opens the output (see OutputFile) and writes the header. `firstOffset`
+  // is where the byte count starts: 0 but for tests of very large files.
+  explicit Document(std::string path, std::uint64_t firstOffset = 0);
 
   // Stores one information entry; a later value for the same key replaces it.
   // Both are UTF-8.
@@ -33,31 +40,43 @@ class Document {
   // Writes a page of width x height points with its content stream.
   void AddPage(double width, double height, std::string_view content);
 
-  std::uint64_t PageCount() const { return pageCount_; }
-
-  // Writes the page tree, information, catalog, cross-reference table and
-  // trailer, then puts the file in place. Needs at least one page.
+  // Writes the open page tree nodes, information, catalog, cross-reference
+  // table and trailer, then puts the file in place. Needs at least one page.
   void Finish();
 
   // Removes the unfinished file at once.
   void Discard() noexcept { file_.Discard(); }
 
  private:
-  enum ReservedObject : unsigned { kPagesObject = 1, kCatalogObject, kInfoObject, kFontObject,
-                                   kResourcesObject, kFirstPageObject };
+  // Numbered in the order the file has always had them: the first page tree
+  // node, which is the root of a document of up to kPageTreeFanout pages, first.
+  enum ReservedObject : unsigned { kFirstPageTreeNode = 1, kCatalogObject, kInfoObject, kFontObject,
+                                   kResourcesObject, kFirstFreeObject };
 
-  void BeginObject(unsigned long long number);
-  void BeginReservedObject(ReservedObject object);
-  void WriteReservedObject(ReservedObject object, std::string_view body);
-  void WritePageTree();
+  // A page tree node not yet written: the last one at its level.
+  struct OpenNode {
+    std::uint64_t number = 0;
+    std::uint64_t pageCount = 0;  // pages below it so far
+    std::vector<std::uint64_t> kids;
+  };
+
+  std::uint64_t NewObjectNumber();
+  void BeginObject(std::uint64_t number);
+  void WriteObject(std::uint64_t number, std::string_view body);
+  void WriteOutScratch();
+  void StartNextNode(std::size_t level);
+  void WriteNode(std::size_t level);
   void WriteInfo();
-  void WriteCrossReference(std::uint64_t objectCount);
+  void WriteCrossReference();
 
   OutputFile file_;
+  // Bytes about to follow the file's current end; objects are built here.
   std::string scratch_;
-  std::array<std::uint64_t, kFirstPageObject> reservedOffsets_{};
-  std::deque<std::uint64_t> pageObjectOffsets_;  // page object, then its content stream, for each page
-  std::uint64_t pageCount_ = 0;
+  // By object number (0 is the free list's head): where each object begins.
+  std::deque<std::uint64_t> objectOffsets_;
+  // The right edge of the page tree, from the leaf that takes the next page up to the root.
+  std::vector<OpenNode> openNodes_;
+  bool hasPages_ = false;
   double firstWidth_ = 0.0;
   double firstHeight_ = 0.0;
   std::vector<std::pair<std::string, std::string>> info_;

@@ -39,13 +39,12 @@ std::string ScopeHint(unsigned scope, unsigned allowed) {
 
 }  // namespace
 
-void PDF::RequireScope(unsigned allowed) const {
+void PDF::RefuseScope(unsigned allowed) const {
   if (unusable_) {
     Fail(kPdfErrorScope, std::string(api_) + " may not be called after a failure: the failure in " +
                              failedApi_ + " discarded the document. Only PDF_get_errnum, PDF_get_errmsg, "
                              "PDF_get_apiname and PDF_delete may follow.");
   }
-  if ((scope_ & allowed) != 0) return;
   Fail(kPdfErrorScope, std::string(api_) + " may not be called in " + ScopeName(scope_) +
                            " scope, only in " + ScopeNames(allowed) + " scope." + ScopeHint(scope_, allowed));
 }
@@ -55,10 +54,10 @@ void PDF::SetParameter(std::string_view key, std::string_view value) {
   if (key != "warning") {
     Fail(kPdfErrorUnknownName, "The parameter '" + std::string(key) + "' is not known; the library knows 'warning'.");
   }
+  // The library raises no warnings, so either value is accepted and changes nothing.
   if (value != "true" && value != "false") {
     Fail(kPdfErrorValue, "The parameter 'warning' takes 'true' or 'false', not '" + std::string(value) + "'.");
   }
-  warnings_ = value == "true";
 }
 
 bool PDF::BeginDocument(std::string path) {
@@ -69,7 +68,7 @@ bool PDF::BeginDocument(std::string path) {
     return false;
   }
   try {
-    document_.emplace(std::move(path));
+    document_.emplace(std::move(path), firstOffset_);
   } catch (const Failure& failure) {
     if (failure.Number() != kPdfErrorFile) throw;
     RecordError(failure.Number(), failure.what());

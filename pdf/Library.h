@@ -5,6 +5,7 @@
 // run in the current scope (object, document, page or path), then its values,
 // then does its work; a refusal throws Failure and never touches the file.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,11 @@ struct PDF {
   void Enter(const char* apiName) { api_ = apiName; }
 
   // Refuses the call when the object is unusable after a failure or the
-  // current scope is not one of `allowed`.
-  void RequireScope(unsigned allowed) const;
+  // current scope is not one of `allowed`. Inline: every call passes here.
+  void RequireScope(unsigned allowed) const {
+    if (!unusable_ && (scope_ & allowed) != 0) return;
+    RefuseScope(allowed);
+  }
 
   void SetParameter(std::string_view key, std::string_view value);
   // False when the file cannot be created; the reason is then the last error.
@@ -45,6 +49,10 @@ struct PDF {
   void EndPage();
   int LoadFont(std::string_view name, std::string_view encoding);
   void SetFont(int font, double size);
+  // PDF_fit_textline's options, read once while they stay the same.
+  const varnholt::pdf::TextPosition& TextLineOptions(std::string_view optionList) {
+    return textLineOptions_.Parse(optionList);
+  }
   void FitTextLine(std::string_view text, double x, double y, const varnholt::pdf::TextPosition& position);
   void SetLineWidth(double width);
   void MoveTo(double x, double y);
@@ -64,6 +72,10 @@ struct PDF {
   }
   const char* ErrorApiName() const { return errorApi_; }
 
+  // Where the byte count of the documents begun from now on starts, so that
+  // tests reach offsets beyond ten digits without writing ten gigabytes.
+  void StartByteCountAt(std::uint64_t offset) { firstOffset_ = offset; }
+
  private:
   struct LoadedFont {
     const varnholt::pdf::FontMetrics* metrics;
@@ -71,6 +83,7 @@ struct PDF {
     std::string name;
   };
 
+  [[noreturn]] void RefuseScope(unsigned allowed) const;
   void RecordError(int number, std::string_view message) noexcept;
   void Discard() noexcept;
 
@@ -82,7 +95,7 @@ struct PDF {
   int errorNumber_ = kPdfErrorNone;
   std::string errorMessage_;
   const char* errorApi_ = "";
-  bool warnings_ = true;
+  std::uint64_t firstOffset_ = 0;
 
   std::optional<varnholt::pdf::Document> document_;
   std::vector<LoadedFont> fonts_;
@@ -92,4 +105,5 @@ struct PDF {
   int currentFont_ = -1;
   double fontSize_ = 0.0;
   std::string textCodes_;
+  varnholt::pdf::TextLineOptionCache textLineOptions_;
 };

@@ -89,6 +89,15 @@ TextPosition ParseTextLineOptions(std::string_view optionList) {
   return position;
 }
 
+const TextPosition& TextLineOptionCache::Parse(std::string_view optionList) {
+  if (valid_ && optionList == last_) return position_;
+  valid_ = false;  // stays so if the list cannot be read
+  position_ = ParseTextLineOptions(optionList);
+  last_.assign(optionList);
+  valid_ = true;
+  return position_;
+}
+
 void RequireNoOptions(std::string_view optionList, std::string_view apiName) {
   Tokens tokens(optionList);
   if (tokens.AtEnd()) return;

@@ -16,7 +16,8 @@ class OutputFile {
  public:
   // Checks that `path` can be created or replaced and opens the temporary
   // file. Throws Failure(kPdfErrorFile) naming the path and the system's reason.
-  explicit OutputFile(std::string path);
+  // Offset() counts from `firstOffset`: 0 but for tests of very large files.
+  explicit OutputFile(std::string path, std::uint64_t firstOffset = 0);
   ~OutputFile();  // discards the file unless it was committed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -33,7 +34,6 @@ class OutputFile {
   // Removes the temporary file at once; later calls do nothing.
   void Discard() noexcept;
 
-
  private:
   void OpenTemporary();
   void Flush();
@@ -41,6 +41,7 @@ class OutputFile {
 #ifdef _WIN32
   [[noreturn]] void FailWith(const std::string& action, unsigned long error);
 #else
+  void StartWriteBack() noexcept;
   [[noreturn]] void FailWith(const std::string& action, int error);
 #endif
 
@@ -58,7 +59,9 @@ class OutputFile {
 #endif
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  std::uint64_t flushed_ = 0;
+  std::uint64_t flushed_ = 0;      // Offset() of the buffer's first byte
+  std::uint64_t fileSize_ = 0;     // bytes handed to the system
+  std::uint64_t writeBackFrom_ = 0;  // where the system has not yet been asked to write back
 };
 
 }  // namespace varnholt::pdf

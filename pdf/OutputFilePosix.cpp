@@ -23,6 +23,11 @@ namespace {
 // Big enough that a page costs a fraction of a system call.
 constexpr std::size_t kBufferSize = 256 * 1024;
 
+// Write-back of what is written is started every so many bytes, so that the
+// disk works while pages are still being made and the final fsync has less
+// to wait for.
+constexpr std::uint64_t kWriteBackStep = 8 * 1024 * 1024;
+
 // In English whatever the process's locale: the sentence around it is English too.
 std::string SystemReason(int error) {
   static const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
@@ -71,7 +76,8 @@ std::string TemporaryName(const std::string& folder, const std::string& base) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
+    : path_(std::move(path)), flushed_(firstOffset) {
   if (path_.empty()) Fail(kPdfErrorFile, "Couldn't open the PDF file '': the path is empty.");
   if (path_.back() == '/') FailWith("open the PDF file", EISDIR);
 
@@ -160,7 +166,19 @@ void OutputFile::WriteAll(const char* data, std::size_t size) {
     if (written <= 0) FailWith("write the PDF file", written < 0 ? errno : ENOSPC);
     data += written;
     size -= static_cast<std::size_t>(written);
+    fileSize_ += static_cast<std::uint64_t>(written);
   }
+  StartWriteBack();
+}
+
+void OutputFile::StartWriteBack() noexcept {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (fileSize_ - writeBackFrom_ < kWriteBackStep) return;
+  // Only a hint, returning at once: a failure to write shows in the final fsync.
+  sync_file_range(fd_, static_cast<off_t>(writeBackFrom_), static_cast<off_t>(fileSize_ - writeBackFrom_),
+                  SYNC_FILE_RANGE_WRITE);
+  writeBackFrom_ = fileSize_;
+#endif
 }
 
 void OutputFile::Commit() {

@@ -16,13 +16,13 @@ void PageContent::ShowText(std::string_view winAnsi, double fontSize, double x, 
   if (fontSize != fontSize_) {  // the font is graphics state: it outlives ET on this page
     content_ += kFontResourceName;
     content_.push_back(' ');
-    AppendNumber(content_, fontSize);
+    numbers_.Append(content_, fontSize);
     content_ += " Tf\n";
     fontSize_ = fontSize;
   }
-  AppendNumber(content_, x);
+  numbers_.Append(content_, x);
   content_.push_back(' ');
-  AppendNumber(content_, y);
+  numbers_.Append(content_, y);
   content_ += " Td\n";
   AppendLiteralString(content_, winAnsi);
   content_ += "Tj\nET\n";
@@ -30,7 +30,7 @@ void PageContent::ShowText(std::string_view winAnsi, double fontSize, double x, 
 
 void PageContent::SetLineWidth(double width) {
   if (width == lineWidth_) return;
-  AppendNumber(content_, width);
+  numbers_.Append(content_, width);
   content_ += " w\n";
   lineWidth_ = width;
 }
@@ -42,9 +42,9 @@ void PageContent::LineTo(double x, double y) { AppendPoint(x, y, 'l'); }
 void PageContent::Stroke() { content_ += "S\n"; }
 
 void PageContent::AppendPoint(double x, double y, char op) {
-  AppendNumber(content_, x);
+  numbers_.Append(content_, x);
   content_.push_back(' ');
-  AppendNumber(content_, y);
+  numbers_.Append(content_, y);
   content_.push_back(' ');
   content_.push_back(op);
   content_.push_back('\n');

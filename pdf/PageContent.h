@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "PdfFormat.h"
+
 namespace varnholt::pdf {
 
 class PageContent {
@@ -28,6 +30,7 @@ class PageContent {
   void AppendPoint(double x, double y, char op);
 
   std::string content_;
+  NumberCache numbers_;  // kept across pages: they repeat the same values
   double fontSize_ = 0.0;   // 0: no font set on this page yet
   double lineWidth_ = 1.0;  // PDF's default
 };

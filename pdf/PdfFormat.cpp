@@ -1,6 +1,7 @@
 #include "PdfFormat.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -24,6 +25,10 @@ bool IsRegularNameByte(unsigned char byte) {
   }
 }
 
+bool StandsInLiteralString(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F && byte != '(' && byte != ')' && byte != '\\';
+}
+
 }  // namespace
 
 void AppendNumber(std::string& out, double value) {
@@ -41,6 +46,30 @@ void AppendNumber(std::string& out, double value) {
   }
 }
 
+void NumberCache::Append(std::string& out, double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::size_t home = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56) % kSlots;
+  Entry* empty = nullptr;
+  for (std::size_t probe = 0; probe < kProbes; ++probe) {
+    Entry& entry = entries_[(home + probe) % kSlots];
+    if (entry.size == 0) {
+      if (empty == nullptr) empty = &entry;
+    } else if (entry.bits == bits) {
+      out.append(entry.text, entry.size);
+      return;
+    }
+  }
+  const std::size_t start = out.size();
+  AppendNumber(out, value);
+  const std::size_t size = out.size() - start;
+  if (size > sizeof entries_[0].text) return;
+  // With no slot free among the probes the value takes its home slot.
+  Entry& slot = empty != nullptr ? *empty : entries_[home];
+  slot.bits = bits;
+  slot.size = static_cast<std::uint8_t>(size);
+  out.copy(slot.text, size, start);
+}
+
 void AppendInteger(std::string& out, unsigned long long value) {
   std::array<char, 24> buffer;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
@@ -49,12 +78,18 @@ void AppendInteger(std::string& out, unsigned long long value) {
 
 void AppendLiteralString(std::string& out, std::string_view bytes) {
   out.push_back('(');
-  for (const char c : bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // Bytes that stand as they are go over a run at a time.
+    std::size_t end = at;
+    while (end < bytes.size() && StandsInLiteralString(static_cast<unsigned char>(bytes[end]))) ++end;
+    out.append(bytes, at, end - at);
+    if (end == bytes.size()) break;
+    const char c = bytes[end];
+    at = end + 1;
     const auto byte = static_cast<unsigned char>(c);
     if (byte == '(' || byte == ')' || byte == '\\') {
       out.push_back('\\');
-      out.push_back(c);
-    } else if (byte >= 0x20 && byte < 0x7F) {
       out.push_back(c);
     } else {
       out.push_back('\\');

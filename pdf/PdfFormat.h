@@ -2,6 +2,8 @@
 
 // The one place where values become PDF syntax: numbers, strings and names.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,24 @@ namespace varnholt::pdf {
 // number beyond the 32-bit integers gets ".0" so that it reads as a real.
 // The value must be finite.
 void AppendNumber(std::string& out, double value);
+
+// Remembers the text AppendNumber gave for recent values, keyed on their
+// exact bit pattern, so a number that recurs (the same frame on every page) is
+// formatted once: the output is byte for byte what AppendNumber writes.
+class NumberCache {
+ public:
+  void Append(std::string& out, double value);
+
+ private:
+  static constexpr std::size_t kSlots = 256;   // a power of two
+  static constexpr std::size_t kProbes = 4;
+  struct Entry {
+    std::uint64_t bits = 0;
+    std::uint8_t size = 0;  // 0: empty; every number has at least one character
+    char text[23];          // longer numbers are formatted every time
+  };
+  std::array<Entry, kSlots> entries_{};
+};
 
 // Appends an unsigned integer, e.g. an object number or an offset.
 void AppendInteger(std::string& out, unsigned long long value);

@@ -16,8 +16,10 @@ constexpr std::array<char32_t, 32> kWinAnsi80To9F = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 0x98
 };
 
+bool IsPrintableAscii(unsigned char code) { return code >= 0x20 && code < 0x7F; }
+
 bool IsShowableWinAnsi(unsigned char code) {
-  if (code >= 0x20 && code < 0x7F) return true;
+  if (IsPrintableAscii(code)) return true;
   if (code >= 0xA0) return true;
   return code >= 0x80 && code < 0xA0 && kWinAnsi80To9F[code - 0x80u] != 0;
 }
@@ -88,12 +90,12 @@ void AppendUtf16(std::string& out, char32_t character) {
 void AppendUtf8AsWinAnsi(std::string& out, std::string_view utf8) {
   std::size_t at = 0;
   while (at < utf8.size()) {
-    const auto byte = static_cast<unsigned char>(utf8[at]);
-    if (byte >= 0x20 && byte < 0x7F) {  // the common case, kept cheap
-      out.push_back(static_cast<char>(byte));
-      ++at;
-      continue;
-    }
+    // Printable ASCII, the common case, goes over a run at a time.
+    std::size_t end = at;
+    while (end < utf8.size() && IsPrintableAscii(static_cast<unsigned char>(utf8[end]))) ++end;
+    out.append(utf8, at, end - at);
+    at = end;
+    if (at == utf8.size()) break;
     const char32_t character = DecodeUtf8(utf8, at);
     out.push_back(character == kInvalid ? kUnshownCharacter : WinAnsiFor(character));
   }

@@ -22,11 +22,9 @@ std::string DescribeNumber(double value) {
   return {buffer.data(), result.ptr};
 }
 
-void CheckCoordinate(double value, std::string_view what) {
+void RefuseCoordinate(double value, std::string_view what) {
   if (!std::isfinite(value)) Refuse(what, value, "is not a finite number");
-  if (std::fabs(value) > kLargestCoordinate) {
-    Refuse(what, value, "lies beyond +/-3.4e38, the largest number PDF allows");
-  }
+  Refuse(what, value, "lies beyond +/-3.4e38, the largest number PDF allows");
 }
 
 void CheckPageSize(double value, std::string_view what) {

@@ -4,6 +4,7 @@
 // Each check throws Failure(kPdfErrorValue) with a sentence naming the value
 // and the limit.
 
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,14 @@ inline constexpr double kLargestPageSize = 14400.0;
 // A number as a person reads it in a message: shortest digits, "inf", "nan".
 std::string DescribeNumber(double value);
 
-// `what` names the value in the message, e.g. "The x coordinate".
-void CheckCoordinate(double value, std::string_view what);
+[[noreturn]] void RefuseCoordinate(double value, std::string_view what);
+
+// `what` names the value in the message, e.g. "The x coordinate". Inline:
+// every point passes here, and NaN fails the comparison.
+inline void CheckCoordinate(double value, std::string_view what) {
+  if (std::fabs(value) <= kLargestCoordinate) return;
+  RefuseCoordinate(value, what);
+}
 void CheckPageSize(double value, std::string_view what);
 void CheckLineWidth(double width);
 void CheckFontSize(double size);

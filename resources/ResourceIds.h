@@ -27,8 +27,5 @@ inline constexpr int IDC_OFFSET_X = 1009;
 inline constexpr int IDC_CHOP_DECIMALS = 1010;
 inline constexpr int IDC_PAGE_COUNT = 1011;
 
-// The About box's OK button
-inline constexpr int IDOK_BUTTON = 1;
-
 // System-menu command
 inline constexpr int IDM_ABOUT = 0x0010;

@@ -6,6 +6,7 @@ VARNHOLT_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libcli11-dev libgtest-dev libgmock-dev
   libqpdf-dev qpdf poppler-utils mupdf-tools
+  nlohmann-json3-dev ghostscript
   locales
 )
 

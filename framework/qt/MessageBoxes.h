@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "WriteFramePages.h"
+#include "MessageBoxService.h"
 
 namespace framework {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "WriteFramePages.h"
+#include "MessageBoxService.h"
 
 namespace framework {
 

@@ -4,6 +4,7 @@
 
 #include "ResourceIds.h"
 #include "ResourceText.h"
+#include "VarnholtVersion.h"
 
 std::string LoadResourceString(int id) {
   static const std::map<int, std::string> table{
@@ -15,8 +16,8 @@ std::string LoadResourceString(int id) {
 
 const VersionInfo& ProgramVersion() {
   static const VersionInfo version{
-      VARNHOLT_FILE_VERSION_TEXT,
-      VARNHOLT_FILE_VERSION_TEXT,
+      VARNHOLT_VERSION,
+      VARNHOLT_VERSION,
       VARNHOLT_COMPANY_NAME,
       VARNHOLT_FILE_DESCRIPTION,
       VARNHOLT_INTERNAL_NAME,

@@ -1,6 +1,8 @@
 #include "DialogTemplates.h"
 
+#include "Dialog.h"
 #include "ResourceIds.h"
+#include "VarnholtVersion.h"
 
 namespace {
 
@@ -23,9 +25,9 @@ const framework::DialogTemplate& AboutBoxTemplate() {
       0,
       {
           {ControlKind::Icon, kNoId, "", {11, 17, 20, 20}, IDI_APP_ICON},
-          {ControlKind::LabelNoPrefix, kNoId, "Varnholt Version 1.0", {40, 10, 119, 8}},
+          {ControlKind::LabelNoPrefix, kNoId, "Varnholt Version " VARNHOLT_VERSION_MAJOR_MINOR, {40, 10, 119, 8}},
           {ControlKind::Label, kNoId, "Copyright (C) 2026 Varnholt", {40, 25, 119, 8}},
-          {ControlKind::DefaultPushButton, IDOK_BUTTON, "OK", {178, 7, 50, 16}},
+          {ControlKind::DefaultPushButton, framework::IDOK, "OK", {178, 7, 50, 16}},
       }};
   return about;
 }

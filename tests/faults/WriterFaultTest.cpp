@@ -77,7 +77,7 @@ TEST_P(UnwritablePathTest, WarnsNamingPathAndReasonAndTouchesNothing) {
   } else {
     RecordingMessages messages;
     std::ostringstream standardOutput;
-    WriteFramePages(SetupFor(path), messages, standardOutput);
+    EXPECT_EQ(WriteFramePages(SetupFor(path), messages, standardOutput), WriteOutcome::Failed);
     ExpectOpeningRefused(messages.shown, standardOutput.str(), path.string(), unwritable.reason);
   }
   EXPECT_EQ(folder_.FileNames(), before);
@@ -123,7 +123,7 @@ TEST(UnwritableSystemFolder, WarnsEvenForRoot) {
   if (!fs::is_directory(path.parent_path())) GTEST_SKIP() << "no /sys/kernel here";
   RecordingMessages messages;
   std::ostringstream standardOutput;
-  WriteFramePages(SetupFor(path), messages, standardOutput);
+  EXPECT_EQ(WriteFramePages(SetupFor(path), messages, standardOutput), WriteOutcome::Failed);
   ASSERT_EQ(messages.shown.size(), 1u);
   const std::string& text = messages.shown[0].text;
   EXPECT_TRUE(text.find("Permission denied") != std::string::npos ||
@@ -194,10 +194,12 @@ TEST_F(MidDocumentFault, FolderRemovedBeforeTheEndIsReported) {
   const fs::path output = sub / "out.pdf";
   RecordingMessages messages;
   std::ostringstream standardOutput;
-  WriteFramePages(SetupFor(output, 3), messages, standardOutput, [&](std::int32_t written, std::int32_t) {
-    if (written == 2) fs::remove_all(sub);
-    return true;
-  });
+  const WriteOutcome outcome =
+      WriteFramePages(SetupFor(output, 3), messages, standardOutput, [&](std::int32_t written, std::int32_t) {
+        if (written == 2) fs::remove_all(sub);
+        return true;
+      });
+  EXPECT_EQ(outcome, WriteOutcome::Failed);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
   ExpectLibraryFailure(standardOutput.str(), messages.shown[0].text, "PDF_end_document",

@@ -319,10 +319,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RecordingMessages messages;
   std::ostringstream standardOutput;
-  WriteFramePages(c.setup, messages, standardOutput);
+  const WriteOutcome outcome = WriteFramePages(c.setup, messages, standardOutput);
 
   const bool expectSuccess = PathOpens(c) && SetupDrawable(c.setup);
-  const bool succeeded = !messages.shown.empty() && messages.shown.back().icon == MessageIcon::Information;
+  const bool succeeded = outcome == WriteOutcome::Written;
+  FUZZ_CHECK(outcome != WriteOutcome::Cancelled, "cancelled without a progress callback");
+  FUZZ_CHECK(succeeded == (!messages.shown.empty() && messages.shown.back().icon == MessageIcon::Information),
+             "the outcome and the last message disagree: '%s'",
+             messages.shown.empty() ? "" : messages.shown.back().text.c_str());
   FUZZ_CHECK(succeeded == expectSuccess, "expected %s, got '%s' / '%s'", expectSuccess ? "success" : "failure",
              messages.shown.empty() ? "" : messages.shown.back().text.c_str(), standardOutput.str().c_str());
   if (succeeded) {

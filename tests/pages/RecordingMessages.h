@@ -28,3 +28,13 @@ class RecordingMessages final : public MessageBoxService {
 };
 
 }  // namespace framepagetest
+
+// A failing check names the outcome rather than its number.
+inline void PrintTo(WriteOutcome outcome, std::ostream* out) {
+  switch (outcome) {
+    case WriteOutcome::Written: *out << "Written"; return;
+    case WriteOutcome::Failed: *out << "Failed"; return;
+    case WriteOutcome::Cancelled: *out << "Cancelled"; return;
+  }
+  *out << "WriteOutcome " << static_cast<int>(outcome);
+}

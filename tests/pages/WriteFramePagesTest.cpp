@@ -7,7 +7,9 @@
 #include <fstream>
 #include <limits>
 #include <locale>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,8 +56,8 @@ class FramePageWriter : public ::testing::Test {
     return setup;
   }
 
-  void Write(const PageSetup& setup, const PageProgress& progress = {}) {
-    WriteFramePages(setup, messages_, standardOutput_, progress);
+  WriteOutcome Write(const PageSetup& setup, const PageProgress& progress = {}) {
+    return WriteFramePages(setup, messages_, standardOutput_, progress);
   }
 
   void PlaceOlderFile() const { std::ofstream(output_, std::ios::binary) << kOlderFile; }
@@ -137,7 +139,7 @@ std::vector<WordBox> WordBoxes(const fs::path& file) {
 // --- the worked example ------------------------------------------------------
 
 TEST_F(FramePageWriter, DefaultsCarryEveryValueOfTheWorkedExample) {
-  Write(Setup());
+  EXPECT_EQ(Write(Setup()), WriteOutcome::Written);
 
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
   EXPECT_EQ(standardOutput_.str(), "");
@@ -211,8 +213,9 @@ struct WrittenCase {
   const char* name;
   void (*change)(PageSetup&);
   std::string sizeLine;
-  // Where both lines start, worked out by hand from the AFM widths and the exact
-  // 72/25.4 ratio; every page has them, as all digits are equally wide.
+  // Where both lines start on page 1, worked out by hand from the AFM widths and
+  // the exact 72/25.4 ratio. Every digit is 556/1000 of the size wide, so each
+  // further digit of the page number moves the big line 11.12 pt to the left.
   Point bigOrigin;
   Point smallOrigin;
 };
@@ -232,7 +235,7 @@ TEST_P(SetupsThatWrite, EveryPageAsComputed) {
   PageSetup setup = Setup();
   GetParam().change(setup);
 
-  Write(setup);
+  EXPECT_EQ(Write(setup), WriteOutcome::Written);
 
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
   EXPECT_EQ(standardOutput_.str(), "");
@@ -254,7 +257,8 @@ TEST_P(SetupsThatWrite, EveryPageAsComputed) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, setup.pageText + " Page " + std::to_string(i + 1));
     EXPECT_EQ(texts[1].text, GetParam().sizeLine);
-    ExpectNear(texts[0].origin, GetParam().bigOrigin);
+    const double extraDigits = static_cast<double>(std::to_string(i + 1).size() - 1);
+    ExpectNear(texts[0].origin, {GetParam().bigOrigin.x - 11.12 * extraDigits, GetParam().bigOrigin.y});
     ExpectNear(texts[1].origin, GetParam().smallOrigin);
     EXPECT_NE(text.find("Page " + std::to_string(i + 1)), std::string::npos) << text;
   }
@@ -267,6 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenCase{"Defaults", [](PageSetup&) {}, "230.00 x 317.00",
                     kDefaultBigOrigin, kDefaultSmallOrigin},
         WrittenCase{"ThreePages", [](PageSetup& s) { s.pageCount = 3; }, "230.00 x 317.00",
+                    kDefaultBigOrigin, kDefaultSmallOrigin},
+        // The page number's digits grow from one to two on the same line of text.
+        WrittenCase{"TwelvePages", [](PageSetup& s) { s.pageCount = 12; }, "230.00 x 317.00",
                     kDefaultBigOrigin, kDefaultSmallOrigin},
         WrittenCase{"ChopDecimalsCutsOnlyThePage", [](PageSetup& s) { s.chopDecimals = 1; }, "230.00 x 317.00",
                     kDefaultBigOrigin, kDefaultSmallOrigin},
@@ -307,7 +314,7 @@ TEST_P(PageTexts, StayInsideTheirString) {
   PageSetup setup = Setup();
   setup.pageText = GetParam().pageText;
 
-  Write(setup);
+  EXPECT_EQ(Write(setup), WriteOutcome::Written);
 
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
   const PdfReadBack pdf = ReadSoundPdf();
@@ -356,7 +363,7 @@ TEST_P(LibraryRefusals, TwoLinesAndAWarningAndTheOlderFileStays) {
   GetParam().change(setup);
   PlaceOlderFile();
 
-  Write(setup);
+  EXPECT_EQ(Write(setup), WriteOutcome::Failed);
 
   const std::string firstLine = "PDFlib exception occurred in invoice sample:\n";
   const std::string head = "[" + std::to_string(GetParam().errorNumber) + "] " + GetParam().apiName + ": ";
@@ -421,7 +428,7 @@ TEST_P(UnopenablePaths, OneWarningNamingThePathAndNothingElse) {
   setup.outputPath = GetParam().prepare(folder_).string();
   const auto before = folder_.FileNames();
 
-  Write(setup);
+  EXPECT_EQ(Write(setup), WriteOutcome::Failed);
 
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].icon, MessageIcon::Warning);
@@ -457,11 +464,12 @@ TEST_F(FramePageWriter, ProgressSeesEveryPageAndTheCount) {
   setup.pageCount = 3;
   PageProgressCalls calls;
 
-  Write(setup, [&calls](std::int32_t written, std::int32_t count) {
+  const WriteOutcome outcome = Write(setup, [&calls](std::int32_t written, std::int32_t count) {
     calls.emplace_back(written, count);
     return true;
   });
 
+  EXPECT_EQ(outcome, WriteOutcome::Written);
   EXPECT_EQ(calls, (PageProgressCalls{{1, 3}, {2, 3}, {3, 3}}));
   EXPECT_EQ(messages_.shown, std::vector<ShownMessage>{kGenerated});
   EXPECT_EQ(ReadSoundPdf().pages.size(), 3u);
@@ -481,11 +489,12 @@ TEST_P(Cancel, ReportsNothingAndLeavesTheOlderFile) {
   PlaceOlderFile();
   PageProgressCalls calls;
 
-  Write(setup, [&calls](std::int32_t written, std::int32_t count) {
+  const WriteOutcome outcome = Write(setup, [&calls](std::int32_t written, std::int32_t count) {
     calls.emplace_back(written, count);
     return written < GetParam().cancelAfter;
   });
 
+  EXPECT_EQ(outcome, WriteOutcome::Cancelled);
   PageProgressCalls expected;
   for (std::int32_t n = 1; n <= GetParam().cancelAfter; ++n) expected.emplace_back(n, setup.pageCount);
   EXPECT_EQ(calls, expected);
@@ -501,5 +510,44 @@ INSTANTIATE_TEST_SUITE_P(PageSetups, Cancel,
                          ::testing::Values(CancelCase{"MidDocument", 5, 2}, CancelCase{"OnTheLastPage", 1, 1},
                                            CancelCase{"LargestPageCount", kLargestPageCount, 3}),
                          CaseName);
+
+// --- failures from outside the library ---------------------------------------
+
+struct ThrowingProgressCase {
+  const char* name;
+  std::int32_t throwAfter;
+  void (*raise)();
+  const char* why;  // as the message gives it
+};
+
+class ThrowingProgress : public FramePageWriter, public ::testing::WithParamInterface<ThrowingProgressCase> {};
+
+TEST_P(ThrowingProgress, FailsWithAWarningAndLeavesTheOlderFile) {
+  PageSetup setup = Setup();
+  setup.pageCount = 3;
+  PlaceOlderFile();
+
+  const WriteOutcome outcome = Write(setup, [](std::int32_t written, std::int32_t) {
+    if (written == GetParam().throwAfter) GetParam().raise();
+    return true;
+  });
+
+  EXPECT_EQ(outcome, WriteOutcome::Failed);
+  const std::string expected = "Couldn't write the PDF file '" + output_.string() + "': " + GetParam().why +
+                               " in the progress report after page " + std::to_string(GetParam().throwAfter) +
+                               " of 3. No file was written.";
+  EXPECT_EQ(messages_.shown, (std::vector<ShownMessage>{{expected, MessageIcon::Warning}}));
+  EXPECT_EQ(standardOutput_.str(), "");
+  ExpectOnlyTheOlderFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PageSetups, ThrowingProgress,
+    ::testing::Values(
+        ThrowingProgressCase{"ErrorAfterTheFirstPage", 1, [] { throw std::runtime_error("the window is gone"); },
+                             "the window is gone"},
+        ThrowingProgressCase{"OutOfMemoryMidDocument", 2, [] { throw std::bad_alloc(); }, "out of memory"},
+        ThrowingProgressCase{"NotAStandardExceptionAfterTheLastPage", 3, [] { throw 42; }, "an unknown error"}),
+    CaseName);
 
 }  // namespace

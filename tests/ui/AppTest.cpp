@@ -2,6 +2,7 @@
 // closing the window in any way ends the run, and each run starts from the defaults.
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +38,7 @@ class AppTest : public QObject {
   void closingTheWindowEndsTheRun_data();
   void closingTheWindowEndsTheRun();
   void eachRunStartsFromTheDefaults();
+  void theHelpPageBesideTheProgramCarriesTheVersion();
 };
 
 void AppTest::closingTheWindowEndsTheRun_data() {
@@ -83,6 +85,16 @@ void AppTest::eachRunStartsFromTheDefaults() {
     app.InitInstance();
   }
   QCOMPARE(shownOnOpening, (QStringList{"230", "230"}));
+}
+
+// The build fills the version into the help page it puts beside the programs.
+void AppTest::theHelpPageBesideTheProgramCarriesTheVersion() {
+  QFile page(QCoreApplication::applicationDirPath() + QStringLiteral("/Varnholt.html"));
+  QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
+  const QString html = QString::fromUtf8(page.readAll());
+  QVERIFY(html.contains(QStringLiteral("<code>Varnholt Version 1.0</code>")));
+  QVERIFY(html.contains(QStringLiteral("<code>1.0.0.1</code>")));
+  QVERIFY(!html.contains(QLatin1Char('@')));
 }
 
 QTEST_MAIN(AppTest)

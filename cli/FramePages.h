@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <variant>
+#include <vector>
+
+#ifdef VARNHOLT_WITH_MEASURE
+#include "MeasureCommand.h"
+#endif
+#include "PageSetup.h"
+
+// framepages' exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitWriteFailed = 1;
+inline constexpr int kExitBadFlags = 2;
+
+// What the flags ask for: a setup to write, a file to measure, or an exit
+// status at once, after --help or --version (their text on standardOutput) or
+// a refused flag (one "framepages: " line on standardError).
+#ifdef VARNHOLT_WITH_MEASURE
+using FlagsOutcome = std::variant<PageSetup, MeasureRequest, int>;
+#else
+using FlagsOutcome = std::variant<PageSetup, int>;
+#endif
+
+// `arguments` are the program's arguments without its own name.
+FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std::ostream& standardOutput,
+                                  std::ostream& standardError);
+
+// The whole of framepages: reads the flags, writes (or measures) the file and
+// returns the exit status. The page writer's messages go to standardError as
+// "framepages: <message>" lines, its library failure lines to standardOutput.
+int RunFramePages(const std::vector<std::string>& arguments, std::ostream& standardOutput,
+                  std::ostream& standardError);

@@ -1,0 +1,236 @@
+#include "FontText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "StreamBytes.h"
+#include "Tokens.h"
+
+namespace measure {
+namespace {
+
+constexpr std::size_t kMostMappings = 65536;  // entries of a /ToUnicode map that are read
+constexpr std::size_t kMostCodeSpaces = 64;
+
+// Glyph names of the characters a test page's lines use, for fonts whose
+// /Differences rename them; other names leave the byte as it is.
+std::string GlyphNameText(const std::string& name) {
+  static const char* const kDigits[] = {"zero", "one", "two", "three", "four",
+                                        "five", "six", "seven", "eight", "nine"};
+  if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) return name;
+  for (int digit = 0; digit < 10; ++digit) {
+    if (name == kDigits[digit]) return std::string(1, static_cast<char>('0' + digit));
+  }
+  if (name == "space") return " ";
+  if (name == "period") return ".";
+  if (name == "hyphen" || name == "minus") return "-";
+  if (name.size() == 7 && name.compare(0, 3, "uni") == 0) {
+    const unsigned long code = std::strtoul(name.c_str() + 3, nullptr, 16);
+    if (code > 0 && code < 0x80) return std::string(1, static_cast<char>(code));
+  }
+  return {};
+}
+
+// Hex string bytes (as the tokenizer decoded them) as a big-endian number.
+bool CodeFromBytes(const std::string& bytes, std::uint32_t& code) {
+  if (bytes.empty() || bytes.size() > 4) return false;
+  code = 0;
+  for (const char c : bytes) code = (code << 8) | static_cast<unsigned char>(c);
+  return true;
+}
+
+std::u16string Utf16FromBytes(const std::string& bytes) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    units.push_back(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
+                                          static_cast<unsigned char>(bytes[i + 1])));
+  }
+  return units;
+}
+
+void AppendUtf8(std::uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::string Utf16ToUtf8(const std::u16string& units) {
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const std::uint32_t unit = units[i];
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (std::uint32_t{units[i + 1]} - 0xDC00), out);
+      ++i;
+    } else if (unit >= 0xD800 && unit < 0xE000) {
+      AppendUtf8(0xFFFD, out);
+    } else {
+      AppendUtf8(unit, out);
+    }
+  }
+  return out;
+}
+
+FontText::FontText(QPDFObjectHandle font, std::size_t toUnicodeLimit) {
+  if (!font.isDictionary()) return;
+  twoByteDefault_ = font.getKey("/Subtype").isNameAndEquals("/Type0");
+  ReadDifferences(font.getKey("/Encoding"));
+  ReadToUnicode(font.getKey("/ToUnicode"), toUnicodeLimit);
+}
+
+void FontText::ReadDifferences(QPDFObjectHandle encoding) {
+  if (!encoding.isDictionary()) return;
+  QPDFObjectHandle differences = encoding.getKey("/Differences");
+  if (!differences.isArray()) return;
+  long long code = 0;
+  for (auto item : differences.aitems()) {
+    if (item.isInteger()) {
+      code = item.getIntValue();
+    } else if (item.isName()) {
+      if (code >= 0 && code < 256) differences_[code] = GlyphNameText(item.getName().substr(1));
+      ++code;
+    }
+  }
+}
+
+void FontText::ReadToUnicode(QPDFObjectHandle stream, std::size_t limit) {
+  std::string bytes;
+  if (!stream.isStream() || AppendStreamBytes(stream, limit, bytes) != StreamRead::Ok) return;
+  bytesRead_ = bytes.size();
+  TokenReader reader(bytes, limit);
+  enum class Section { None, CodeSpace, BfChar, BfRange } section = Section::None;
+  std::vector<QPDFTokenizer::Token> operands;
+  std::vector<std::u16string> array;
+  bool inArray = false;
+  for (;;) {
+    const QPDFTokenizer::Token token = reader.Next();
+    const auto type = token.getType();
+    if (type == QPDFTokenizer::tt_eof) break;
+    if (type == QPDFTokenizer::tt_word) {
+      const std::string& word = token.getValue();
+      if (word == "begincodespacerange") section = Section::CodeSpace;
+      else if (word == "beginbfchar") section = Section::BfChar;
+      else if (word == "beginbfrange") section = Section::BfRange;
+      else if (word.compare(0, 3, "end") == 0) section = Section::None;
+      operands.clear();
+      continue;
+    }
+    if (section == Section::None) continue;
+    if (type == QPDFTokenizer::tt_array_open) {
+      inArray = true;
+      array.clear();
+      continue;
+    }
+    if (inArray && type == QPDFTokenizer::tt_string) {
+      if (array.size() < kMostMappings) array.push_back(Utf16FromBytes(token.getValue()));
+      continue;
+    }
+    if (type == QPDFTokenizer::tt_array_close) inArray = false;
+    operands.push_back(token);
+
+    std::uint32_t lo = 0, hi = 0;
+    if (section == Section::CodeSpace && operands.size() == 2) {
+      const std::string& low = operands[0].getValue();
+      if (CodeFromBytes(low, lo) && CodeFromBytes(operands[1].getValue(), hi) && codeSpace_.size() < kMostCodeSpaces) {
+        codeSpace_.push_back({lo, hi, static_cast<int>(low.size())});
+      }
+      operands.clear();
+    } else if (section == Section::BfChar && operands.size() == 2) {
+      const std::string& source = operands[0].getValue();
+      if (CodeFromBytes(source, lo) && operands[1].getType() == QPDFTokenizer::tt_string &&
+          mappings_.size() < kMostMappings) {
+        mappings_.push_back({lo, lo, static_cast<int>(source.size()), Utf16FromBytes(operands[1].getValue()), {}});
+      }
+      operands.clear();
+    } else if (section == Section::BfRange && operands.size() == 3) {
+      const std::string& source = operands[0].getValue();
+      if (CodeFromBytes(source, lo) && CodeFromBytes(operands[1].getValue(), hi) && lo <= hi &&
+          mappings_.size() < kMostMappings) {
+        Mapping mapping{lo, hi, static_cast<int>(source.size()), {}, {}};
+        if (operands[2].getType() == QPDFTokenizer::tt_string) {
+          mapping.first = Utf16FromBytes(operands[2].getValue());
+          mappings_.push_back(std::move(mapping));
+        } else if (operands[2].getType() == QPDFTokenizer::tt_array_close) {
+          mapping.each = std::move(array);
+          mappings_.push_back(std::move(mapping));
+        }
+      }
+      array.clear();
+      operands.clear();
+    }
+  }
+  // Sorted for a binary search; where ranges overlap, the first read wins.
+  std::stable_sort(mappings_.begin(), mappings_.end(), [](const Mapping& x, const Mapping& y) {
+    return x.length != y.length ? x.length < y.length : x.lo < y.lo;
+  });
+}
+
+int FontText::CodeLength(const std::string& bytes, std::size_t at) const {
+  for (int length = 1; length <= 4 && at + static_cast<std::size_t>(length) <= bytes.size(); ++length) {
+    std::uint32_t code = 0;
+    CodeFromBytes(bytes.substr(at, static_cast<std::size_t>(length)), code);
+    for (const CodeRange& range : codeSpace_) {
+      if (range.length == length && code >= range.lo && code <= range.hi) return length;
+    }
+  }
+  return twoByteDefault_ ? 2 : 1;
+}
+
+bool FontText::Lookup(std::uint32_t code, int length, std::string& out) const {
+  auto it = std::upper_bound(mappings_.begin(), mappings_.end(), std::make_pair(length, code),
+                             [](const std::pair<int, std::uint32_t>& key, const Mapping& m) {
+                               return key.first != m.length ? key.first < m.length : key.second < m.lo;
+                             });
+  if (it == mappings_.begin()) return false;
+  const Mapping& m = *--it;
+  if (m.length != length || code < m.lo || code > m.hi) return false;
+  const std::uint32_t offset = code - m.lo;
+  if (!m.each.empty()) {
+    if (offset >= m.each.size()) return false;
+    out += Utf16ToUtf8(m.each[offset]);
+    return true;
+  }
+  std::u16string units = m.first;
+  if (!units.empty()) units.back() = static_cast<char16_t>(units.back() + offset);
+  out += Utf16ToUtf8(units);
+  return true;
+}
+
+std::string FontText::Decode(const std::string& bytes) const {
+  std::string out;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const int length = CodeLength(bytes, at);
+    const std::size_t take = std::min(bytes.size() - at, static_cast<std::size_t>(length));
+    std::uint32_t code = 0;
+    CodeFromBytes(bytes.substr(at, take), code);
+    at += take;
+    if (Lookup(code, static_cast<int>(take), out)) continue;
+    if (take == 1 && !differences_[code].empty()) {
+      out += differences_[code];
+    } else if (take == 1) {
+      AppendUtf8(code, out);  // WinAnsi and Latin-1 agree on everything the lines use
+    } else {
+      AppendUtf8(0xFFFD, out);
+    }
+  }
+  return out;
+}
+
+}  // namespace measure

@@ -1,0 +1,42 @@
+#pragma once
+
+// Opens a PDF with libqpdf and measures every sheet of it.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FindTestPages.h"
+#include "Limits.h"
+#include "SheetGeometry.h"
+
+namespace measure {
+
+struct SheetReport {
+  int number = 0;
+  SheetGeometry geometry;
+  std::size_t testPages = 0;
+  std::size_t images = 0;
+  std::vector<std::string> notes;
+  std::string refusal;  // empty unless the sheet's content was refused
+};
+
+struct Measurement {
+  std::vector<SheetReport> sheets;
+  std::vector<TestPage> pages;
+  std::size_t repairWarnings = 0;  // qpdf's warnings while reading a damaged file
+};
+
+// The file cannot be read at all; the message says why, for "cannot measure 'FILE': <message>".
+class UnreadableFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Measurement MeasureFile(const std::string& path, const Limits& limits);
+
+// The same for a document already open, as the fuzz target and tests build one.
+Measurement MeasureDocument(QPDF& pdf, const Limits& limits);
+
+}  // namespace measure

@@ -1,0 +1,46 @@
+#pragma once
+
+// Judges each test page found against the nominal values and writes the
+// result as a table for people or as one JSON document for scripts.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MeasureFile.h"
+
+namespace measure {
+
+// What the test pages should show, in mm; an empty value is not checked
+// (the outer size then comes from each page's own "W x H" line).
+struct Nominal {
+  std::optional<double> outerWidth, outerHeight, innerWidth, innerHeight, offsetX, offsetY;
+  double tolerance = 0.05;
+};
+
+struct Difference {
+  std::string what;  // "width", "offset x", "fit", ...
+  double by = 0.0;   // measured minus nominal, mm (for "fit": the fit error)
+};
+
+struct Verdict {
+  std::optional<double> nominalWidth, nominalHeight, scaleX, scaleY;
+  std::vector<Difference> differences;  // only those beyond the tolerance
+  bool missingInner = false;            // inner values were asked for and no inner frame was found
+  bool Matches() const { return differences.empty() && !missingInner; }
+};
+
+Verdict Judge(const TestPage& page, const Nominal& nominal);
+
+// True when every test page found matches.
+bool AllMatch(const Measurement& measurement, const Nominal& nominal);
+
+void WriteTable(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out);
+
+// One JSON document: schema, file, units, tolerance, matches, pages (one object
+// per test page found), sheets (boxes, /Rotate, notes, refusals).
+constexpr int kJsonSchema = 1;
+void WriteJson(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out);
+
+}  // namespace measure

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "QpdfIncludes.h"
+
+namespace measure {
+
+enum class StreamRead { Ok, TooLarge, Undecodable };
+
+// Appends the stream's decoded bytes to `out`, stopping as soon as `out` would
+// pass `limit` bytes: a small compressed stream cannot expand into all memory.
+StreamRead AppendStreamBytes(QPDFObjectHandle stream, std::size_t limit, std::string& out);
+
+}  // namespace measure

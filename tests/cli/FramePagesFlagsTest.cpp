@@ -1,0 +1,290 @@
+// framepages in-process: each flag's effect on the page setup, the exact line
+// and exit status of every refusal, the information flags, and the whole run
+// through the page writer with its exit statuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "ExternalTools.h"
+#include "FramePages.h"
+#include "FramePath.h"
+#include "PageSetup.h"
+#include "PdfReadBack.h"
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using framepagetest::ExpectedFramePath;
+using framepagetest::StrokedPath;
+
+// Names each case of a table after its row.
+constexpr auto CaseName = [](const auto& test) { return std::string(test.param.name); };
+
+// A failing case prints as its name, not as its bytes.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+struct Streams {
+  std::ostringstream standardOutput;
+  std::ostringstream standardError;
+};
+
+FlagsOutcome Parse(const std::vector<std::string>& arguments, Streams& streams) {
+  return ParseFramePagesFlags(arguments, streams.standardOutput, streams.standardError);
+}
+
+void ExpectSameSetup(const PageSetup& actual, const PageSetup& expected) {
+  EXPECT_EQ(actual.outerWidth, expected.outerWidth);
+  EXPECT_EQ(actual.innerWidth, expected.innerWidth);
+  EXPECT_EQ(actual.innerHeight, expected.innerHeight);
+  EXPECT_EQ(actual.outerHeight, expected.outerHeight);
+  EXPECT_EQ(actual.lineWidth, expected.lineWidth);
+  EXPECT_EQ(actual.pageText, expected.pageText);
+  EXPECT_EQ(actual.outputPath, expected.outputPath);
+  EXPECT_EQ(actual.offsetX, expected.offsetX);
+  EXPECT_EQ(actual.offsetY, expected.offsetY);
+  EXPECT_EQ(actual.chopDecimals, expected.chopDecimals);
+  EXPECT_EQ(actual.pageCount, expected.pageCount);
+}
+
+// --- flags that give a setup ---------------------------------------------------
+
+struct SetupCase {
+  const char* name;
+  std::vector<std::string> flags;
+  PageSetup expected;
+};
+
+class FlagsGiveTheSetup : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(FlagsGiveTheSetup, EveryFieldAsGivenAndNothingPrinted) {
+  Streams streams;
+  const FlagsOutcome outcome = Parse(GetParam().flags, streams);
+
+  ASSERT_TRUE(std::holds_alternative<PageSetup>(outcome)) << streams.standardError.str();
+  ExpectSameSetup(std::get<PageSetup>(outcome), GetParam().expected);
+  EXPECT_EQ(streams.standardOutput.str(), "");
+  EXPECT_EQ(streams.standardError.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, FlagsGiveTheSetup,
+    ::testing::Values(
+        SetupCase{"None", {}, PageSetup{}},
+        SetupCase{"ShortOutputFlag", {"-o", "out.pdf"}, PageSetup{.outputPath = "out.pdf"}},
+        SetupCase{"EveryFlag",
+                  {"--outer-width", "100", "--outer-height", "150", "--inner-width", "80", "--inner-height", "120",
+                   "--offset-x", "5", "--offset-y", "7.5", "--line-width", "0.5", "--text", "Proof", "--pages", "2",
+                   "--chop-decimals", "--output", "a b.pdf"},
+                  PageSetup{.outerWidth = 100,
+                            .innerWidth = 80,
+                            .innerHeight = 120,
+                            .outerHeight = 150,
+                            .lineWidth = 0.5,
+                            .pageText = "Proof",
+                            .outputPath = "a b.pdf",
+                            .offsetX = 5,
+                            .offsetY = 7.5,
+                            .chopDecimals = 1,
+                            .pageCount = 2}},
+        SetupCase{"NegativeExponentAndEqualsForms",
+                  {"--offset-x", "-5", "--outer-width=2.5e2", "--offset-y=0", "--text", ""},
+                  PageSetup{.outerWidth = 250, .pageText = "", .offsetX = -5, .offsetY = 0}},
+        SetupCase{"ShortestDecimalsExactly", {"--line-width", "0.1", "--inner-width", "210.00000000000003"},
+                  PageSetup{.innerWidth = 210.00000000000003, .lineWidth = 0.1}},
+        SetupCase{"Zeros", {"--outer-width", "0", "--pages", "0"}, PageSetup{.outerWidth = 0, .pageCount = 0}},
+        SetupCase{"LargestPageCount", {"--pages", "2147483647"}, PageSetup{.pageCount = 2147483647}},
+        SetupCase{"SmallestPageCount", {"--pages=-2147483648"}, PageSetup{.pageCount = -2147483647 - 1}}),
+    CaseName);
+
+// --- refusals: one line, exit status 2 ------------------------------------------
+
+struct RefusalCase {
+  const char* name;
+  std::vector<std::string> flags;
+  std::string line;  // on standard error, without "framepages: " and the newline
+};
+
+class BadFlagsAreRefused : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(BadFlagsAreRefused, WithTheirLineAndExitTwo) {
+  Streams streams;
+  const FlagsOutcome outcome = Parse(GetParam().flags, streams);
+
+  ASSERT_TRUE(std::holds_alternative<int>(outcome));
+  EXPECT_EQ(std::get<int>(outcome), kExitBadFlags);
+  EXPECT_EQ(streams.standardError.str(), "framepages: " + GetParam().line + "\n");
+  EXPECT_EQ(streams.standardOutput.str(), "");
+}
+
+std::string NotMillimetres(const std::string& flag, const std::string& value) {
+  return flag + ": \"" + value + "\" is not a number of millimetres, such as 210.5";
+}
+
+std::string NotAPageCount(const std::string& value) {
+  return "--pages: \"" + value + "\" is not a whole number from -2147483648 to 2147483647";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, BadFlagsAreRefused,
+    ::testing::Values(
+        RefusalCase{"UnitAfterNumber", {"--outer-width", "12mm"}, NotMillimetres("--outer-width", "12mm")},
+        RefusalCase{"DecimalComma", {"--inner-height", "1,5"}, NotMillimetres("--inner-height", "1,5")},
+        RefusalCase{"Letters", {"--offset-x", "abc"}, NotMillimetres("--offset-x", "abc")},
+        RefusalCase{"NotANumber", {"--line-width", "nan"}, NotMillimetres("--line-width", "nan")},
+        RefusalCase{"Infinity", {"--offset-y", "inf"}, NotMillimetres("--offset-y", "inf")},
+        RefusalCase{"BeyondDouble", {"--outer-height", "1e999"}, NotMillimetres("--outer-height", "1e999")},
+        RefusalCase{"LeadingBlank", {"--inner-width", " 210"}, NotMillimetres("--inner-width", " 210")},
+        RefusalCase{"Empty", {"--outer-width", ""}, NotMillimetres("--outer-width", "")},
+        RefusalCase{"PagesAbove32Bits", {"--pages", "2147483648"}, NotAPageCount("2147483648")},
+        RefusalCase{"PagesBelow32Bits", {"--pages=-2147483649"}, NotAPageCount("-2147483649")},
+        RefusalCase{"PagesFraction", {"--pages", "1.5"}, NotAPageCount("1.5")},
+        RefusalCase{"PagesExponent", {"--pages", "1e3"}, NotAPageCount("1e3")},
+        RefusalCase{"UnknownFlag", {"--colour", "red"}, "The following arguments were not expected: red --colour"},
+        RefusalCase{"StrayArgument", {"extra.pdf"}, "The following argument was not expected: extra.pdf"},
+        RefusalCase{"MissingPageCount", {"--pages"}, "--pages: 1 required N missing"},
+        RefusalCase{"MissingText", {"--text"}, "--text: 1 required TEXT missing"},
+        RefusalCase{"MissingPath", {"-o"}, "--output: 1 required PATH missing"},
+        RefusalCase{"FlagTwice", {"--pages", "2", "--pages", "3"}, "--pages: At Most 1 required but received 2"},
+        // A refused value wins over --help: nothing is printed but the refusal.
+        RefusalCase{"RefusalBeforeHelp", {"--help", "--pages", "x"}, NotAPageCount("x")}),
+    CaseName);
+
+// --- information flags --------------------------------------------------------
+
+TEST(FramePagesInformation, VersionPrintsTheProjectVersion) {
+  Streams streams;
+  const FlagsOutcome outcome = Parse({"--version", "--pages", "2"}, streams);
+  ASSERT_TRUE(std::holds_alternative<int>(outcome));
+  EXPECT_EQ(std::get<int>(outcome), kExitOk);
+  EXPECT_EQ(streams.standardOutput.str(), "1.0.0.1\n");
+  EXPECT_EQ(streams.standardError.str(), "");
+}
+
+TEST(FramePagesInformation, HelpNamesEveryFlagWithItsDefault) {
+  Streams streams;
+  const FlagsOutcome outcome = Parse({"--help", "--output", "never.pdf"}, streams);
+  ASSERT_TRUE(std::holds_alternative<int>(outcome));
+  EXPECT_EQ(std::get<int>(outcome), kExitOk);
+  const std::string help = streams.standardOutput.str();
+  EXPECT_EQ(help.rfind("Writes a PDF test page file with an outer and an inner frame.\n"
+                      "Usage: framepages [OPTIONS]\n",
+                      0),
+            0u)
+      << help;
+  const std::vector<std::string> shownDefaults{
+      "-h,--help",           "--version",           "-o,--output PATH=" + DefaultOutputPath(),
+      "--outer-width MM=230", "--outer-height MM=317", "--inner-width MM=210",
+      "--inner-height MM=297", "--offset-x MM=10",      "--offset-y MM=10",
+      "--line-width MM=0.1",  "--text TEXT=Test page", "--pages N=1",
+      "--chop-decimals"};
+  for (const std::string& shown : shownDefaults) {
+    EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
+  }
+  EXPECT_EQ(streams.standardError.str(), "");
+}
+
+// --- whole runs through the page writer -----------------------------------------
+
+class FramePagesRun : public ::testing::Test {
+ protected:
+  int Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.end(), {"--output", output_.string()});
+    return RunFramePages(arguments, streams_.standardOutput, streams_.standardError);
+  }
+
+  testsupport::TempFolder folder_;
+  fs::path output_ = folder_.File("page.pdf");
+  Streams streams_;
+};
+
+TEST_F(FramePagesRun, EveryFlagReachesThePdf) {
+  const PageSetup e{.outerWidth = 100,
+                    .innerWidth = 80,
+                    .innerHeight = 120,
+                    .outerHeight = 150.5,
+                    .lineWidth = 0.5,
+                    .pageText = "Proof",
+                    .outputPath = output_.string(),
+                    .offsetX = 5,
+                    .offsetY = 7.5,
+                    .chopDecimals = 1,
+                    .pageCount = 2};
+  ASSERT_EQ(Run({"--outer-width", "100", "--outer-height", "150.5", "--inner-width", "80", "--inner-height", "120",
+                 "--offset-x", "5", "--offset-y", "7.5", "--line-width", "0.5", "--text", "Proof", "--pages", "2",
+                 "--chop-decimals"}),
+            kExitOk)
+      << streams_.standardError.str();
+
+  EXPECT_EQ(streams_.standardError.str(), "framepages: PDF file generated\n");
+  EXPECT_EQ(streams_.standardOutput.str(), "");
+  const auto pdf = testsupport::ReadPdf(output_);
+  EXPECT_FALSE(pdf.anyWarnings);
+  ASSERT_EQ(pdf.pages.size(), 2u);
+  for (const auto& page : pdf.pages) {
+    // 100 mm = 283.46 pt and 150.5 mm = 426.61 pt, cut to whole points.
+    EXPECT_EQ(page.mediaBox, (std::array<double, 4>{0.0, 0.0, 283.0, 426.0}));
+    EXPECT_EQ(StrokedPath(page.operations), ExpectedFramePath(e));
+    const auto lineWidths = testsupport::OperationsNamed(page.operations, "w");
+    ASSERT_EQ(lineWidths.size(), 1u);
+    EXPECT_EQ(lineWidths[0].operands.at(0).number, 0.5 * kPointsPerMm);
+  }
+  const std::string text = testsupport::PdfToText(output_).standardOutput;
+  EXPECT_NE(text.find("Proof Page 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("100.00 x 150.50"), std::string::npos) << text;
+  EXPECT_EQ(testsupport::QpdfCheck(output_).exitStatus, 0);
+}
+
+struct LibraryRefusalCase {
+  const char* name;
+  std::vector<std::string> flags;
+  std::string head;  // how the library's line on standard output begins: error number and function
+};
+
+class LibraryRefusals : public FramePagesRun, public ::testing::WithParamInterface<LibraryRefusalCase> {};
+
+TEST_P(LibraryRefusals, TwoStandardOutputLinesOneErrorLineExitOne) {
+  EXPECT_EQ(Run(GetParam().flags), kExitWriteFailed);
+
+  const std::string firstLine = "PDFlib exception occurred in invoice sample:\n";
+  const std::string lines = streams_.standardOutput.str();
+  ASSERT_EQ(lines.rfind(firstLine + GetParam().head, 0), 0u) << lines;
+  const std::string message = lines.substr(firstLine.size() + GetParam().head.size());  // ends with its newline
+  EXPECT_GT(message.size(), 1u);
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+  EXPECT_EQ(streams_.standardError.str(), "framepages: PDF error: " + message);
+  EXPECT_TRUE(folder_.FileNames().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, LibraryRefusals,
+    ::testing::Values(LibraryRefusalCase{"ZeroWidth", {"--outer-width", "0"}, "[2002] PDF_begin_page_ext: "},
+                      LibraryRefusalCase{"NegativeLineWidth", {"--line-width=-1"}, "[2002] PDF_setlinewidth: "},
+                      LibraryRefusalCase{"NoPages", {"--pages", "0"}, "[2001] PDF_end_document: "}),
+    CaseName);
+
+TEST_F(FramePagesRun, UnopenablePathExitsOneWithTheLibraryMessage) {
+  const fs::path path = folder_.File("missing") / "page.pdf";
+  EXPECT_EQ(RunFramePages({"--output", path.string()}, streams_.standardOutput, streams_.standardError),
+            kExitWriteFailed);
+  EXPECT_EQ(streams_.standardOutput.str(), "");
+  const std::string error = streams_.standardError.str();
+  EXPECT_EQ(error.rfind("framepages: PDF error: ", 0), 0u) << error;
+  EXPECT_NE(error.find("'" + path.string() + "'"), std::string::npos) << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  EXPECT_TRUE(folder_.FileNames().empty());
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// The content interpreter and the finder on any bytes: a sheet whose content,
+// three Form XObjects (/X0 to /X2, each seeing all three) and a font's
+// /ToUnicode map are the input's parts, split at NUL bytes. Nothing may crash
+// or hang, and what is reported stays within its ranges.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "FuzzCheck.h"
+#include "MeasureFile.h"
+
+namespace {
+
+std::vector<std::string> Parts(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0 && parts.size() < 5) {
+      parts.emplace_back();
+    } else {
+      parts.back().push_back(static_cast<char>(data[i]));
+    }
+  }
+  parts.resize(5);
+  return parts;
+}
+
+bool InRange(double value, double low, double high) { return value >= low && value <= high; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> parts = Parts(data, size);
+  QPDF pdf;
+  pdf.setSuppressWarnings(true);
+  pdf.emptyPDF();
+  auto resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+  auto xobjects = QPDFObjectHandle::newDictionary();
+  const char* const matrices[] = {"[1 0 0 1 0 0]", "[0 1 -1 0 300 20]", "[0.5 0 0 -0.5 10 700]"};
+  for (int i = 0; i < 3; ++i) {
+    QPDFObjectHandle form = pdf.newStream(parts[static_cast<std::size_t>(i) + 1]);
+    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    form.getDict().replaceKey("/Matrix", QPDFObjectHandle::parse(matrices[i]));
+    form.getDict().replaceKey("/Resources", resources);
+    xobjects.replaceKey("/X" + std::to_string(i), form);
+  }
+  auto font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>");
+  font.replaceKey("/ToUnicode", pdf.newStream(parts[4]));
+  auto fonts = QPDFObjectHandle::newDictionary();
+  fonts.replaceKey("/F1", pdf.makeIndirectObject(font));
+  resources.replaceKey("/Font", fonts);
+  resources.replaceKey("/XObject", xobjects);
+  auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 800 900] /CropBox [5 0 800 880] /Rotate 90 >>");
+  page.replaceKey("/Resources", resources);
+  page.replaceKey("/Contents", pdf.newStream(parts[0]));
+  QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+
+  // Small limits keep every input fast; the limits themselves are what is tested.
+  measure::Limits limits;
+  limits.operatorsPerSheet = 20'000;
+  limits.contentBytesPerSheet = 1u << 18;
+  limits.shapesPerSheet = 2'000;
+  limits.tokenBytes = 1u << 16;
+  limits.toUnicodeBytes = 1u << 16;
+  const measure::Measurement m = measure::MeasureDocument(pdf, limits);
+  FUZZ_CHECK(m.sheets.size() == 1, "one sheet in, %zu reported", m.sheets.size());
+  for (const measure::TestPage& p : m.pages) {
+    FUZZ_CHECK(p.sheet == 1 && p.page >= 0, "sheet %d page %lld", p.sheet, p.page);
+    if (std::isfinite(p.rotation)) FUZZ_CHECK(InRange(p.rotation, 0.0, 360.0) && p.rotation < 360.0, "rotation %g", p.rotation);
+    FUZZ_CHECK(!(p.width < 0.0) && !(p.height < 0.0) && !(p.fitError < 0.0), "negative %g %g %g", p.width,
+               p.height, p.fitError);
+    for (const measure::SideCuts& cuts : {p.cropCut, p.trimCut}) {
+      FUZZ_CHECK(!(cuts.left < 0.0) && !(cuts.top < 0.0) && !(cuts.right < 0.0) && !(cuts.bottom < 0.0),
+                 "negative cut %g %g %g %g", cuts.left, cuts.top, cuts.right, cuts.bottom);
+    }
+  }
+  return 0;
+}
