@@ -45,6 +45,8 @@ struct DluRect {
 };
 
 inline constexpr int kNoId = -1;
+// The OK button's number in every template; both backends end a dialog on it.
+inline constexpr int kOkButtonId = 1;
 
 struct ControlTemplate {
   ControlKind kind = ControlKind::Label;

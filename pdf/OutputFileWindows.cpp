@@ -53,7 +53,8 @@ bool SetDeleteDisposition(HANDLE file, bool deleteFile) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
+    : path_(std::move(path)), flushed_(firstOffset) {
   if (path_.empty()) Fail(kPdfErrorFile, "Couldn't open the PDF file '': the path is empty.");
   const auto wide = win32::WideFromUtf8(path_);
   if (!wide) Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': the path is not valid UTF-8.");
@@ -156,6 +157,7 @@ void OutputFile::WriteAll(const char* data, std::size_t size) {
     if (written == 0) FailWith("write the PDF file", ERROR_DISK_FULL);
     data += written;
     size -= written;
+    fileSize_ += written;
   }
 }
 

@@ -17,7 +17,7 @@ namespace framework {
 class DataExchange;
 
 // Results of a modal run, with their classic values.
-inline constexpr int IDOK = 1;
+inline constexpr int IDOK = kOkButtonId;
 inline constexpr int IDCANCEL = 2;
 
 // A dialog made from a template: controls found by id, values moved by the data
