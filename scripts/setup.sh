@@ -7,6 +7,8 @@ VARNHOLT_PACKAGES=(
   libcli11-dev libgtest-dev libgmock-dev
   libqpdf-dev qpdf poppler-utils mupdf-tools
   locales
+  desktop-file-utils appstream mandoc man-db bash-completion zsh fish
+  debhelper lintian mmdebstrap
 )
 
 varnholt_missing_packages() {
