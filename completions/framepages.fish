@@ -1,0 +1,15 @@
+# fish completion for framepages, the Varnholt command-line tool.
+complete -c framepages -f
+complete -c framepages -s h -l help -d 'List the flags with their defaults and exit'
+complete -c framepages -l version -d 'Print the version and exit'
+complete -c framepages -s o -l output -r -F -d 'PDF file to write'
+complete -c framepages -l outer-width -x -d 'Page width, the outer frame (mm)'
+complete -c framepages -l outer-height -x -d 'Page height, the outer frame (mm)'
+complete -c framepages -l inner-width -x -d 'Width of the inner frame (mm)'
+complete -c framepages -l inner-height -x -d 'Height of the inner frame (mm)'
+complete -c framepages -l offset-x -x -d 'Inner frame distance from the left edge (mm)'
+complete -c framepages -l offset-y -x -d 'Inner frame distance from the top edge (mm)'
+complete -c framepages -l line-width -x -d 'Stroke width of both frames (mm)'
+complete -c framepages -l text -x -d 'Text before "Page n" on every page'
+complete -c framepages -l pages -x -d 'Number of pages'
+complete -c framepages -l chop-decimals -d 'Cut the page size to whole points'
