@@ -8,6 +8,8 @@ VARNHOLT_PACKAGES=(
   libqpdf-dev qpdf poppler-utils mupdf-tools
   nlohmann-json3-dev ghostscript
   locales
+  desktop-file-utils appstream mandoc man-db bash-completion zsh fish
+  debhelper lintian mmdebstrap
 )
 
 varnholt_missing_packages() {

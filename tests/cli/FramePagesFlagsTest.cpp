@@ -203,7 +203,7 @@ TEST(FramePagesInformation, HelpNamesEveryFlagWithItsDefault) {
   EXPECT_EQ(std::get<int>(outcome), kExitOk);
   const std::string help = streams.standardOutput.str();
   EXPECT_EQ(help.rfind("Writes a PDF test page file with an outer and an inner frame.\n"
-                      "Usage: framepages [OPTIONS]\n",
+                      "Usage: framepages [OPTIONS] [SUBCOMMAND]\n",
                       0),
             0u)
       << help;
@@ -212,7 +212,7 @@ TEST(FramePagesInformation, HelpNamesEveryFlagWithItsDefault) {
       "--outer-width MM=230", "--outer-height MM=317", "--inner-width MM=210",
       "--inner-height MM=297", "--offset-x MM=10",      "--offset-y MM=10",
       "--line-width MM=0.1",  "--text TEXT=Test page", "--pages N=1",
-      "--chop-decimals"};
+      "--chop-decimals",      "measure"};
   for (const std::string& shown : shownDefaults) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
   }
