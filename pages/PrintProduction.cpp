@@ -44,8 +44,8 @@ void Line(PDF* p, double x1, double y1, double x2, double y2) {
 
 // The mm number beside a ladder tick: inward plain, outward across the bleed with "+".
 std::string LadderNumber(int halfMillimetres) {
-  const int mm = std::abs(halfMillimetres) / 2;
-  return (halfMillimetres < 0 ? "+" : "") + std::to_string(mm);
+  std::string number(halfMillimetres < 0 ? "+" : "");
+  return number.append(std::to_string(std::abs(halfMillimetres) / 2));
 }
 
 // One ladder at the middle of a side. The side is given by where its trim edge

@@ -114,7 +114,7 @@ void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist
   if (p == nullptr) return;
   Call(p, "PDF_begin_page_ext", [&] {
     p->RequireScope(kDocumentScope);
-    p->BeginPage(width, height, ParsePageOptions(Terminated(optlist)));
+    p->BeginPage(width, height, p->PageOptions(Terminated(optlist)));
   });
 }
 

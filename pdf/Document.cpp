@@ -23,12 +23,12 @@ void AppendMediaBox(std::string& out, double width, double height) {
   out.push_back(']');
 }
 
-void AppendBox(std::string& out, std::string_view name, const Box& box) {
+void AppendBox(std::string& out, std::string_view name, const Box& box, NumberCache& numbers) {
   out += name;
   out.push_back('[');
   for (std::size_t i = 0; i < box.size(); ++i) {
     if (i != 0) out.push_back(' ');
-    AppendNumber(out, box[i]);
+    numbers.Append(out, box[i]);
   }
   out.push_back(']');
 }
@@ -127,9 +127,9 @@ void Document::AddPage(double width, double height, std::string_view content, co
   scratch_ += "/Contents ";
   AppendReference(scratch_, contentObject);
   if (width != firstWidth_ || height != firstHeight_) AppendMediaBox(scratch_, width, height);
-  if (boxes.bleed) AppendBox(scratch_, "/BleedBox", *boxes.bleed);
-  if (boxes.trim) AppendBox(scratch_, "/TrimBox", *boxes.trim);
-  if (boxes.art) AppendBox(scratch_, "/ArtBox", *boxes.art);
+  if (boxes.bleed) AppendBox(scratch_, "/BleedBox", *boxes.bleed, boxNumbers_);
+  if (boxes.trim) AppendBox(scratch_, "/TrimBox", *boxes.trim, boxNumbers_);
+  if (boxes.art) AppendBox(scratch_, "/ArtBox", *boxes.art, boxNumbers_);
   scratch_ += ">>endobj\n";
 
   BeginObject(contentObject);

@@ -18,6 +18,7 @@
 
 #include "OptionList.h"
 #include "OutputFile.h"
+#include "PdfFormat.h"
 
 namespace varnholt::pdf {
 
@@ -96,6 +97,7 @@ class Document {
   double firstWidth_ = 0.0;
   double firstHeight_ = 0.0;
   std::vector<std::pair<std::string, std::string>> info_;
+  NumberCache boxNumbers_;  // the same boxes on every page
   std::vector<std::uint64_t> forms_;  // object numbers by handle
   bool registrationColour_ = false;
   bool printScalingNone_ = false;

@@ -119,4 +119,20 @@ struct PDF {
   double fontSize_ = 0.0;
   std::string textCodes_;
   varnholt::pdf::TextLineOptionCache textLineOptions_;
+ public:
+  // PDF_begin_page_ext's options, read once while they stay the same.
+  const varnholt::pdf::PageBoxes& PageOptions(std::string_view optionList) {
+    if (!pageOptionsValid_ || optionList != lastPageOptions_) {
+      pageOptionsValid_ = false;  // stays so if the list cannot be read
+      parsedPageOptions_ = varnholt::pdf::ParsePageOptions(optionList);
+      lastPageOptions_.assign(optionList);
+      pageOptionsValid_ = true;
+    }
+    return parsedPageOptions_;
+  }
+
+ private:
+  bool pageOptionsValid_ = false;
+  std::string lastPageOptions_;
+  varnholt::pdf::PageBoxes parsedPageOptions_;
 };

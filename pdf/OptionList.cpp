@@ -73,7 +73,10 @@ double ParseNumber(std::string_view optionList, std::string_view key, std::strin
   double value = 0.0;
   const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
   if (result.ec != std::errc() || result.ptr != word.data() + word.size() || !std::isfinite(value)) {
-    Malformed(optionList, "'" + std::string(key) + "' takes numbers, not '" + std::string(word) + "'");
+    // Appended, not "'" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on a literal plus a temporary.
+    std::string why(1, '\'');
+    why.append(key).append("' takes numbers, not '").append(word).append("'");
+    Malformed(optionList, why);
   }
   return value;
 }
@@ -96,7 +99,10 @@ PageBoxes ParsePageOptions(std::string_view optionList) {
                               : key == "artbox" ? &boxes.art : nullptr;
     if (box == nullptr) UnknownOption(optionList, key, "PDF_begin_page_ext", "'trimbox', 'bleedbox' and 'artbox'");
     const auto values = ReadValue(tokens, optionList, key);
-    if (values.size() != 4) Malformed(optionList, "'" + std::string(key) + "' takes four numbers {llx lly urx ury}");
+    if (values.size() != 4) {
+      std::string why(1, '\'');
+      Malformed(optionList, why.append(key).append("' takes four numbers {llx lly urx ury}"));
+    }
     Box read{};
     for (std::size_t i = 0; i < 4; ++i) read[i] = ParseNumber(optionList, key, values[i]);
     if (read[0] >= read[2] || read[1] >= read[3]) {
