@@ -3,7 +3,9 @@
 #include <CLI/Option.hpp>
 #include <CLI/Validators.hpp>
 #include <array>
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <string>
 
 #include "FlagNumbers.h"
@@ -45,7 +47,52 @@ void AddPageCount(CLI::App& app, std::int32_t& field) {
       ->default_str(std::to_string(field));
 }
 
+// Bleed and slug: a length that only grows the page, so never negative.
+void AddPrintLength(CLI::App& app, const std::string& flag, const std::function<void(double)>& store,
+                    const std::string& help) {
+  app.add_option_function<std::string>(
+         flag, [store](const std::string& text) { store(*ParseMillimetres(text)); }, help)
+      ->check(NumberCheck(
+          [](const std::string& text) {
+            const auto mm = ParseMillimetres(text);
+            return mm.has_value() && *mm >= 0.0;
+          },
+          "a number of millimetres of 0 or more, such as 3"))
+      ->type_name("MM");
+}
+
+constexpr const char* kMarkNames = "trim, registration, ladders, centre, scale, info or all";
+
+// Refuses a list with a name that is not a mark, naming it (an empty name too).
+std::string CheckMarkList(const std::string& list) {
+  PrintMarks ignored;
+  std::string unknown;
+  if (ParseMarkList(list, ignored, unknown)) return {};
+  return "\"" + unknown + "\" is not a mark; the marks are " + kMarkNames;
+}
+
 }  // namespace
+
+bool ParseMarkList(const std::string& list, PrintMarks& marks, std::string& unknown) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    const std::string name = list.substr(start, end - start);
+    if (name == "trim") marks.trim = true;
+    else if (name == "registration") marks.registration = true;
+    else if (name == "ladders") marks.ladders = true;
+    else if (name == "centre") marks.centre = true;
+    else if (name == "scale") marks.scale = true;
+    else if (name == "info") marks.info = true;
+    else if (name == "all") marks = {true, true, true, true, true, true};
+    else {
+      unknown = name;
+      return false;
+    }
+    if (end == list.size()) return true;
+    start = end + 1;
+  }
+}
 
 void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
   app.add_option("-o,--output", setup.outputPath, "PDF file to write; an older file there is replaced")
@@ -64,4 +111,21 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
   AddPageCount(app, setup.pageCount);
   app.add_flag_callback(
       "--chop-decimals", [&setup] { setup.chopDecimals = 1; }, "Cut the page size to whole points");
+  AddPrintLength(app, "--bleed", [&setup](double mm) { setup.bleed = mm; },
+                 "Bleed around the outer frame (the trim), for the BleedBox and ladders [0]");
+  AddPrintLength(app, "--slug", [&setup](double mm) { setup.slug = mm; },
+                 "Room beyond the bleed for the marks [12 with trim, registration or centre marks, else 0]");
+  app.add_flag_callback("--boxes", [&setup] { setup.boxes = true; },
+                        "Write TrimBox (outer frame), BleedBox and ArtBox (inner frame)");
+  app.add_option_function<std::string>(
+         "--marks",
+         [&setup](const std::string& text) {
+           std::string unknown;
+           ParseMarkList(text, setup.marks, unknown);
+         },
+         std::string("Print marks, comma-separated: ") + kMarkNames)
+      ->check(CLI::Validator([](std::string& text) { return CheckMarkList(text); }, ""))
+      ->type_name("LIST");
+  app.add_flag_callback("--actual-size", [&setup] { setup.actualSize = true; },
+                        "Ask viewers to print at 100 % (no fit to page)");
 }

@@ -15,8 +15,16 @@ _framepages() {
             return
             ;;
         --outer-width | --outer-height | --inner-width | --inner-height | \
-            --offset-x | --offset-y | --line-width | --text | --pages | --tolerance)
+            --offset-x | --offset-y | --line-width | --text | --pages | --tolerance | \
+            --bleed | --slug)
             # A number or free text: nothing to offer.
+            return
+            ;;
+        --marks)
+            # A comma-separated list: offer the names after the last comma.
+            local prefix=${cur%"${cur##*,}"}
+            COMPREPLY=($(compgen -P "$prefix" -W 'trim registration ladders centre scale info all' -- "${cur##*,}"))
+            compopt -o nospace
             return
             ;;
     esac
@@ -35,7 +43,8 @@ _framepages() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '-h --help --version -o --output --outer-width
             --outer-height --inner-width --inner-height --offset-x --offset-y
-            --line-width --text --pages --chop-decimals' -- "$cur"))
+            --line-width --text --pages --chop-decimals --bleed --slug --boxes
+            --marks --actual-size' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     else
         COMPREPLY=($(compgen -W 'measure' -- "$cur"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Millimetres to PDF points (1/72 inch). Written as literals: 72.0 / 25.4 in
@@ -12,6 +13,19 @@ inline constexpr double kThirdPointsPerMm = 0.9448818897637794;
 // Where the test page goes unless the user says otherwise: c:\temp on Windows,
 // the system's temporary folder (TMPDIR, else /tmp) elsewhere.
 std::string DefaultOutputPath();
+
+// The print marks that can be drawn around and on the page; see WriteFramePages.
+struct PrintMarks {
+  bool trim = false;
+  bool registration = false;
+  bool ladders = false;
+  bool centre = false;
+  bool scale = false;
+  bool info = false;
+
+  bool Any() const { return trim || registration || ladders || centre || scale || info; }
+  bool operator==(const PrintMarks&) const = default;
+};
 
 // Everything the user can set for one test file. Lengths are millimetres and
 // carried as entered: nothing here is range-checked.
@@ -27,6 +41,16 @@ struct PageSetup {
   double offsetY = 10.0;
   std::int32_t chopDecimals = 0;
   std::int32_t pageCount = 1;
+  // Print production; all off writes the plain test page, byte for byte.
+  double bleed = 0.0;          // mm around the trim (the outer frame)
+  std::optional<double> slug{};  // mm beyond the bleed; none: room for the marks that are on
+  bool boxes = false;          // TrimBox, BleedBox and ArtBox
+  PrintMarks marks{};
+  bool actualSize = false;     // viewers print at 100 %
+
+  bool PrintProduction() const {
+    return bleed != 0.0 || slug.has_value() || boxes || marks.Any() || actualSize;
+  }
 };
 
 // A length in millimetres cut to whole points, toward zero. Values beyond the

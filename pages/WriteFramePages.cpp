@@ -6,12 +6,14 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "PageNumbers.h"
+#include "PrintProduction.h"
 #include "pdflib.h"
 
 namespace {
@@ -113,14 +115,8 @@ void StrokeFrame(PDF* p, double left, double bottom, double right, double top, b
   PDF_stroke(p);
 }
 
-void DrawPage(PDF* p, const PageLayout& page, const char* pageLine) {
-  if (page.chopped) {
-    PDF_begin_page_ext(p, page.wholeWidth, page.wholeHeight, "");
-  } else {
-    PDF_begin_page_ext(p, page.width, page.height, "");
-  }
-
-  const int font = PDF_load_font(p, "Helvetica-Bold", 0, "host", "");
+// The page's own content; print production draws around it.
+void DrawPageContent(PDF* p, const PageLayout& page, const char* pageLine, int font) {
   PDF_setfont(p, font, 40.0);
   PDF_fit_textline(p, pageLine, 0, page.textX, page.pageLineY, "position {50 50}");
   PDF_setfont(p, font, 20.0);
@@ -129,7 +125,40 @@ void DrawPage(PDF* p, const PageLayout& page, const char* pageLine) {
   PDF_setlinewidth(p, page.lineWidth);
   StrokeFrame(p, 0.0, 0.0, page.width, page.height, false);
   StrokeFrame(p, page.innerLeft, page.innerBottom, page.innerRight, page.innerTop, true);
+}
 
+// The trim is the outer frame, cut to whole points as the plain page is.
+ProductionLayout MakeProductionLayout(const PageSetup& setup, const PageLayout& page) {
+  return ProductionLayout(setup, page.chopped ? page.wholeWidth : page.width,
+                          page.chopped ? page.wholeHeight : page.height, page.innerLeft, page.innerBottom,
+                          page.innerRight, page.innerTop);
+}
+
+// The page with what print production adds: its content in trim coordinates
+// under one translation, the marks' template, the info line.
+void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& production, int marks,
+                        const char* pageLine, std::int64_t n, std::int64_t pageCount) {
+  PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
+  const int font = PDF_load_font(p, "Helvetica-Bold", 0, "host", "");
+  const bool moved = production.margin != 0.0;
+  if (moved) {
+    PDF_save(p);
+    PDF_translate(p, production.margin, production.margin);
+  }
+  DrawPageContent(p, page, pageLine, font);
+  if (moved) PDF_restore(p);
+  if (marks >= 0) PDF_fit_image(p, marks, 0.0, 0.0, "");
+  if (production.marks.info) DrawInfoLine(p, production, font, n, pageCount);
+  PDF_end_page_ext(p, "");
+}
+
+void DrawPage(PDF* p, const PageLayout& page, const char* pageLine) {
+  if (page.chopped) {
+    PDF_begin_page_ext(p, page.wholeWidth, page.wholeHeight, "");
+  } else {
+    PDF_begin_page_ext(p, page.width, page.height, "");
+  }
+  DrawPageContent(p, page, pageLine, PDF_load_font(p, "Helvetica-Bold", 0, "host", ""));
   PDF_end_page_ext(p, "");
 }
 
@@ -165,7 +194,8 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages
   bool cancelled = false;
   PDF_TRY(p) {
     PDF_set_parameter(p, "warning", "false");
-    if (PDF_begin_document(p, setup.outputPath.c_str(), PathLength(setup.outputPath), "") == -1) {
+    const char* documentOptions = setup.actualSize ? "viewerpreferences {printscaling none}" : "";
+    if (PDF_begin_document(p, setup.outputPath.c_str(), PathLength(setup.outputPath), documentOptions) == -1) {
       // This one path shows its box before the object is released.
       messages.ShowMessage(kErrorPrefix + std::string(PDF_get_errmsg(p)), MessageIcon::Warning);
       return {WriteOutcome::Failed, {}};
@@ -176,9 +206,22 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages
 
     const PageLayout layout(setup);
     PageLine pageLine(setup.pageText);
+    // Off, none of this runs: the plain page's calls stay exactly as they were.
+    const bool production = setup.PrintProduction();
+    const std::optional<ProductionLayout> productionLayout =
+        production ? std::optional(MakeProductionLayout(setup, layout)) : std::nullopt;
+    int marks = -1;
+    if (production) {
+      const int font = PDF_load_font(p, "Helvetica-Bold", 0, "host", "");
+      marks = WriteMarksTemplate(p, *productionLayout, font);
+    }
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
       step = {Step::DrawingPage, n};
-      DrawPage(p, layout, pageLine.For(n));
+      if (production) {
+        DrawProductionPage(p, layout, *productionLayout, marks, pageLine.For(n), n, setup.pageCount);
+      } else {
+        DrawPage(p, layout, pageLine.For(n));
+      }
       step.kind = Step::ReportingProgress;
       cancelled = progress && !progress(static_cast<std::int32_t>(n), setup.pageCount);
       if (cancelled) break;

@@ -91,8 +91,8 @@ int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlis
   if (p == nullptr) return -1;
   return Call(p, "PDF_begin_document", [&] {
     p->RequireScope(kObjectScope);
-    RequireNoOptions(Terminated(optlist), "PDF_begin_document");
-    return p->BeginDocument(std::string(TextArgument(filename, len, "file name"))) ? 1 : -1;
+    const DocumentOptions options = ParseDocumentOptions(Terminated(optlist));
+    return p->BeginDocument(std::string(TextArgument(filename, len, "file name")), options) ? 1 : -1;
   });
 }
 
@@ -114,8 +114,7 @@ void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist
   if (p == nullptr) return;
   Call(p, "PDF_begin_page_ext", [&] {
     p->RequireScope(kDocumentScope);
-    RequireNoOptions(Terminated(optlist), "PDF_begin_page_ext");
-    p->BeginPage(width, height);
+    p->BeginPage(width, height, p->PageOptions(Terminated(optlist)));
   });
 }
 
@@ -169,6 +168,60 @@ void PDF_lineto(PDF* p, double x, double y) {
 void PDF_stroke(PDF* p) {
   if (p == nullptr) return;
   Call(p, "PDF_stroke", [&] { p->Stroke(); });
+}
+
+int PDF_begin_template_ext(PDF* p, double width, double height, const char* optlist) {
+  if (p == nullptr) return -1;
+  return Call(p, "PDF_begin_template_ext", [&] {
+    p->RequireScope(kDocumentScope);
+    RequireNoOptions(Terminated(optlist), "PDF_begin_template_ext");
+    return p->BeginTemplate(width, height);
+  });
+}
+
+void PDF_end_template_ext(PDF* p, double width, double height) {
+  if (p == nullptr) return;
+  Call(p, "PDF_end_template_ext", [&] {
+    p->RequireScope(kPageScope);
+    if (width != 0.0 || height != 0.0) {
+      Fail(kPdfErrorValue, "PDF_end_template_ext takes 0 0: a template keeps the size it was begun with.");
+    }
+    p->EndTemplate();
+  });
+}
+
+void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist) {
+  if (p == nullptr) return;
+  Call(p, "PDF_fit_image", [&] {
+    p->RequireScope(kPageScope);
+    RequireNoOptions(Terminated(optlist), "PDF_fit_image");
+    p->PlaceTemplate(image, x, y);
+  });
+}
+
+void PDF_save(PDF* p) {
+  if (p == nullptr) return;
+  Call(p, "PDF_save", [&] { p->Save(); });
+}
+
+void PDF_restore(PDF* p) {
+  if (p == nullptr) return;
+  Call(p, "PDF_restore", [&] { p->Restore(); });
+}
+
+void PDF_translate(PDF* p, double tx, double ty) {
+  if (p == nullptr) return;
+  Call(p, "PDF_translate", [&] { p->Translate(tx, ty); });
+}
+
+int PDF_makespotcolor(PDF* p, const char* spotname, int len) {
+  if (p == nullptr) return -1;
+  return Call(p, "PDF_makespotcolor", [&] { return p->MakeSpotColour(TextArgument(spotname, len, "spot colour name")); });
+}
+
+void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, double c1, double c2, double c3, double c4) {
+  if (p == nullptr) return;
+  Call(p, "PDF_setcolor", [&] { p->SetColour(Terminated(fstype), Terminated(colorspace), c1, c2, c3, c4); });
 }
 
 int PDF_get_errnum(PDF* p) { return p == nullptr ? kPdfErrorNone : p->ErrorNumber(); }

@@ -23,6 +23,16 @@ void AppendMediaBox(std::string& out, double width, double height) {
   out.push_back(']');
 }
 
+void AppendBox(std::string& out, std::string_view name, const Box& box, NumberCache& numbers) {
+  out += name;
+  out.push_back('[');
+  for (std::size_t i = 0; i < box.size(); ++i) {
+    if (i != 0) out.push_back(' ');
+    numbers.Append(out, box[i]);
+  }
+  out.push_back(']');
+}
+
 // "n 0 R": every reference in the file is written here.
 void AppendReference(std::string& out, std::uint64_t number) {
   AppendInteger(out, number);
@@ -95,7 +105,7 @@ void Document::WriteObject(std::uint64_t number, std::string_view body) {
   WriteOutScratch();
 }
 
-void Document::AddPage(double width, double height, std::string_view content) {
+void Document::AddPage(double width, double height, std::string_view content, const PageBoxes& boxes) {
   const std::uint64_t pagesSoFar = openNodes_.back().pageCount;
   if (file_.Offset() > kLargestOffset) {
     Fail(kPdfErrorValue, "The PDF file has grown beyond " + std::to_string(kLargestOffset) +
@@ -117,6 +127,9 @@ void Document::AddPage(double width, double height, std::string_view content) {
   scratch_ += "/Contents ";
   AppendReference(scratch_, contentObject);
   if (width != firstWidth_ || height != firstHeight_) AppendMediaBox(scratch_, width, height);
+  if (boxes.bleed) AppendBox(scratch_, "/BleedBox", *boxes.bleed, boxNumbers_);
+  if (boxes.trim) AppendBox(scratch_, "/TrimBox", *boxes.trim, boxNumbers_);
+  if (boxes.art) AppendBox(scratch_, "/ArtBox", *boxes.art, boxNumbers_);
   scratch_ += ">>endobj\n";
 
   BeginObject(contentObject);
@@ -129,6 +142,25 @@ void Document::AddPage(double width, double height, std::string_view content) {
 
   openNodes_.front().kids.push_back(pageObject);
   for (OpenNode& node : openNodes_) ++node.pageCount;
+}
+
+int Document::AddForm(double width, double height, std::string_view content) {
+  const std::uint64_t number = NewObjectNumber();
+  BeginObject(number);
+  scratch_ += "<</Type/XObject/Subtype/Form/BBox[0 0 ";
+  AppendNumber(scratch_, width);
+  scratch_.push_back(' ');
+  AppendNumber(scratch_, height);
+  scratch_ += "]/Resources ";
+  AppendReference(scratch_, kResourcesObject);
+  scratch_ += "/Length ";
+  AppendInteger(scratch_, content.size());
+  scratch_ += ">>stream\n";
+  WriteOutScratch();
+  file_.Write(content);
+  file_.Write("\nendstream\nendobj\n");
+  forms_.push_back(number);
+  return static_cast<int>(forms_.size() - 1);
 }
 
 // The node at `level` is full: it is written, and an empty one takes its
@@ -228,6 +260,7 @@ void Document::Finish() {
   BeginObject(kCatalogObject);
   scratch_ += "<</Type/Catalog/Pages ";
   AppendReference(scratch_, openNodes_.back().number);
+  if (printScalingNone_) scratch_ += "/Version/1.6/ViewerPreferences<</PrintScaling/None>>";
   scratch_ += ">>endobj\n";
   WriteOutScratch();
 
@@ -239,7 +272,24 @@ void Document::Finish() {
   scratch_ += kFontResourceName;
   scratch_.push_back(' ');
   AppendReference(scratch_, kFontObject);
-  scratch_ += ">>/ProcSet[/PDF/Text]>>endobj\n";
+  scratch_ += ">>";
+  if (registrationColour_) {
+    // Full tint on every plate, so what is drawn in it shows on each separation.
+    scratch_ += "/ColorSpace<<";
+    scratch_ += kRegistrationColourName;
+    scratch_ += "[/Separation/All/DeviceCMYK<</FunctionType 2/Domain[0 1]/C0[0 0 0 0]/C1[1 1 1 1]/N 1>>]>>";
+  }
+  if (!forms_.empty()) {
+    scratch_ += "/XObject<<";
+    for (std::size_t form = 0; form < forms_.size(); ++form) {
+      scratch_ += kFormResourcePrefix;
+      AppendInteger(scratch_, form + 1);
+      scratch_.push_back(' ');
+      AppendReference(scratch_, forms_[form]);
+    }
+    scratch_ += ">>";
+  }
+  scratch_ += "/ProcSet[/PDF/Text]>>endobj\n";
   WriteOutScratch();
 
   WriteCrossReference();

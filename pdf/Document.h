@@ -16,12 +16,18 @@
 #include <utility>
 #include <vector>
 
+#include "OptionList.h"
 #include "OutputFile.h"
+#include "PdfFormat.h"
 
 namespace varnholt::pdf {
 
 // The resource name under which every page finds the one font.
 inline constexpr std::string_view kFontResourceName = "/F1";
+// The registration colour, /Separation /All, under this name when it is used.
+inline constexpr std::string_view kRegistrationColourName = "/CS0";
+// Form XObjects are named "/Fm" and their handle plus one.
+inline constexpr std::string_view kFormResourcePrefix = "/Fm";
 
 // The most kids a page tree node takes: far below the 8191 entries some
 // readers hold in one array, and few levels even for millions of pages.
@@ -37,8 +43,19 @@ class Document {
   // Both are UTF-8.
   void SetInfo(std::string_view key, std::string_view value);
 
-  // Writes a page of width x height points with its content stream.
-  void AddPage(double width, double height, std::string_view content);
+  // Writes a page of width x height points with its content stream and
+  // whichever boxes are given (they are not checked here).
+  void AddPage(double width, double height, std::string_view content, const PageBoxes& boxes = {});
+
+  // Writes a form XObject of width x height points at once; returns its handle
+  // (0, 1, ...), which names it in every page's resources.
+  int AddForm(double width, double height, std::string_view content);
+
+  // The shared resources then carry the registration colour space.
+  void UseRegistrationColour() { registrationColour_ = true; }
+
+  // The catalog then asks viewers to print at 100 % (/PrintScaling /None, PDF 1.6).
+  void SetPrintScalingNone() { printScalingNone_ = true; }
 
   // Writes the open page tree nodes, information, catalog, cross-reference
   // table and trailer, then puts the file in place. Needs at least one page.
@@ -80,6 +97,10 @@ class Document {
   double firstWidth_ = 0.0;
   double firstHeight_ = 0.0;
   std::vector<std::pair<std::string, std::string>> info_;
+  NumberCache boxNumbers_;  // the same boxes on every page
+  std::vector<std::uint64_t> forms_;  // object numbers by handle
+  bool registrationColour_ = false;
+  bool printScalingNone_ = false;
 };
 
 }  // namespace varnholt::pdf

@@ -60,7 +60,7 @@ void PDF::SetParameter(std::string_view key, std::string_view value) {
   }
 }
 
-bool PDF::BeginDocument(std::string path) {
+bool PDF::BeginDocument(std::string path, const DocumentOptions& options) {
   RequireScope(kObjectScope);
   if (path.find('\0') != std::string::npos) {
     RecordError(kPdfErrorFile, "Couldn't open the PDF file '" + path.substr(0, path.find('\0')) +
@@ -74,7 +74,10 @@ bool PDF::BeginDocument(std::string path) {
     RecordError(failure.Number(), failure.what());
     return false;
   }
+  if (options.printScalingNone) document_->SetPrintScalingNone();
   fonts_.clear();
+  templateCount_ = 0;
+  spotColourMade_ = false;
   scope_ = kDocumentScope;
   return true;
 }
@@ -92,21 +95,137 @@ void PDF::SetInfo(std::string_view key, std::string_view value) {
   document_->SetInfo(key, value);
 }
 
-void PDF::BeginPage(double width, double height) {
+namespace {
+
+// A box beyond the page would be clipped to it by readers: refused instead.
+void CheckBoxOnPage(const std::optional<Box>& box, const char* name, double width, double height) {
+  if (!box) return;
+  const Box& b = *box;
+  if (b[0] >= 0.0 && b[1] >= 0.0 && b[2] <= width && b[3] <= height) return;
+  Fail(kPdfErrorValue, std::string("The ") + name + " {" + DescribeNumber(b[0]) + " " + DescribeNumber(b[1]) + " " +
+                           DescribeNumber(b[2]) + " " + DescribeNumber(b[3]) + "} reaches beyond the page, which " +
+                           "runs from 0 0 to " + DescribeNumber(width) + " " + DescribeNumber(height) + ".");
+}
+
+bool Inside(const Box& inner, const Box& outer) {
+  return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[2] <= outer[2] && inner[3] <= outer[3];
+}
+
+}  // namespace
+
+void PDF::BeginPage(double width, double height, const PageBoxes& boxes) {
   RequireScope(kDocumentScope);
   CheckPageSize(width, "The page width");
   CheckPageSize(height, "The page height");
+  CheckBoxOnPage(boxes.trim, "trimbox", width, height);
+  CheckBoxOnPage(boxes.bleed, "bleedbox", width, height);
+  CheckBoxOnPage(boxes.art, "artbox", width, height);
+  if (boxes.trim && boxes.bleed && !Inside(*boxes.trim, *boxes.bleed)) {
+    Fail(kPdfErrorValue, "The trimbox must lie within the bleedbox: the bleed is what lies around the trim.");
+  }
   pageWidth_ = width;
   pageHeight_ = height;
+  pageBoxes_ = boxes;
   page_.Clear();
   currentFont_ = -1;
   scope_ = kPageScope;
 }
 
+void PDF::RequireBalancedSaves(const char* closing) const {
+  if (page_.SaveDepth() == 0) return;
+  Fail(kPdfErrorScope, std::string(closing) + " may not be called with " + std::to_string(page_.SaveDepth()) +
+                           " graphics state(s) saved: call PDF_restore for each PDF_save first.");
+}
+
 void PDF::EndPage() {
   RequireScope(kPageScope);
-  document_->AddPage(pageWidth_, pageHeight_, page_.Bytes());
+  if (inTemplate_) Fail(kPdfErrorScope, "PDF_end_page_ext may not end a template: call PDF_end_template_ext.");
+  RequireBalancedSaves("PDF_end_page_ext");
+  document_->AddPage(pageWidth_, pageHeight_, page_.Bytes(), pageBoxes_);
   scope_ = kDocumentScope;
+}
+
+int PDF::BeginTemplate(double width, double height) {
+  RequireScope(kDocumentScope);
+  CheckPageSize(width, "The template width");
+  CheckPageSize(height, "The template height");
+  pageWidth_ = width;
+  pageHeight_ = height;
+  page_.Clear();
+  currentFont_ = -1;
+  inTemplate_ = true;
+  scope_ = kPageScope;
+  return templateCount_;
+}
+
+void PDF::EndTemplate() {
+  RequireScope(kPageScope);
+  if (!inTemplate_) Fail(kPdfErrorScope, "PDF_end_template_ext may not end a page: call PDF_end_page_ext.");
+  RequireBalancedSaves("PDF_end_template_ext");
+  templateCount_ = document_->AddForm(pageWidth_, pageHeight_, page_.Bytes()) + 1;
+  inTemplate_ = false;
+  scope_ = kDocumentScope;
+}
+
+void PDF::PlaceTemplate(int handle, double x, double y) {
+  RequireScope(kPageScope);
+  if (inTemplate_) Fail(kPdfErrorScope, "PDF_fit_image may not place a template inside a template.");
+  if (handle < 0 || handle >= templateCount_) {
+    Fail(kPdfErrorValue, "The template handle " + std::to_string(handle) + " is not valid: " +
+                             (templateCount_ == 0 ? std::string("no template is finished in this document")
+                                                  : "the finished templates have the handles 0 to " +
+                                                        std::to_string(templateCount_ - 1)) + ".");
+  }
+  CheckCoordinate(x, "The x coordinate");
+  CheckCoordinate(y, "The y coordinate");
+  page_.PlaceForm(handle, x, y);
+}
+
+void PDF::Save() {
+  RequireScope(kPageScope);
+  page_.Save();
+}
+
+void PDF::Restore() {
+  RequireScope(kPageScope);
+  if (page_.SaveDepth() == 0) Fail(kPdfErrorScope, "PDF_restore has no saved graphics state to restore: call PDF_save first.");
+  page_.Restore();
+}
+
+void PDF::Translate(double x, double y) {
+  RequireScope(kPageScope);
+  CheckCoordinate(x, "The x translation");
+  CheckCoordinate(y, "The y translation");
+  page_.Translate(x, y);
+}
+
+int PDF::MakeSpotColour(std::string_view name) {
+  RequireScope(kDocumentScope | kPageScope);
+  if (name != "All") {
+    Fail(kPdfErrorUnknownName, "The spot colour '" + std::string(name) +
+                                   "' is not known; the library has 'All', the registration colour.");
+  }
+  document_->UseRegistrationColour();
+  spotColourMade_ = true;
+  return 0;
+}
+
+void PDF::SetColour(std::string_view which, std::string_view space, double c1, double c2, double c3, double c4) {
+  RequireScope(kPageScope);
+  if (which != "fillstroke") {
+    Fail(kPdfErrorValue, "PDF_setcolor sets 'fillstroke' only, not '" + std::string(which) + "'.");
+  }
+  if (space != "spot") {
+    Fail(kPdfErrorUnknownName, "The colour space '" + std::string(space) + "' is not known; the library has 'spot'.");
+  }
+  if (!spotColourMade_ || c1 != 0.0) {
+    Fail(kPdfErrorValue, "The spot colour handle " + DescribeNumber(c1) + " is not valid: make it with PDF_makespotcolor.");
+  }
+  // Registration marks are drawn at full strength; a tint would make a weaker mark on each plate.
+  if (c2 != 1.0) Fail(kPdfErrorValue, "The tint " + DescribeNumber(c2) + " is not supported; the library draws tint 1.");
+  (void)c3;
+  (void)c4;
+  page_.SetRegistrationColour();
 }
 
 int PDF::LoadFont(std::string_view name, std::string_view encoding) {

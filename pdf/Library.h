@@ -42,11 +42,19 @@ struct PDF {
 
   void SetParameter(std::string_view key, std::string_view value);
   // False when the file cannot be created; the reason is then the last error.
-  bool BeginDocument(std::string path);
+  bool BeginDocument(std::string path, const varnholt::pdf::DocumentOptions& options = {});
   void EndDocument();
   void SetInfo(std::string_view key, std::string_view value);
-  void BeginPage(double width, double height);
+  void BeginPage(double width, double height, const varnholt::pdf::PageBoxes& boxes = {});
   void EndPage();
+  int BeginTemplate(double width, double height);
+  void EndTemplate();
+  void PlaceTemplate(int handle, double x, double y);
+  void Save();
+  void Restore();
+  void Translate(double x, double y);
+  int MakeSpotColour(std::string_view name);
+  void SetColour(std::string_view which, std::string_view space, double c1, double c2, double c3, double c4);
   int LoadFont(std::string_view name, std::string_view encoding);
   void SetFont(int font, double size);
   // PDF_fit_textline's options, read once while they stay the same.
@@ -84,6 +92,7 @@ struct PDF {
   };
 
   [[noreturn]] void RefuseScope(unsigned allowed) const;
+  void RequireBalancedSaves(const char* closing) const;
   void RecordError(int number, std::string_view message) noexcept;
   void Discard() noexcept;
 
@@ -102,8 +111,28 @@ struct PDF {
   varnholt::pdf::PageContent page_;
   double pageWidth_ = 0.0;
   double pageHeight_ = 0.0;
+  varnholt::pdf::PageBoxes pageBoxes_;
+  bool inTemplate_ = false;  // page scope is a template's, not a page's
+  int templateCount_ = 0;
+  bool spotColourMade_ = false;
   int currentFont_ = -1;
   double fontSize_ = 0.0;
   std::string textCodes_;
   varnholt::pdf::TextLineOptionCache textLineOptions_;
+ public:
+  // PDF_begin_page_ext's options, read once while they stay the same.
+  const varnholt::pdf::PageBoxes& PageOptions(std::string_view optionList) {
+    if (!pageOptionsValid_ || optionList != lastPageOptions_) {
+      pageOptionsValid_ = false;  // stays so if the list cannot be read
+      parsedPageOptions_ = varnholt::pdf::ParsePageOptions(optionList);
+      lastPageOptions_.assign(optionList);
+      pageOptionsValid_ = true;
+    }
+    return parsedPageOptions_;
+  }
+
+ private:
+  bool pageOptionsValid_ = false;
+  std::string lastPageOptions_;
+  varnholt::pdf::PageBoxes parsedPageOptions_;
 };

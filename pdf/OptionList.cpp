@@ -69,7 +69,65 @@ std::vector<std::string_view> ReadValue(Tokens& tokens, std::string_view optionL
   }
 }
 
+double ParseNumber(std::string_view optionList, std::string_view key, std::string_view word) {
+  double value = 0.0;
+  const auto result = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (result.ec != std::errc() || result.ptr != word.data() + word.size() || !std::isfinite(value)) {
+    // Appended, not "'" + ...: GCC 12 at -O2 warns falsely (-Wrestrict) on a literal plus a temporary.
+    std::string why(1, '\'');
+    why.append(key).append("' takes numbers, not '").append(word).append("'");
+    Malformed(optionList, why);
+  }
+  return value;
+}
+
+[[noreturn]] void UnknownOption(std::string_view optionList, std::string_view key, std::string_view api,
+                                std::string_view known) {
+  if (key == "{" || key == "}") Malformed(optionList, "a list stands where an option name belongs");
+  Fail(kPdfErrorUnknownName, "The option '" + std::string(key) + "' is not known to " + std::string(api) +
+                                 "; it knows " + std::string(known) + ".");
+}
+
 }  // namespace
+
+PageBoxes ParsePageOptions(std::string_view optionList) {
+  PageBoxes boxes;
+  Tokens tokens(optionList);
+  while (!tokens.AtEnd()) {
+    const std::string_view key = tokens.Next();
+    std::optional<Box>* box = key == "trimbox" ? &boxes.trim : key == "bleedbox" ? &boxes.bleed
+                              : key == "artbox" ? &boxes.art : nullptr;
+    if (box == nullptr) UnknownOption(optionList, key, "PDF_begin_page_ext", "'trimbox', 'bleedbox' and 'artbox'");
+    const auto values = ReadValue(tokens, optionList, key);
+    if (values.size() != 4) {
+      std::string why(1, '\'');
+      Malformed(optionList, why.append(key).append("' takes four numbers {llx lly urx ury}"));
+    }
+    Box read{};
+    for (std::size_t i = 0; i < 4; ++i) read[i] = ParseNumber(optionList, key, values[i]);
+    if (read[0] >= read[2] || read[1] >= read[3]) {
+      Malformed(optionList, "the '" + std::string(key) + "' has no area: its lower left corner must lie below "
+                            "and left of its upper right one");
+    }
+    *box = read;
+  }
+  return boxes;
+}
+
+DocumentOptions ParseDocumentOptions(std::string_view optionList) {
+  DocumentOptions options;
+  Tokens tokens(optionList);
+  while (!tokens.AtEnd()) {
+    const std::string_view key = tokens.Next();
+    if (key != "viewerpreferences") UnknownOption(optionList, key, "PDF_begin_document", "'viewerpreferences'");
+    const auto values = ReadValue(tokens, optionList, key);
+    if (values.size() != 2 || values[0] != "printscaling" || (values[1] != "none" && values[1] != "appdefault")) {
+      Malformed(optionList, "'viewerpreferences' takes {printscaling none} or {printscaling appdefault}");
+    }
+    options.printScalingNone = values[1] == "none";
+  }
+  return options;
+}
 
 TextPosition ParseTextLineOptions(std::string_view optionList) {
   TextPosition position;

@@ -3,6 +3,8 @@
 // Option lists as the PDF_* functions take them: "key value" pairs, where a
 // value is a word or a braced list such as "position {50 50}".
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +33,29 @@ class TextLineOptionCache {
   std::string last_;
   TextPosition position_;
 };
+
+// A page box as {llx lly urx ury} in the page's default coordinates.
+using Box = std::array<double, 4>;
+
+// PDF_begin_page_ext's options: the boxes an imposition program reads.
+struct PageBoxes {
+  std::optional<Box> trim;
+  std::optional<Box> bleed;
+  std::optional<Box> art;
+  bool Any() const { return trim || bleed || art; }
+};
+
+// Reads "trimbox {llx lly urx ury}", "bleedbox {...}" and "artbox {...}".
+// Throws Failure as ParseTextLineOptions does; whether the boxes fit the page
+// is the caller's check.
+PageBoxes ParsePageOptions(std::string_view optionList);
+
+// PDF_begin_document's options: "viewerpreferences {printscaling none}"
+// (or "{printscaling appdefault}", the readers' own default).
+struct DocumentOptions {
+  bool printScalingNone = false;
+};
+DocumentOptions ParseDocumentOptions(std::string_view optionList);
 
 // Refuses any option: the functions that take none. `apiName` names the caller.
 void RequireNoOptions(std::string_view optionList, std::string_view apiName);

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "PdfFormat.h"
 
@@ -24,15 +25,30 @@ class PageContent {
   void LineTo(double x, double y);
   void Stroke();
 
+  // q and Q: what is cached here is graphics state, so it is saved and restored with them.
+  void Save();
+  void Restore();
+  std::size_t SaveDepth() const { return saved_.size(); }
+  void Translate(double x, double y);
+  // Full tint of the registration colour for strokes and fills.
+  void SetRegistrationColour();
+  void PlaceForm(int handle, double x, double y);
+
   std::string_view Bytes() const { return content_; }
 
  private:
+  struct State {
+    double fontSize = 0.0;   // 0: no font set on this page yet
+    double lineWidth = 1.0;  // PDF's default
+    bool registration = false;
+  };
+
   void AppendPoint(double x, double y, char op);
 
   std::string content_;
   NumberCache numbers_;  // kept across pages: they repeat the same values
-  double fontSize_ = 0.0;   // 0: no font set on this page yet
-  double lineWidth_ = 1.0;  // PDF's default
+  State state_;
+  std::vector<State> saved_;
 };
 
 }  // namespace varnholt::pdf

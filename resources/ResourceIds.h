@@ -5,9 +5,11 @@
 // Dialogs
 inline constexpr int IDD_ABOUTBOX = 100;
 inline constexpr int IDD_FRAMEPAGES_DIALOG = 102;
+inline constexpr int IDD_PRINT_MARKS = 103;
 
 // Strings
 inline constexpr int IDS_ABOUT_ITEM = 101;
+inline constexpr int IDS_PRINT_MARKS_ITEM = 102;
 
 // Pictures
 inline constexpr int IDI_APP_ICON = 129;
@@ -27,5 +29,18 @@ inline constexpr int IDC_OFFSET_X = 1009;
 inline constexpr int IDC_CHOP_DECIMALS = 1010;
 inline constexpr int IDC_PAGE_COUNT = 1011;
 
-// System-menu command
+// Controls of the print marks dialog
+inline constexpr int IDC_BLEED = 1020;
+inline constexpr int IDC_SLUG = 1021;
+inline constexpr int IDC_BOXES = 1022;
+inline constexpr int IDC_MARK_TRIM = 1023;
+inline constexpr int IDC_MARK_REGISTRATION = 1024;
+inline constexpr int IDC_MARK_LADDERS = 1025;
+inline constexpr int IDC_MARK_CENTRE = 1026;
+inline constexpr int IDC_MARK_SCALE = 1027;
+inline constexpr int IDC_MARK_INFO = 1028;
+inline constexpr int IDC_ACTUAL_SIZE = 1029;
+
+// System-menu commands
 inline constexpr int IDM_ABOUT = 0x0010;
+inline constexpr int IDM_PRINT_MARKS = 0x0020;

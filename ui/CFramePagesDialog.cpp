@@ -57,6 +57,7 @@ PageSetup CFramePagesDialog::Setup() const {
   setup.offsetY = offsetY;
   setup.chopDecimals = chopDecimals;
   setup.pageCount = pageCount;
+  printSettings.ApplyTo(setup);
   return setup;
 }
 
@@ -80,6 +81,7 @@ bool CFramePagesDialog::OnInitDialog() {
   connect(&generateButton, &QPushButton::clicked, this, &CFramePagesDialog::OnGenerate, Qt::UniqueConnection);
 
   aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
+  printMarksItem = LoadResourceString(IDS_PRINT_MARKS_ITEM);
 
   setWindowIcon(appIcon);
 
@@ -97,14 +99,21 @@ void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   QMenu menu(this);
+  QAction* printMarks = menu.addAction(QString::fromStdString(printMarksItem));
   QAction* about = menu.addAction(QString::fromStdString(aboutItem));
-  if (menu.exec(event->globalPos()) == about) OnSysCommand(IDM_ABOUT);
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == about) OnSysCommand(IDM_ABOUT);
+  if (chosen == printMarks) OnSysCommand(IDM_PRINT_MARKS);
 }
 
 void CFramePagesDialog::OnSysCommand(int command) {
   if ((command & kCommandMask) == IDM_ABOUT) {
     CAboutDialog about(this);
     about.DoModal();
+  }
+  if ((command & kCommandMask) == IDM_PRINT_MARKS) {
+    CPrintMarksDialog marks(printSettings, this);
+    if (marks.DoModal() == framework::IDOK) printSettings = marks.Settings();
   }
 }
 

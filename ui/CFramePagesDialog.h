@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "CPrintMarksDialog.h"
 #include "Dialog.h"
 #include "ImageList.h"
 #include "PageSetup.h"
@@ -24,7 +25,8 @@ class CFramePagesDialog : public framework::Dialog {
   // How long a run of the writer lasts before its progress dialog shows.
   void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
-  // A command of the window menu; IDM_ABOUT opens the About box.
+  // A command of the window menu; IDM_ABOUT opens the About box,
+  // IDM_PRINT_MARKS the print marks dialog.
   void OnSysCommand(int command);
 
  protected:
@@ -52,6 +54,8 @@ class CFramePagesDialog : public framework::Dialog {
   std::int32_t pageCount;
 
   std::string aboutItem;
+  std::string printMarksItem;
+  PrintSettings printSettings;
   std::chrono::milliseconds progressDelay_{1000};
   bool generating_ = false;
 };

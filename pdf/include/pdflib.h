@@ -75,7 +75,8 @@ bool pdf_catch(PDF* p);
 void PDF_set_parameter(PDF* p, const char* key, const char* value);
 
 // Creates the output file (len 0: filename is zero-terminated, else exactly
-// len bytes) and opens the document. Returns 1, or -1 when the file cannot be
+// len bytes) and opens the document. Option: "viewerpreferences
+// {printscaling none}" asks viewers' print dialogs for 100 % (makes the file PDF 1.6). Returns 1, or -1 when the file cannot be
 // created or replaced (also for an empty path or one holding a NUL byte).
 int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist);
 
@@ -88,7 +89,9 @@ void PDF_end_document(PDF* p, const char* optlist);
 void PDF_set_info(PDF* p, const char* key, const char* value);
 
 // Opens a page of width x height points (origin lower left, y upward); each
-// side must lie in 3..14400.
+// side must lie in 3..14400. Options: "trimbox {llx lly urx ury}",
+// "bleedbox {...}" and "artbox {...}" write those page boxes; each must lie on
+// the page and the trimbox within the bleedbox.
 void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist);
 
 // Closes the page and writes it to the file.
@@ -121,6 +124,28 @@ void PDF_lineto(PDF* p, double x, double y);
 
 // Strokes the current path and ends it.
 void PDF_stroke(PDF* p);
+
+// Templates: what is the same on many pages, written once as a form XObject.
+// PDF_begin_template_ext (document scope) returns its handle and opens a
+// drawing scope like a page's, in which the drawing calls work; PDF_end_template_ext
+// (with 0 0: the size stays as begun) writes it. PDF_fit_image places a
+// finished template with its origin at (x, y) on the open page; no options.
+int PDF_begin_template_ext(PDF* p, double width, double height, const char* optlist);
+void PDF_end_template_ext(PDF* p, double width, double height);
+void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist);
+
+// The graphics state, page or template scope: PDF_save and PDF_restore pair
+// up (a page or template ends with none open); PDF_translate moves the origin.
+void PDF_save(PDF* p);
+void PDF_restore(PDF* p);
+void PDF_translate(PDF* p, double tx, double ty);
+
+// The registration colour: PDF_makespotcolor knows only "All" (a /Separation
+// /All colour space that prints on every plate) and returns its handle;
+// PDF_setcolor(p, "fillstroke", "spot", handle, 1, 0, 0) makes it current for
+// strokes and fills. Other colours and tints are refused.
+int PDF_makespotcolor(PDF* p, const char* spotname, int len);
+void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, double c1, double c2, double c3, double c4);
 
 // The last failure: its number, its message and the name of the function that raised it.
 int PDF_get_errnum(PDF* p);

@@ -84,3 +84,33 @@ const framework::DialogTemplate& FramePagesTemplate() {
       }};
   return main;
 }
+
+const framework::DialogTemplate& PrintMarksTemplate() {
+  static const framework::DialogTemplate marks{
+      IDD_PRINT_MARKS,
+      "Print marks and boxes",
+      {0, 0, 200, 178},
+      kDialogFont,
+      8,
+      style::kPopup | style::kCaption | style::kSystemMenu | style::kModalFrame | style::kShellFont,
+      0,
+      {
+          {ControlKind::Label, kNoId, "Bleed", {7, 10, 40, 8}},
+          {ControlKind::Edit, IDC_BLEED, "", {60, 7, 42, 14}},
+          {ControlKind::Label, kNoId, "mm", {106, 10, 12, 8}},
+          {ControlKind::Label, kNoId, "Slug", {7, 28, 40, 8}},
+          {ControlKind::Edit, IDC_SLUG, "", {60, 25, 42, 14}},
+          {ControlKind::Label, kNoId, "mm, used with marks", {106, 28, 80, 8}},
+          {ControlKind::AutoCheckBox, IDC_BOXES, "Trim, bleed and art boxes", {7, 46, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_MARK_TRIM, "Trim marks", {7, 60, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_MARK_REGISTRATION, "Registration targets", {7, 74, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_MARK_LADDERS, "Edge ladders", {7, 88, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_MARK_CENTRE, "Centre marks", {7, 102, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_MARK_SCALE, "100 mm scale bars", {7, 116, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_MARK_INFO, "Info line", {7, 130, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_ACTUAL_SIZE, "Print at actual size", {7, 144, 140, 10}},
+          {ControlKind::DefaultPushButton, framework::IDOK, "OK", {89, 158, 50, 14}},
+          {ControlKind::PushButton, framework::IDCANCEL, "Cancel", {143, 158, 50, 14}},
+      }};
+  return marks;
+}

@@ -57,6 +57,11 @@ void ExpectSameSetup(const PageSetup& actual, const PageSetup& expected) {
   EXPECT_EQ(actual.offsetY, expected.offsetY);
   EXPECT_EQ(actual.chopDecimals, expected.chopDecimals);
   EXPECT_EQ(actual.pageCount, expected.pageCount);
+  EXPECT_EQ(actual.bleed, expected.bleed);
+  EXPECT_EQ(actual.slug, expected.slug);
+  EXPECT_EQ(actual.boxes, expected.boxes);
+  EXPECT_TRUE(actual.marks == expected.marks);
+  EXPECT_EQ(actual.actualSize, expected.actualSize);
 }
 
 // --- flags that give a setup ---------------------------------------------------
@@ -106,7 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
                   PageSetup{.innerWidth = 210.00000000000003, .lineWidth = 0.1}},
         SetupCase{"Zeros", {"--outer-width", "0", "--pages", "0"}, PageSetup{.outerWidth = 0, .pageCount = 0}},
         SetupCase{"LargestPageCount", {"--pages", "2147483647"}, PageSetup{.pageCount = 2147483647}},
-        SetupCase{"SmallestPageCount", {"--pages=-2147483648"}, PageSetup{.pageCount = -2147483647 - 1}}),
+        SetupCase{"SmallestPageCount", {"--pages=-2147483648"}, PageSetup{.pageCount = -2147483647 - 1}},
+        SetupCase{"PrintProduction",
+                  {"--bleed", "3", "--slug", "0", "--boxes", "--marks", "trim,ladders", "--actual-size"},
+                  PageSetup{.bleed = 3, .slug = 0.0, .boxes = true,
+                            .marks = {.trim = true, .ladders = true}, .actualSize = true}},
+        SetupCase{"AllMarks", {"--marks", "all"},
+                  PageSetup{.marks = {true, true, true, true, true, true}}},
+        SetupCase{"EachMarkByName", {"--marks=registration,centre,scale,info"},
+                  PageSetup{.marks = {.registration = true, .centre = true, .scale = true, .info = true}}}),
     CaseName);
 
 // --- refusals: one line, exit status 2 ------------------------------------------
@@ -140,6 +153,16 @@ std::string NotAPageCount(const std::string& value) {
 INSTANTIATE_TEST_SUITE_P(
     Flags, BadFlagsAreRefused,
     ::testing::Values(
+        RefusalCase{"UnknownMark", {"--marks", "trim,crop"},
+                    "--marks: \"crop\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
+                    "info or all"},
+        RefusalCase{"EmptyMarkInList", {"--marks", "trim,,scale"},
+                    "--marks: \"\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
+                    "info or all"},
+        RefusalCase{"NegativeBleed", {"--bleed", "-1"},
+                    "--bleed: \"-1\" is not a number of millimetres of 0 or more, such as 3"},
+        RefusalCase{"SlugWithUnit", {"--slug", "5mm"},
+                    "--slug: \"5mm\" is not a number of millimetres of 0 or more, such as 3"},
         RefusalCase{"UnitAfterNumber", {"--outer-width", "12mm"}, NotMillimetres("--outer-width", "12mm")},
         RefusalCase{"DecimalComma", {"--inner-height", "1,5"}, NotMillimetres("--inner-height", "1,5")},
         RefusalCase{"Letters", {"--offset-x", "abc"}, NotMillimetres("--offset-x", "abc")},

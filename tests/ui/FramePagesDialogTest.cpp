@@ -16,6 +16,7 @@
 
 #include "CAboutDialog.h"
 #include "CFramePagesDialog.h"
+#include "CPrintMarksDialog.h"
 #include "Help.h"
 #include "MessageBoxes.h"
 #include "PdfReadBack.h"
@@ -90,6 +91,8 @@ class FramePagesDialogTest : public QObject {
   void f1OpensHelpAtTheWindowsContext();
   void f1WithoutHelpPageSaysSo();
   void controlsFollowTheTemplatesDialogUnits();
+  void printMarksDialogRefusesABadBleedAndCancelKeepsTheSettings();
+  void printMarksSettingsReachTheFileAndLastAsLongAsTheWindow();
 };
 
 void FramePagesDialogTest::fieldsShowTheDefaultsOnOpening_data() {
@@ -421,7 +424,7 @@ void FramePagesDialogTest::aboutBoxOpensFromTheContextMenu() {
     QApplication::sendEvent(dialog.get(), &click);
 
     QVERIFY(catcher.AllAnswered());
-    QCOMPARE(items, QStringList{QStringLiteral("&About Varnholt...")});
+    QCOMPARE(items, (QStringList{QStringLiteral("&Print marks and boxes..."), QStringLiteral("&About Varnholt...")}));
     QCOMPARE(aboutTitle, QStringLiteral("About Varnholt"));
     QCOMPARE(aboutTexts, (QStringList{QStringLiteral("Varnholt Version 1.0"),
                                       QStringLiteral("Copyright (C) 2026 Varnholt"), QStringLiteral("OK")}));
@@ -523,6 +526,76 @@ void FramePagesDialogTest::controlsFollowTheTemplatesDialogUnits() {
                                "Inner frame=imaging size", "Outer frame=file size", "Line width", "mm",
                                "Text on page", "offset y", "offset x", "Units: mm", "Chop off ps-point decimals",
                                "Number of pages"}));
+}
+
+void FramePagesDialogTest::printMarksDialogRefusesABadBleedAndCancelKeepsTheSettings() {
+  WindowCatcher catcher;
+  const auto dialog = OpenDialog();
+  QString title;
+  bool stayedOpen = false;
+  catcher.Answer<CPrintMarksDialog>([&](CPrintMarksDialog* marks) {
+    title = marks->windowTitle();
+    Retype(marks->ControlAs<QLineEdit>(IDC_BLEED), "abc");
+    marks->ControlAs<QCheckBox>(IDC_BOXES)->click();  // the box is wider than its text
+    QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDOK), Qt::LeftButton);
+    stayedOpen = marks->isVisible();
+    QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDCANCEL), Qt::LeftButton);
+  });
+  dialog->OnSysCommand(IDM_PRINT_MARKS);
+
+  QVERIFY(catcher.AllAnswered());
+  QCOMPARE(title, QStringLiteral("Print marks and boxes"));
+  QVERIFY(stayedOpen);
+  QCOMPARE(catcher.Messages().size(), std::size_t{1});
+  QCOMPARE(catcher.Messages()[0].text, kNumberMessage);
+  const PageSetup setup = dialog->Setup();
+  QCOMPARE(setup.bleed, 0.0);
+  QVERIFY(!setup.boxes);
+  QVERIFY(!setup.PrintProduction());
+}
+
+void FramePagesDialogTest::printMarksSettingsReachTheFileAndLastAsLongAsTheWindow() {
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path output = folder.File("marks.pdf");
+  const auto dialog = OpenDialog();
+  catcher.Answer<CPrintMarksDialog>([&](CPrintMarksDialog* marks) {
+    Retype(marks->ControlAs<QLineEdit>(IDC_BLEED), "3");
+    Retype(marks->ControlAs<QLineEdit>(IDC_SLUG), "5");
+    marks->ControlAs<QCheckBox>(IDC_BOXES)->click();  // the box is wider than its text
+    marks->ControlAs<QCheckBox>(IDC_MARK_TRIM)->click();  // the box is wider than its text
+    marks->ControlAs<QCheckBox>(IDC_ACTUAL_SIZE)->click();  // the box is wider than its text
+    QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDOK), Qt::LeftButton);
+  });
+  dialog->OnSysCommand(IDM_PRINT_MARKS);
+  QVERIFY(catcher.AllAnswered());
+
+  // Opened again, it shows what OK kept.
+  QString bleedShown;
+  Qt::CheckState trimShown = Qt::Unchecked;
+  catcher.Answer<CPrintMarksDialog>([&](CPrintMarksDialog* marks) {
+    bleedShown = marks->ControlAs<QLineEdit>(IDC_BLEED)->text();
+    trimShown = marks->ControlAs<QCheckBox>(IDC_MARK_TRIM)->checkState();
+    QTest::keyClick(marks, Qt::Key_Escape);
+  });
+  dialog->OnSysCommand(IDM_PRINT_MARKS);
+  QCOMPARE(bleedShown, QStringLiteral("3"));
+  QCOMPARE(trimShown, Qt::Checked);
+
+  Retype(Field(*dialog, IDC_OUTPUT_FILE), QString::fromStdString(output.string()));
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+  QCOMPARE(catcher.Messages().size(), std::size_t{1});
+  QCOMPARE(catcher.Messages()[0].text, QStringLiteral("PDF file generated"));
+
+  const testsupport::PdfReadBack pdf = testsupport::ReadPdf(output);
+  QVERIFY2(!pdf.anyWarnings, pdf.warnings.empty() ? "" : pdf.warnings.front().c_str());
+  QCOMPARE(pdf.pages.size(), std::size_t{1});
+  // 230 x 317 mm grown by 3 mm bleed and 5 mm slug on every side.
+  QVERIFY(std::abs(pdf.pages[0].mediaBox[2] - (230 + 16) * kPointsPerMm) < 1e-9);
+  const std::string bytes = testsupport::ReadFileBytes(output);
+  QVERIFY(bytes.find("/TrimBox[22.67716535433") != std::string::npos);
+  QVERIFY(bytes.find("/PrintScaling/None") != std::string::npos);
+  QVERIFY(bytes.find("/Separation/All") != std::string::npos);
 }
 
 QTEST_MAIN(FramePagesDialogTest)

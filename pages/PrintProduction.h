@@ -1,0 +1,43 @@
+#pragma once
+
+// Print production around the test page: the page boxes, bleed and slug, and
+// the marks a printer reads (see PrintMarks). Everything here is in points.
+
+#include <cstdint>
+#include <string>
+
+#include "PageSetup.h"
+
+struct PDF;
+
+// Where the marks go around a trim of trimWidth x trimHeight points whose
+// inner frame is given in trim coordinates (origin at the trim's lower left).
+struct ProductionLayout {
+  ProductionLayout(const PageSetup& setup, double trimWidth, double trimHeight, double innerLeft,
+                   double innerBottom, double innerRight, double innerTop);
+
+  PrintMarks marks;
+  double trimWidth;
+  double trimHeight;
+  double innerLeft;
+  double innerBottom;
+  double innerRight;
+  double innerTop;
+  double bleed;   // points
+  double slug;    // points
+  double margin;  // bleed + slug: where the trim sits on the media
+  double mediaWidth;
+  double mediaHeight;
+  std::string pageOptions;  // PDF_begin_page_ext's box options, empty without --boxes
+  std::string infoAfterNumber;  // the info line after "Page n of N"
+};
+
+// The slug the marks that are on need when none is given, in millimetres.
+double DefaultSlugMm(const PrintMarks& marks);
+
+// Writes the marks that are the same on every page as one template and
+// returns its handle, or -1 when none of them is on. Document scope.
+int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font);
+
+// The info line of page n of N, in the slug or inside the inner frame's lower edge.
+void DrawInfoLine(PDF* p, const ProductionLayout& layout, int font, std::int64_t page, std::int64_t pageCount);

@@ -1,0 +1,30 @@
+#include "CPrintMarksDialog.h"
+
+#include "DataExchange.h"
+#include "DialogTemplates.h"
+#include "Pictures.h"
+#include "ResourceIds.h"
+
+void PrintSettings::ApplyTo(PageSetup& setup) const {
+  setup.bleed = bleed;
+  setup.boxes = boxes != 0;
+  setup.marks = {trim != 0, registration != 0, ladders != 0, centre != 0, scale != 0, info != 0};
+  setup.actualSize = actualSize != 0;
+  if (setup.marks.Any()) setup.slug = slug;
+}
+
+CPrintMarksDialog::CPrintMarksDialog(const PrintSettings& settings, QWidget* parent)
+    : framework::Dialog(PrintMarksTemplate(), LoadIconResource, parent), settings_(settings) {}
+
+void CPrintMarksDialog::DoDataExchange(framework::DataExchange& exchange) {
+  exchange.Number(IDC_BLEED, settings_.bleed);
+  exchange.Number(IDC_SLUG, settings_.slug);
+  exchange.Check(IDC_BOXES, settings_.boxes);
+  exchange.Check(IDC_MARK_TRIM, settings_.trim);
+  exchange.Check(IDC_MARK_REGISTRATION, settings_.registration);
+  exchange.Check(IDC_MARK_LADDERS, settings_.ladders);
+  exchange.Check(IDC_MARK_CENTRE, settings_.centre);
+  exchange.Check(IDC_MARK_SCALE, settings_.scale);
+  exchange.Check(IDC_MARK_INFO, settings_.info);
+  exchange.Check(IDC_ACTUAL_SIZE, settings_.actualSize);
+}
