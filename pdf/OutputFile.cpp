@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "Failure.h"
+#include "TemporaryFiles.h"
 #include "pdflib.h"
 
 namespace varnholt::pdf {
@@ -97,7 +98,10 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
     }
     if (access(target.c_str(), W_OK) != 0) FailWith("open the PDF file", errno);
     replacesExisting_ = true;
-    existingMode_ = status.st_mode & 07777;
+    // Never set-user-ID, set-group-ID or sticky: a PDF has no use for them.
+    existingMode_ = status.st_mode & 0777;
+    existingOwner_ = status.st_uid;
+    existingGroup_ = status.st_gid;
   } else if (errno != ENOENT) {
     FailWith("open the PDF file", errno);
   }
@@ -108,7 +112,15 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   // Before the file exists: a constructor that throws runs no destructor to close it.
   buffer_ = std::make_unique<char[]>(kBufferSize);
   OpenTemporary();
-  if (replacesExisting_) fchmod(fd_, existingMode_);
+  if (replacesExisting_) {
+    // As root the new file would be root's; its owner must still be able to read it.
+    // Best effort: a file system without owners keeps what it has.
+    if (geteuid() == 0) {
+      const int ignored = fchown(fd_, existingOwner_, existingGroup_);
+      static_cast<void>(ignored);
+    }
+    fchmod(fd_, existingMode_);
+  }
 }
 
 OutputFile::~OutputFile() { Discard(); }
@@ -123,8 +135,10 @@ void OutputFile::OpenTemporary() {
   const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = TemporaryName(folder_, base);
+    const CleanupSignalsHeld held;
     fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
+      temporarySlot_ = RememberTemporaryFile(candidate.c_str(), fd_);
       temporaryPath_ = std::move(candidate);
       return;
     }
@@ -184,6 +198,9 @@ void OutputFile::StartWriteBack() noexcept {
 void OutputFile::Commit() {
   Flush();
   if (fsync(fd_) != 0) FailWith("write the PDF file", errno);
+  // From naming the file to its rename a signal would leave the name behind:
+  // held back until the folder holds the new file (or still the older one).
+  const CleanupSignalsHeld held;
   if (temporaryPath_.empty()) {
     // Give the unnamed file a name beside the target, then move it over.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
@@ -194,6 +211,7 @@ void OutputFile::Commit() {
       // Through /proc, or without it where the process may link by descriptor.
       if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
           (errno == ENOENT && linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0)) {
+        temporarySlot_ = RememberTemporaryFile(candidate.c_str(), fd_);
         temporaryPath_ = std::move(candidate);
       } else if (errno != EEXIST) {
         FailWith("put the PDF file in place at", errno);
@@ -203,6 +221,7 @@ void OutputFile::Commit() {
   }
   if (close(std::exchange(fd_, -1)) != 0) FailWith("write the PDF file", errno);
   if (rename(temporaryPath_.c_str(), target_.c_str()) != 0) FailWith("put the PDF file in place at", errno);
+  ForgetTemporaryFile(std::exchange(temporarySlot_, -1));
   temporaryPath_.clear();
   // Make the new name itself durable.
   const int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -214,8 +233,12 @@ void OutputFile::Commit() {
 
 void OutputFile::Discard() noexcept {
   if (fd_ >= 0) close(std::exchange(fd_, -1));
-  if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
-  temporaryPath_.clear();
+  if (!temporaryPath_.empty()) {
+    const CleanupSignalsHeld held;
+    unlink(temporaryPath_.c_str());
+    ForgetTemporaryFile(std::exchange(temporarySlot_, -1));
+    temporaryPath_.clear();
+  }
   buffer_.reset();
   used_ = 0;
 }

@@ -45,9 +45,12 @@ class OutputFile {
   std::string target_;  // the file that is replaced: the path, or where its link points
   std::string folder_;
   std::string temporaryPath_;  // empty while the file has no name (O_TMPFILE)
+  int temporarySlot_ = -1;     // where the signal handler finds temporaryPath_
   int fd_ = -1;
   bool replacesExisting_ = false;
   unsigned existingMode_ = 0;
+  unsigned existingOwner_ = 0;
+  unsigned existingGroup_ = 0;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t flushed_ = 0;      // Offset() of the buffer's first byte

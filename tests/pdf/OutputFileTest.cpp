@@ -272,6 +272,35 @@ TEST_F(OutputFileTest, SuccessReplacesTheOlderFileKeepingItsPermissions) {
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"out.pdf"});
 }
 
+TEST_F(OutputFileTest, ReplacingASetUserIdFileGivesAPlainOne) {
+  WriteFile(path_, kOlderContent);
+  ASSERT_EQ(chmod(path_.c_str(), 04755), 0);
+  ASSERT_TRUE(pdftests::WriteOnePage(path_, 100.0, 100.0, [](PDF*, int) {}).completed);
+  struct stat status {};
+  ASSERT_EQ(stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+  ASSERT_EQ(chmod(path_.c_str(), 03777), 0);
+  ASSERT_TRUE(pdftests::WriteOnePage(path_, 100.0, 100.0, [](PDF*, int) {}).completed);
+  ASSERT_EQ(stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0777u);
+}
+
+TEST_F(OutputFileTest, RootReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kGroup = 65534;  // nogroup
+  WriteFile(path_, kOlderContent);
+  ASSERT_EQ(chown(path_.c_str(), kNobody, kGroup), 0);
+  ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+  ASSERT_TRUE(pdftests::WriteOnePage(path_, 100.0, 100.0, [](PDF*, int) {}).completed);
+  struct stat status {};
+  ASSERT_EQ(stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_gid, kGroup);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(testsupport::ReadPdf(path_).pages.size(), 1u);
+}
+
 TEST_F(OutputFileTest, ALinkKeepsPointingAtTheReplacedFile) {
   const auto real = folder_.File("real.pdf");
   WriteFile(real, kOlderContent);
