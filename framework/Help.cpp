@@ -27,10 +27,17 @@ Dialog* AnsweringDialog(QWidget* widget) {
 
 }  // namespace
 
-QString DefaultHelpPage() {
-  const QFileInfo program(QCoreApplication::applicationFilePath());
-  return QDir(program.absolutePath()).filePath(program.completeBaseName() + QStringLiteral(".html"));
+QString HelpPageFor(const QString& programFile) {
+  const QFileInfo program(programFile);
+  const QString name = program.completeBaseName() + QStringLiteral(".html");
+  const QDir folder(program.absolutePath());
+  const QString beside = folder.filePath(name);
+  if (QFileInfo(beside).isFile()) return beside;
+  const QString installed = QDir::cleanPath(folder.filePath(QStringLiteral("../share/varnholt/") + name));
+  return QFileInfo(installed).isFile() ? installed : beside;
 }
+
+QString DefaultHelpPage() { return HelpPageFor(QCoreApplication::applicationFilePath()); }
 
 QString HelpAnchor(int helpContext) { return QStringLiteral("context-%1").arg(helpContext); }
 

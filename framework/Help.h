@@ -9,7 +9,13 @@ class QWidget;
 
 namespace framework {
 
-// The help page that ships beside the program: named like the program file, ".html".
+// The help page of the program file at `programFile`, named like it with ".html":
+// beside it, as in the build tree, else in ../share/varnholt/ relative to it, as
+// installed (Debian may drop /usr/share/doc, so it does not live there). When
+// neither exists, the path beside the program.
+QString HelpPageFor(const QString& programFile);
+
+// HelpPageFor the running program.
 QString DefaultHelpPage();
 
 // The anchor of a help context in the help page, e.g. "context-131174".

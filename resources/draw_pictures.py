@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Draws Varnholt's pictures and writes them to resources/images/.
 
-  icon 129    app-icon-16.png, app-icon-32.png (RGBA) and app-icon.ico holding both
+  icon 129    app-icon-16.png, app-icon-32.png (RGBA) and app-icon.ico holding both;
+              for the desktop's icon theme also app-icon-48, -64, -128 and -256.png and
+              app-icon.svg, the drawing of 32 pixels and up as vector shapes
   bitmap 130  button-images.bmp: nineteen 16 x 16 images in 24-bit colour on silver
 
 Standard library only, so it runs on any Python 3 without extra packages.
@@ -18,11 +20,13 @@ import argparse
 import os
 import struct
 import sys
+import xml.etree.ElementTree
 import zlib
 
 IMAGES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
 
-ICON_SIZES = (16, 32)
+ICON_SIZES = (16, 32)  # in the window's resources and the .ico
+THEME_ICON_SIZES = (16, 32, 48, 64, 128, 256)  # installed under share/icons/hicolor/
 GLYPH_SIZE = 16
 GLYPH_COUNT = 19
 GENERATE_GLYPH = 16
@@ -185,26 +189,69 @@ def draw_app_icon(size):
     if size == 16:
         page = (3, 1, 12, 14)
         outer_thickness, gap = 1, 1
-        shadow_alpha = 64
-    else:
-        page = (5, 1, 25, 29)
-        outer_thickness, gap = 2, 2
-        shadow_alpha = 72
-    px0, py0, px1, py1 = page
-    canvas.fill_rect(px0 + 1, py0 + 1, px1 + 1, py1 + 1, (0, 0, 0, shadow_alpha))
-    canvas.fill_rect(px0, py0, px1, py1, WHITE)
-    canvas.frame_rect(px0, py0, px1, py1, BLACK, outer_thickness)
-    inset = outer_thickness + gap
-    ix0, iy0, ix1, iy1 = px0 + inset, py0 + inset, px1 - inset, py1 - inset
-    canvas.frame_rect(ix0, iy0, ix1, iy1, BLUE, 1)
-    # The page-number line and the size line below it.
-    if size == 16:
+        canvas.fill_rect(page[0] + 1, page[1] + 1, page[2] + 1, page[3] + 1, (0, 0, 0, 64))
+        canvas.fill_rect(*page, WHITE)
+        canvas.frame_rect(*page, BLACK, outer_thickness)
+        inset = outer_thickness + gap
+        ix0, iy0, ix1, iy1 = page[0] + inset, page[1] + inset, page[2] - inset, page[3] - inset
+        canvas.frame_rect(ix0, iy0, ix1, iy1, BLUE, 1)
+        # The page-number line and the size line below it.
         canvas.fill_rect(ix0 + 1, 6, ix1 - 1, 7, DARK_GREY)
         canvas.fill_rect(ix0 + 2, 10, ix1 - 2, 10, GREY)
-    else:
-        canvas.fill_rect(ix0 + 2, 12, ix1 - 2, 14, DARK_GREY)
-        canvas.fill_rect(ix0 + 4, 20, ix1 - 4, 20, GREY)
+        return canvas
+    for kind, (x0, y0, x1, y1), colour, thickness in app_icon_shapes(size):
+        if kind == "fill":
+            canvas.fill_rect(x0, y0, x1 - 1, y1 - 1, colour)
+        else:
+            canvas.frame_rect(x0, y0, x1 - 1, y1 - 1, colour, thickness)
     return canvas
+
+
+def app_icon_shapes(size):
+    """The icon of 32 pixels and up, drawn on a 32-unit grid scaled to size pixels.
+
+    Each shape is (kind, (x0, y0, x1, y1) pixel edges, RGBA colour, frame thickness);
+    kind "fill" fills the rectangle, "frame" strokes it inward. Edges are rounded to
+    whole pixels so the lines stay crisp at 48 pixels too; the SVG draws the same list
+    at size 32.
+    """
+    def edge(units):
+        return (units * size + 16) // 32
+
+    def rect(x0, y0, x1, y1):
+        return edge(x0), edge(y0), edge(x1), edge(y1)
+
+    def thickness(units):
+        return max(1, edge(units))
+
+    page = (5, 1, 26, 30)
+    inner = (9, 5, 22, 26)  # the outer frame (2) and a gap (2) inside the page
+    return [
+        ("fill", rect(6, 2, 27, 31), (0, 0, 0, 72), 0),  # shadow
+        ("fill", rect(*page), WHITE + (255,), 0),
+        ("frame", rect(*page), BLACK + (255,), thickness(2)),
+        ("frame", rect(*inner), BLUE + (255,), thickness(1)),
+        ("fill", rect(11, 12, 20, 15), DARK_GREY + (255,), 0),  # the page-number line
+        ("fill", rect(13, 20, 18, 21), GREY + (255,), 0),  # the size line
+    ]
+
+
+def app_icon_svg():
+    """The icon of 32 pixels and up as an SVG with a 32-unit view box."""
+    lines = ['<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 32 32">']
+    for kind, (x0, y0, x1, y1), (r, g, b, a), thickness in app_icon_shapes(32):
+        colour = 'fill="#%02x%02x%02x"' % (r, g, b)
+        if a != 255:
+            colour += ' fill-opacity="%s"' % ("%.4f" % (a / 255)).rstrip("0")
+        outline = "M%d %dH%dV%dH%dZ" % (x0, y0, x1, y1, x0)
+        if kind == "fill":
+            lines.append('  <path %s d="%s"/>' % (colour, outline))
+        else:
+            t = thickness
+            hole = "M%d %dV%dH%dV%dZ" % (x0 + t, y0 + t, y1 - t, x1 - t, y0 + t)
+            lines.append('  <path %s fill-rule="evenodd" d="%s%s"/>' % (colour, outline, hole))
+    lines.append("</svg>")
+    return ("\n".join(lines) + "\n").encode("ascii")
 
 
 # ---- bitmap 130 -----------------------------------------------------------------------------------
@@ -476,10 +523,10 @@ def read_bmp(data):
 
 def render():
     """Every output file name with its bytes."""
-    icons = {size: draw_app_icon(size) for size in ICON_SIZES}
-    pngs = {size: png_bytes(icons[size]) for size in ICON_SIZES}
-    files = {"app-icon-%d.png" % size: pngs[size] for size in ICON_SIZES}
+    pngs = {size: png_bytes(draw_app_icon(size)) for size in THEME_ICON_SIZES}
+    files = {"app-icon-%d.png" % size: pngs[size] for size in THEME_ICON_SIZES}
     files["app-icon.ico"] = ico_bytes([(size, pngs[size]) for size in ICON_SIZES])
+    files["app-icon.svg"] = app_icon_svg()
     files["button-images.bmp"] = bmp_bytes(draw_button_strip())
     return files
 
@@ -492,7 +539,7 @@ def verify(files):
         if not condition:
             problems.append(message)
 
-    for size in ICON_SIZES:
+    for size in THEME_ICON_SIZES:
         name = "app-icon-%d.png" % size
         width, height, depth, colour_type, rows = read_png(files[name])
         expect((width, height, depth, colour_type) == (size, size, 8, 6),
@@ -500,6 +547,13 @@ def verify(files):
                % (name, size, size, width, height, depth, colour_type))
         expect(rows[0][0][3] == 0, "%s: the corner outside the page is not transparent" % name)
         expect(rows[size // 2][size // 2][3] == 255, "%s: the middle of the page is not opaque" % name)
+
+    try:
+        svg = xml.etree.ElementTree.fromstring(files["app-icon.svg"])
+        expect(svg.tag == "{http://www.w3.org/2000/svg}svg" and svg.get("viewBox") == "0 0 32 32",
+               "app-icon.svg: not an SVG with a 32-unit view box")
+    except xml.etree.ElementTree.ParseError as error:
+        problems.append("app-icon.svg: not well-formed XML (%s)" % error)
 
     ico = files["app-icon.ico"]
     reserved, kind, count = struct.unpack("<HHH", ico[:6])
@@ -558,7 +612,7 @@ def _edge_of_glyph(cells, x, y):
 def write_preview(files, folder, scale=8):
     """Enlarged PNG views for looking at the pictures; transparency shows as a checkerboard."""
     os.makedirs(folder, exist_ok=True)
-    for size in ICON_SIZES:
+    for size in THEME_ICON_SIZES:
         rows = read_png(files["app-icon-%d.png" % size])[4]
         _write_scaled(rows, scale, os.path.join(folder, "app-icon-%d-x%d.png" % (size, scale)))
     rows = [[cell + (255,) for cell in row] for row in read_bmp(files["button-images.bmp"])[1]]

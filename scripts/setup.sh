@@ -9,6 +9,8 @@ VARNHOLT_PACKAGES=(
   nlohmann-json3-dev ghostscript
   bindfs fuse3
   locales
+  desktop-file-utils appstream mandoc man-db bash-completion zsh fish
+  debhelper lintian mmdebstrap
 )
 
 varnholt_missing_packages() {

@@ -1,11 +1,16 @@
 // The framework's parts that a window test cannot pin down: the dialog-unit
-// arithmetic, the image list's mask, the themed button's drawing.
+// arithmetic, the image list's mask, the themed button's drawing, where the
+// help page is looked for.
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "DialogUnits.h"
+#include "Help.h"
 #include "ImageList.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
@@ -37,6 +42,8 @@ class FrameworkTest : public QObject {
   void buttonImageSixteenIsTheGreenPlaySymbol();
   void themedButtonDrawsIconLeftAndCaptionBeside();
   void themedButtonFillsWhilePressedAndShowsFocus();
+  void helpPageBesideTheProgramThenUnderShare_data();
+  void helpPageBesideTheProgramThenUnderShare();
 };
 
 void FrameworkTest::dialogUnitsScaleByTheFontsCharacterCell_data() {
@@ -155,6 +162,37 @@ void FrameworkTest::themedButtonFillsWhilePressedAndShowsFocus() {
   for (int x = 2; x < 78; ++x) changedOnTheInset |= focused.pixel(x, 2) != unfocused.pixel(x, 2);
   QVERIFY(changedOnTheInset);
   QCOMPARE(focused.pixel(1, 1), unfocused.pixel(1, 1));
+}
+
+void FrameworkTest::helpPageBesideTheProgramThenUnderShare_data() {
+  QTest::addColumn<QString>("besideKind");  // "", "file" or "folder"
+  QTest::addColumn<bool>("installed");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("build tree: beside only") << "file" << false << "bin/Varnholt.html";
+  QTest::newRow("installed: under share only") << "" << true << "share/varnholt/Varnholt.html";
+  QTest::newRow("both: beside wins") << "file" << true << "bin/Varnholt.html";
+  QTest::newRow("a folder beside is no page") << "folder" << true << "share/varnholt/Varnholt.html";
+  QTest::newRow("neither: beside, to report") << "" << false << "bin/Varnholt.html";
+}
+
+void FrameworkTest::helpPageBesideTheProgramThenUnderShare() {
+  QFETCH(QString, besideKind);
+  QFETCH(bool, installed);
+  QFETCH(QString, expected);
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QDir prefix(root.path());
+  QVERIFY(prefix.mkpath(QStringLiteral("bin")) && prefix.mkpath(QStringLiteral("share/varnholt")));
+  const auto touch = [&](const QString& relative) {
+    QFile file(prefix.filePath(relative));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  };
+  if (besideKind == QStringLiteral("file")) touch(QStringLiteral("bin/Varnholt.html"));
+  if (besideKind == QStringLiteral("folder")) QVERIFY(prefix.mkpath(QStringLiteral("bin/Varnholt.html")));
+  if (installed) touch(QStringLiteral("share/varnholt/Varnholt.html"));
+
+  // The program file itself need not exist: only its folder and name count.
+  QCOMPARE(framework::HelpPageFor(prefix.filePath(QStringLiteral("bin/Varnholt"))), prefix.filePath(expected));
 }
 
 QTEST_MAIN(FrameworkTest)
