@@ -12,6 +12,9 @@
 
 namespace varnholt::pdf {
 
+// The path that means standard output, as in PDFlib.
+inline constexpr std::string_view kStandardOutputName = "-";
+
 class OutputFile {
  public:
   // Checks that `path` can be created or replaced and opens the temporary
@@ -40,6 +43,7 @@ class OutputFile {
   void WriteAll(const char* data, std::size_t size);
   void StartWriteBack() noexcept;
   [[noreturn]] void FailWith(const std::string& action, int error);
+  [[noreturn]] void FailToCreate(int error);
 
   std::string path_;    // as the caller spelled it, for messages
   std::string target_;  // the file that is replaced: the path, or where its link points
@@ -48,6 +52,7 @@ class OutputFile {
   int temporarySlot_ = -1;     // where the signal handler finds temporaryPath_
   int fd_ = -1;
   bool replacesExisting_ = false;
+  bool toStandardOutput_ = false;
   unsigned existingMode_ = 0;
   unsigned existingOwner_ = 0;
   unsigned existingGroup_ = 0;
