@@ -222,7 +222,7 @@ TEST(FramePagesInformation, HelpNamesEveryFlagWithItsDefault) {
       "--outer-width MM=230", "--outer-height MM=317", "--inner-width MM=210",
       "--inner-height MM=297", "--offset-x MM=10",      "--offset-y MM=10",
       "--line-width MM=0.1",  "--text TEXT=Test page", "--pages N=1",
-      "--chop-decimals"};
+      "--chop-decimals",      "measure"};
   for (const std::string& shown : shownDefaults) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
   }

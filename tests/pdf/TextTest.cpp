@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
-#include "ClassicLocale.h"
 #include "ExternalTools.h"
 #include "LibraryRun.h"
 #include "TestCaseName.h"
@@ -150,6 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"NoOptions", "HI", kUnitsHI, 10.0, "", 0, 0}),
     CaseName<PlacementCase>);
 
+// A number attribute of the <line> element at `line` in pdftotext's box
+// output, read without the locale (NaN when it is missing).
+double LineAttribute(const std::string& xhtml, std::size_t line, const std::string& name) {
+  const auto start = xhtml.find(" " + name + "=\"", line);
+  const auto end = xhtml.find('>', line);
+  if (start == std::string::npos || start > end) return std::nan("");
+  const char* digits = xhtml.data() + start + name.size() + 3;
+  double value = std::nan("");
+  std::from_chars(digits, xhtml.data() + end, value);
+  return value;
+}
+
 // poppler places glyphs with its own Helvetica-Bold metrics: the line it finds
 // must be centred on the reference point.
 TEST(TextPlacementReaderTest, PopplerSeesTheLineCentred) {
@@ -165,19 +177,19 @@ TEST(TextPlacementReaderTest, PopplerSeesTheLineCentred) {
 
   const auto boxes = testsupport::RunProgram({"pdftotext", "-bbox-layout", path.string(), "-"});
   ASSERT_EQ(boxes.exitStatus, 0) << boxes.standardError;
-  const std::regex lineBox(R"re(<line xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">)re");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(boxes.standardOutput, match, lineBox)) << boxes.standardOutput;
-  const testsupport::ClassicLocale classic;
-  const double xMin = std::stod(match[1]);
-  const double xMax = std::stod(match[3]);
+  const auto line = boxes.standardOutput.find("<line ");
+  ASSERT_NE(line, std::string::npos) << boxes.standardOutput;
+  const double xMin = LineAttribute(boxes.standardOutput, line, "xMin");
+  const double yMin = LineAttribute(boxes.standardOutput, line, "yMin");
+  const double xMax = LineAttribute(boxes.standardOutput, line, "xMax");
+  const double yMax = LineAttribute(boxes.standardOutput, line, "yMax");
   EXPECT_NEAR((xMin + xMax) / 2.0, x, 0.01);
   EXPECT_NEAR(xMax - xMin, kUnitsTestPage * 40.0 / 1000.0, 0.01);
   // poppler's box runs from the font's descent to its ascent; the baseline lies
   // half the cap height below the reference point.
   const double baselineFromTop = pageHeight - (y - kCapHeight * 40.0 / 1000.0 / 2.0);
-  EXPECT_GT(baselineFromTop, std::stod(match[2]));
-  EXPECT_LT(baselineFromTop, std::stod(match[4]));
+  EXPECT_GT(baselineFromTop, yMin);
+  EXPECT_LT(baselineFromTop, yMax);
 }
 
 }  // namespace
