@@ -136,8 +136,11 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   const auto slash = target.rfind('/');
   folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   target_ = target;
+  // A file of /proc or /sys looks regular but only shows the system's state;
+  // a new name there is left to the system to refuse with its own reason.
   struct statfs where {};
-  if (statfs(folder_.c_str(), &where) == 0 && (where.f_type == PROC_SUPER_MAGIC || where.f_type == SYSFS_MAGIC)) {
+  if (replacesExisting_ && statfs(folder_.c_str(), &where) == 0 &&
+      (where.f_type == PROC_SUPER_MAGIC || where.f_type == SYSFS_MAGIC)) {
     Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ +
                             "': it is not a regular file but a view of the system's state; give the path of a file.");
   }
@@ -282,8 +285,9 @@ void OutputFile::Discard() noexcept {
 void OutputFile::FailToCreate(int error) {
   if ((error == EACCES || error == EPERM || error == EROFS) && replacesExisting_) {
     // The file itself is writable; the new one is made beside it and renamed.
-    Fail(kPdfErrorFile, "Couldn't replace the PDF file '" + path_ + "': the folder '" + folder_ +
-                            "' must be writable too, as the new file is made there (" + SystemReason(error) + ").");
+    Fail(kPdfErrorFile, "Couldn't replace the PDF file '" + path_ +
+                            "': the folder holding it must be writable too, as the new file is made there (" +
+                            SystemReason(error) + ").");
   }
   FailWith("create the PDF file", error);
 }

@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                                 fs::perms::others_write));
                          return f.File("locked/out.pdf").string();
                        },
-                       "' must be writable too, as the new file is made there (Permission denied)", true}),
+                       "the folder holding it must be writable too, as the new file is made there (Permission denied)", true}),
     CaseName<UnopenablePath>);
 
 // --- an older file and the temporary file ----------------------------------
