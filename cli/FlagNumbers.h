@@ -12,3 +12,6 @@ std::optional<double> ParseMillimetres(std::string_view text);
 
 // A whole number within the 32-bit signed range; "1.5" and "2147483648" give nothing.
 std::optional<std::int32_t> ParsePageCount(std::string_view text);
+
+// Digits after an optional minus, of any length: a page count, perhaps out of range.
+bool IsWholeNumber(std::string_view text);

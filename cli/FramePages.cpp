@@ -3,6 +3,13 @@
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>
 #include <CLI/Formatter.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <system_error>
 #include <utility>
 
 #include "FramePagesFlags.h"
@@ -14,6 +21,59 @@ namespace {
 
 std::string OneLineFailure(const CLI::App*, const CLI::Error& error) {
   return "framepages: " + std::string(error.what()) + "\n";
+}
+
+// CLI11 takes "--text=" as a flag given no value, and then the next argument
+// as its value; spelt as two arguments the empty value is kept.
+std::vector<std::string> WithEmptyValuesApart(const std::vector<std::string>& arguments) {
+  std::vector<std::string> apart;
+  apart.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    if (argument.size() > 3 && argument.rfind("--", 0) == 0 && argument.find('=') == argument.size() - 1) {
+      apart.push_back(argument.substr(0, argument.size() - 1));
+      apart.emplace_back();
+    } else {
+      apart.push_back(argument);
+    }
+  }
+  return apart;
+}
+
+// The success line also says where the file went when the user did not say.
+class NamingTheFile final : public MessageBoxService {
+ public:
+  NamingTheFile(MessageBoxService& messages, std::string path) : messages_(messages), path_(std::move(path)) {}
+  void ShowMessage(const std::string& text, MessageIcon icon) override {
+    messages_.ShowMessage(icon == MessageIcon::Information ? text + ": " + path_ : text, icon);
+  }
+
+ private:
+  MessageBoxService& messages_;
+  std::string path_;
+};
+
+#ifndef _WIN32
+// The reader of a pipe went away: nothing more can be said there, and no file
+// is left to clean up, so end at once, quietly, as a failed write.
+extern "C" void EndOnBrokenPipe(int) { _exit(kExitWriteFailed); }
+#endif
+
+// A default path in a TMPDIR that cannot take files: say that TMPDIR is the cause.
+std::string UnusableTemporaryFolder(const std::string& outputPath) {
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir == nullptr || *tmpdir == '\0' || outputPath != DefaultOutputPath()) return {};
+  struct stat status {};
+  int error = 0;
+  if (stat(tmpdir, &status) != 0) {
+    error = errno;
+  } else if (!S_ISDIR(status.st_mode)) {
+    error = ENOTDIR;
+  } else if (access(tmpdir, W_OK | X_OK) != 0) {
+    error = errno;
+  }
+  if (error == 0) return {};
+  return "TMPDIR is '" + std::string(tmpdir) + "', which is not a folder a file can be written to (" +
+         std::generic_category().message(error) + "); set TMPDIR to one, or give the file with -o PATH.";
 }
 
 }  // namespace
@@ -31,7 +91,8 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
 #endif
   try {
     // CLI11 takes the arguments last first.
-    app.parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
+    const std::vector<std::string> apart = WithEmptyValuesApart(arguments);
+    app.parse(std::vector<std::string>(apart.rbegin(), apart.rend()));
   } catch (const CLI::ParseError& error) {
     // --help and --version arrive here too, with exit code 0.
     return app.exit(error, standardOutput, standardError) == 0 ? kExitOk : kExitBadFlags;
@@ -51,7 +112,26 @@ int RunFramePages(const std::vector<std::string>& arguments, std::ostream& stand
     return RunMeasureCommand(*request, standardOutput, standardError);
   }
 #endif
+  const PageSetup& setup = std::get<PageSetup>(flags);
   StandardErrorMessages messages(standardError);
-  const WriteOutcome outcome = WriteFramePages(std::get<PageSetup>(flags), messages, standardOutput);
+  if (const std::string why = UnusableTemporaryFolder(setup.outputPath); !why.empty()) {
+    messages.ShowMessage(why, MessageIcon::Warning);
+    return kExitWriteFailed;
+  }
+  if (setup.outputPath == "-") {
+    // Standard output carries the PDF and nothing else: the library's failure lines go to standard error.
+#ifndef _WIN32
+    struct sigaction quietEnd {};
+    quietEnd.sa_handler = EndOnBrokenPipe;
+    sigemptyset(&quietEnd.sa_mask);
+    sigaction(SIGPIPE, &quietEnd, nullptr);
+#endif
+    const WriteOutcome outcome = WriteFramePages(setup, messages, standardError);
+    return outcome == WriteOutcome::Written ? kExitOk : kExitWriteFailed;
+  }
+  NamingTheFile naming(messages, setup.outputPath);
+  MessageBoxService& reporter = setup.outputPath == DefaultOutputPath() ? static_cast<MessageBoxService&>(naming)
+                                                                          : messages;
+  const WriteOutcome outcome = WriteFramePages(setup, reporter, standardOutput);
   return outcome == WriteOutcome::Written ? kExitOk : kExitWriteFailed;
 }

@@ -2,8 +2,10 @@
 
 #include <CLI/Option.hpp>
 #include <CLI/Validators.hpp>
+#include <CLI/Error.hpp>
 #include <array>
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <functional>
 #include <string>
@@ -28,9 +30,38 @@ CLI::Validator NumberCheck(bool (*accepts)(const std::string&), const std::strin
       "");
 }
 
-void AddMillimetres(CLI::App& app, const std::string& flag, double& field, const std::string& help) {
+// What a length must be to reach the page: checked here, before anything is
+// written, so that the message names the flag and the value as typed, in mm.
+enum class Length { PageSide, LineWidth, Other };
+
+// 14400 points, the largest page side PDF allows; the smallest, 3 points, is
+// 1.0583 mm and shown rounded up.
+constexpr double kLargestPageSideMm = 5080.0;
+// 3.4e38 points, the largest coordinate, in mm and rounded down.
+constexpr double kLargestLengthMm = 1.19e38;
+
+void CheckLength(const std::string& flag, const std::string& text, double millimetres, Length kind) {
+  std::string rule;
+  const double points = millimetres * kPointsPerMm;
+  if (kind == Length::PageSide && !(points >= 3.0 && millimetres <= kLargestPageSideMm)) {
+    rule = "a page side must lie between 1.06 and 5080 mm";
+  } else if (kind == Length::LineWidth && millimetres < 0.0) {
+    rule = "a line width must be 0 mm or more";
+  } else if (std::fabs(millimetres) > kLargestLengthMm) {
+    rule = "a length must lie between -1.19e38 and 1.19e38 mm";
+  }
+  if (!rule.empty()) throw CLI::ValidationError(flag + " " + text + " mm: " + rule);
+}
+
+void AddMillimetres(CLI::App& app, const std::string& flag, double& field, const std::string& help,
+                    Length kind = Length::Other) {
   app.add_option_function<std::string>(
-         flag, [&field](const std::string& text) { field = *ParseMillimetres(text); }, help)
+         flag,
+         [&field, flag, kind](const std::string& text) {
+           field = *ParseMillimetres(text);
+           CheckLength(flag, text, field, kind);
+         },
+         help)
       ->check(NumberCheck([](const std::string& text) { return ParseMillimetres(text).has_value(); },
                           "a number of millimetres, such as 210.5"))
       ->type_name("MM")
@@ -39,9 +70,18 @@ void AddMillimetres(CLI::App& app, const std::string& flag, double& field, const
 
 void AddPageCount(CLI::App& app, std::int32_t& field) {
   app.add_option_function<std::string>(
-         "--pages", [&field](const std::string& text) { field = *ParsePageCount(text); },
+         "--pages",
+         [&field](const std::string& text) {
+           const auto count = ParsePageCount(text);
+           if (!count) {
+             throw CLI::ValidationError("--pages " + text + ": a whole number, but too " +
+                                        (text.front() == '-' ? "small" : "large") +
+                                        " for a page count, which lies between -2147483648 and 2147483647");
+           }
+           field = *count;
+         },
          "Number of pages")
-      ->check(NumberCheck([](const std::string& text) { return ParsePageCount(text).has_value(); },
+      ->check(NumberCheck([](const std::string& text) { return ParsePageCount(text) || IsWholeNumber(text); },
                           "a whole number from -2147483648 to 2147483647"))
       ->type_name("N")
       ->default_str(std::to_string(field));
@@ -98,19 +138,21 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
   app.add_option("-o,--output", setup.outputPath, "PDF file to write; an older file there is replaced")
       ->type_name("PATH")
       ->capture_default_str();
-  AddMillimetres(app, "--outer-width", setup.outerWidth, "Page width, the outer frame");
-  AddMillimetres(app, "--outer-height", setup.outerHeight, "Page height, the outer frame");
+  AddMillimetres(app, "--outer-width", setup.outerWidth, "Page width, the outer frame", Length::PageSide);
+  AddMillimetres(app, "--outer-height", setup.outerHeight, "Page height, the outer frame", Length::PageSide);
   AddMillimetres(app, "--inner-width", setup.innerWidth, "Width of the inner frame (imaging area)");
   AddMillimetres(app, "--inner-height", setup.innerHeight, "Height of the inner frame (imaging area)");
   AddMillimetres(app, "--offset-x", setup.offsetX, "Inner frame's distance from the left page edge");
   AddMillimetres(app, "--offset-y", setup.offsetY, "Inner frame's distance from the top page edge");
-  AddMillimetres(app, "--line-width", setup.lineWidth, "Stroke width of both frames");
+  AddMillimetres(app, "--line-width", setup.lineWidth, "Stroke width of both frames", Length::LineWidth);
   app.add_option("--text", setup.pageText, "Text before \"Page n\" on every page")
       ->type_name("TEXT")
       ->capture_default_str();
   AddPageCount(app, setup.pageCount);
   app.add_flag_callback(
-      "--chop-decimals", [&setup] { setup.chopDecimals = 1; }, "Cut the page size to whole points");
+      "--chop-decimals", [&setup] { setup.chopDecimals = 1; },
+      "Cut the page size to whole points; the outer frame keeps its unrounded size, so its right and top "
+      "sides may fall just outside the page");
   AddPrintLength(app, "--bleed", [&setup](double mm) { setup.bleed = mm; },
                  "Bleed around the outer frame (the trim), for the BleedBox and ladders [0]");
   AddPrintLength(app, "--slug", [&setup](double mm) { setup.slug = mm; },

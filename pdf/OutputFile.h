@@ -12,6 +12,9 @@
 
 namespace varnholt::pdf {
 
+// The path that means standard output, as in PDFlib.
+inline constexpr std::string_view kStandardOutputName = "-";
+
 class OutputFile {
  public:
   // Checks that `path` can be created or replaced and opens the temporary
@@ -43,6 +46,7 @@ class OutputFile {
 #else
   void StartWriteBack() noexcept;
   [[noreturn]] void FailWith(const std::string& action, int error);
+  [[noreturn]] void FailToCreate(int error);
 #endif
 
   std::string path_;    // as the caller spelled it, for messages
@@ -53,9 +57,13 @@ class OutputFile {
   void* handle_ = nullptr;   // the temporary file, deleted by the system unless renamed
 #else
   std::string temporaryPath_;  // empty while the file has no name (O_TMPFILE)
+  int temporarySlot_ = -1;     // where the signal handler finds temporaryPath_
   int fd_ = -1;
   bool replacesExisting_ = false;
+  bool toStandardOutput_ = false;
   unsigned existingMode_ = 0;
+  unsigned existingOwner_ = 0;
+  unsigned existingGroup_ = 0;
 #endif
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

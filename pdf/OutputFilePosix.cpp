@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <utility>
 
 #include "Failure.h"
+#include "TemporaryFiles.h"
 #include "pdflib.h"
 
 namespace varnholt::pdf {
@@ -56,6 +59,15 @@ class FileSizeSignalIgnored {
   bool changed_ = false;
 };
 
+// For the message when the path names something that is not a file.
+std::string KindOfFile(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode)) return "a character device such as a terminal";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "a special file";
+}
+
 // The target's own name may be as long as a name can be; the temporary name
 // keeps only this much of it, so that it fits too.
 constexpr std::size_t kLongestNamePartInTemporaryName = 200;
@@ -81,8 +93,23 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   if (path_.empty()) Fail(kPdfErrorFile, "Couldn't open the PDF file '': the path is empty.");
   if (path_.back() == '/') FailWith("open the PDF file", EISDIR);
 
+  if (path_ == kStandardOutputName) {
+    // As PDFlib does: "-" is standard output, written as it comes (a pipe
+    // cannot be replaced atomically, nor does it need to be).
+    fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (fd_ < 0) FailWith("write the PDF file to standard output as", errno);
+    toStandardOutput_ = true;
+    buffer_ = std::make_unique<char[]>(kBufferSize);
+    return;
+  }
+
   std::string target = path_;
   struct stat status {};
+  // Through any link: a pipe, a terminal or a device cannot take the file's place.
+  if (stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': it is not a regular file but " +
+                            KindOfFile(status.st_mode) + "; give the path of a file.");
+  }
   if (lstat(target.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
     // Replace the file the link points to, not the link.
     char* resolved = realpath(target.c_str(), nullptr);
@@ -93,11 +120,15 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   if (stat(target.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) FailWith("open the PDF file", EISDIR);
     if (!S_ISREG(status.st_mode)) {
-      Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': it is not a regular file.");
+      Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': it is not a regular file but " +
+                              KindOfFile(status.st_mode) + "; give the path of a file.");
     }
     if (access(target.c_str(), W_OK) != 0) FailWith("open the PDF file", errno);
     replacesExisting_ = true;
-    existingMode_ = status.st_mode & 07777;
+    // Never set-user-ID, set-group-ID or sticky: a PDF has no use for them.
+    existingMode_ = status.st_mode & 0777;
+    existingOwner_ = status.st_uid;
+    existingGroup_ = status.st_gid;
   } else if (errno != ENOENT) {
     FailWith("open the PDF file", errno);
   }
@@ -105,10 +136,26 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   const auto slash = target.rfind('/');
   folder_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
   target_ = target;
+  // A file of /proc or /sys looks regular but only shows the system's state;
+  // a new name there is left to the system to refuse with its own reason.
+  struct statfs where {};
+  if (replacesExisting_ && statfs(folder_.c_str(), &where) == 0 &&
+      (where.f_type == PROC_SUPER_MAGIC || where.f_type == SYSFS_MAGIC)) {
+    Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ +
+                            "': it is not a regular file but a view of the system's state; give the path of a file.");
+  }
   // Before the file exists: a constructor that throws runs no destructor to close it.
   buffer_ = std::make_unique<char[]>(kBufferSize);
   OpenTemporary();
-  if (replacesExisting_) fchmod(fd_, existingMode_);
+  if (replacesExisting_) {
+    // As root the new file would be root's; its owner must still be able to read it.
+    // Best effort: a file system without owners keeps what it has.
+    if (geteuid() == 0) {
+      const int ignored = fchown(fd_, existingOwner_, existingGroup_);
+      static_cast<void>(ignored);
+    }
+    fchmod(fd_, existingMode_);
+  }
 }
 
 OutputFile::~OutputFile() { Discard(); }
@@ -117,18 +164,20 @@ void OutputFile::OpenTemporary() {
   // Without a name the file vanishes with the process, however it ends.
   fd_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd_ >= 0) return;
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailWith("create the PDF file", errno);
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) FailToCreate(errno);
 
   const auto slash = target_.rfind('/');
   const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = TemporaryName(folder_, base);
+    const CleanupSignalsHeld held;
     fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
+      temporarySlot_ = RememberTemporaryFile(candidate.c_str(), fd_);
       temporaryPath_ = std::move(candidate);
       return;
     }
-    if (errno != EEXIST) FailWith("create the PDF file", errno);
+    if (errno != EEXIST) FailToCreate(errno);
   }
   FailWith("create the PDF file", EEXIST);
 }
@@ -183,7 +232,14 @@ void OutputFile::StartWriteBack() noexcept {
 
 void OutputFile::Commit() {
   Flush();
+  if (toStandardOutput_) {
+    if (close(std::exchange(fd_, -1)) != 0) FailWith("write the PDF file", errno);
+    return;
+  }
   if (fsync(fd_) != 0) FailWith("write the PDF file", errno);
+  // From naming the file to its rename a signal would leave the name behind:
+  // held back until the folder holds the new file (or still the older one).
+  const CleanupSignalsHeld held;
   if (temporaryPath_.empty()) {
     // Give the unnamed file a name beside the target, then move it over.
     const std::string self = "/proc/self/fd/" + std::to_string(fd_);
@@ -194,6 +250,7 @@ void OutputFile::Commit() {
       // Through /proc, or without it where the process may link by descriptor.
       if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
           (errno == ENOENT && linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0)) {
+        temporarySlot_ = RememberTemporaryFile(candidate.c_str(), fd_);
         temporaryPath_ = std::move(candidate);
       } else if (errno != EEXIST) {
         FailWith("put the PDF file in place at", errno);
@@ -203,6 +260,7 @@ void OutputFile::Commit() {
   }
   if (close(std::exchange(fd_, -1)) != 0) FailWith("write the PDF file", errno);
   if (rename(temporaryPath_.c_str(), target_.c_str()) != 0) FailWith("put the PDF file in place at", errno);
+  ForgetTemporaryFile(std::exchange(temporarySlot_, -1));
   temporaryPath_.clear();
   // Make the new name itself durable.
   const int folder = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -214,10 +272,24 @@ void OutputFile::Commit() {
 
 void OutputFile::Discard() noexcept {
   if (fd_ >= 0) close(std::exchange(fd_, -1));
-  if (!temporaryPath_.empty()) unlink(temporaryPath_.c_str());
-  temporaryPath_.clear();
+  if (!temporaryPath_.empty()) {
+    const CleanupSignalsHeld held;
+    unlink(temporaryPath_.c_str());
+    ForgetTemporaryFile(std::exchange(temporarySlot_, -1));
+    temporaryPath_.clear();
+  }
   buffer_.reset();
   used_ = 0;
+}
+
+void OutputFile::FailToCreate(int error) {
+  if ((error == EACCES || error == EPERM || error == EROFS) && replacesExisting_) {
+    // The file itself is writable; the new one is made beside it and renamed.
+    Fail(kPdfErrorFile, "Couldn't replace the PDF file '" + path_ +
+                            "': the folder holding it must be writable too, as the new file is made there (" +
+                            SystemReason(error) + ").");
+  }
+  FailWith("create the PDF file", error);
 }
 
 void OutputFile::FailWith(const std::string& action, int error) {

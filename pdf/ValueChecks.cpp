@@ -14,6 +14,33 @@ namespace {
   Fail(kPdfErrorValue, std::string(what) + " " + DescribeNumber(value) + " " + std::string(limit) + ".");
 }
 
+// 25.4 / 72, for the millimetres a reader of the message thinks in.
+constexpr double kMmPerPoint = 0.35277777777777777;
+
+// At most four decimals, trailing zeros dropped; the shortest exact form where
+// that would hide the value (very large, or rounded to nothing).
+std::string FewDecimals(double value) {
+  if (!std::isfinite(value) || std::fabs(value) >= 1e15) return DescribeNumber(value);
+  std::array<char, 48> buffer;
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 4);
+  std::string text(buffer.data(), result.ptr);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  if ((text == "0" || text == "-0") && value != 0.0) return DescribeNumber(value);
+  return text == "-0" ? "0" : text;
+}
+
+// "2.8346 points (1 mm)".
+std::string PointsAndMillimetres(double points) {
+  if (!std::isfinite(points)) return DescribeNumber(points);
+  return FewDecimals(points) + " points (" + FewDecimals(points * kMmPerPoint) + " mm)";
+}
+
+[[noreturn]] void RefuseLength(std::string_view what, double points, std::string_view limit) {
+  Fail(kPdfErrorValue, std::string(what) + " " + PointsAndMillimetres(points) + " " + std::string(limit) + ".");
+}
+
 }  // namespace
 
 std::string DescribeNumber(double value) {
@@ -30,13 +57,13 @@ void RefuseCoordinate(double value, std::string_view what) {
 void CheckPageSize(double value, std::string_view what) {
   if (!std::isfinite(value)) Refuse(what, value, "is not a finite number");
   if (value < kSmallestPageSize || value > kLargestPageSize) {
-    Refuse(what, value, "points lies outside 3 to 14400 points, the page sizes PDF allows");
+    RefuseLength(what, value, "lies outside 3 to 14400 points (1.06 to 5080 mm), the page sizes PDF allows");
   }
 }
 
 void CheckLineWidth(double width) {
   if (!std::isfinite(width)) Refuse("The line width", width, "is not a finite number");
-  if (width < 0.0) Refuse("The line width", width, "is negative; it must be 0 or more");
+  if (width < 0.0) RefuseLength("The line width", width, "is negative; it must be 0 or more");
   if (width > kLargestCoordinate) {
     Refuse("The line width", width, "lies beyond 3.4e38, the largest number PDF allows");
   }

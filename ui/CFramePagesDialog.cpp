@@ -124,6 +124,12 @@ void CFramePagesDialog::OnGenerate() {
   // Half-read values never reach the writer.
   if (!UpdateData(true)) return;
   const QScopedValueRollback<bool> running(generating_, true);
-  GenerateProgress progress(this, Messages(), progressDelay_);
-  WriteFramePages(Setup(), progress, std::cout, progress.Callback());
+  bool closeRequested = false;
+  {
+    GenerateProgress progress(this, Messages(), progressDelay_);
+    WriteFramePages(Setup(), progress, std::cout, progress.Callback());
+    closeRequested = progress.CloseRequested();
+  }
+  // Queued: the window closes after this click has been handled to its end.
+  if (closeRequested) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 
 #include "MessageBoxes.h"
 
@@ -15,6 +16,7 @@ constexpr qint64 kUpdateIntervalMs = 50;
 GenerateProgress::GenerateProgress(QWidget* owner, MessageBoxService& messages, std::chrono::milliseconds delay)
     : owner_(owner), messages_(messages), delay_(delay) {
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  qApp->installEventFilter(&watch_);
   sinceStart_.start();
   sinceUpdate_.start();
 }
@@ -26,18 +28,46 @@ PageProgress GenerateProgress::Callback() {
 }
 
 bool GenerateProgress::PageWritten(std::int32_t pagesWritten, std::int32_t pageCount) {
+  if (cancelRequested_) return false;
   if (sinceUpdate_.elapsed() < kUpdateIntervalMs) return true;
   sinceUpdate_.restart();
   if (dialog_.isNull() && sinceStart_.elapsed() >= delay_.count()) ShowDialog(pageCount);
   if (dialog_.isNull()) {
-    // Keep painting, but take no input until the progress dialog can own it.
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return true;
+    // Keep painting; Intercept takes the input until the progress dialog can own it.
+    QApplication::processEvents();
+    return !cancelRequested_;
   }
   dialog_->setLabelText(QStringLiteral("Writing page %1 of %2").arg(pagesWritten).arg(pageCount));
   dialog_->setValue(pagesWritten);
   QApplication::processEvents();
-  return !dialog_->wasCanceled();
+  return !cancelRequested_ && !dialog_.isNull() && !dialog_->wasCanceled();
+}
+
+bool GenerateProgress::Intercept(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Close:
+      if (owner_ == nullptr || watched != owner_->window()) return false;
+      cancelRequested_ = true;
+      closeRequested_ = true;
+      event->ignore();
+      return true;
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        cancelRequested_ = true;
+        return true;
+      }
+      [[fallthrough]];
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ShortcutOverride:
+      // No other input before the progress dialog shows: the window is busy.
+      return dialog_.isNull();
+    default:
+      return false;
+  }
 }
 
 void GenerateProgress::ShowDialog(std::int32_t pageCount) {
@@ -58,6 +88,7 @@ void GenerateProgress::ShowMessage(const std::string& text, MessageIcon icon) {
 }
 
 void GenerateProgress::EndBusy() {
+  qApp->removeEventFilter(&watch_);
   delete dialog_.data();
   if (busy_) QApplication::restoreOverrideCursor();
   busy_ = false;

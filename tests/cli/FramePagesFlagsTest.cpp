@@ -3,7 +3,12 @@
 // through the page writer with its exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -109,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                   PageSetup{.outerWidth = 250, .pageText = "", .offsetX = -5, .offsetY = 0}},
         SetupCase{"ShortestDecimalsExactly", {"--line-width", "0.1", "--inner-width", "210.00000000000003"},
                   PageSetup{.innerWidth = 210.00000000000003, .lineWidth = 0.1}},
-        SetupCase{"Zeros", {"--outer-width", "0", "--pages", "0"}, PageSetup{.outerWidth = 0, .pageCount = 0}},
+        SetupCase{"Zeros", {"--line-width", "0", "--offset-x", "-0", "--pages", "0"},
+                  PageSetup{.lineWidth = 0, .offsetX = 0, .pageCount = 0}},
+        SetupCase{"PageSideLimits", {"--outer-width", "1.06", "--outer-height", "5080"},
+                  PageSetup{.outerWidth = 1.06, .outerHeight = 5080}},
+        SetupCase{"EmptyTextAfterEquals", {"--text="}, PageSetup{.pageText = ""}},
         SetupCase{"LargestPageCount", {"--pages", "2147483647"}, PageSetup{.pageCount = 2147483647}},
         SetupCase{"SmallestPageCount", {"--pages=-2147483648"}, PageSetup{.pageCount = -2147483647 - 1}},
         SetupCase{"PrintProduction",
@@ -150,6 +159,11 @@ std::string NotAPageCount(const std::string& value) {
   return "--pages: \"" + value + "\" is not a whole number from -2147483648 to 2147483647";
 }
 
+std::string PageCountOutOfRange(const std::string& value, const std::string& largeOrSmall) {
+  return "--pages " + value + ": a whole number, but too " + largeOrSmall +
+         " for a page count, which lies between -2147483648 and 2147483647";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Flags, BadFlagsAreRefused,
     ::testing::Values(
@@ -171,8 +185,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"BeyondDouble", {"--outer-height", "1e999"}, NotMillimetres("--outer-height", "1e999")},
         RefusalCase{"LeadingBlank", {"--inner-width", " 210"}, NotMillimetres("--inner-width", " 210")},
         RefusalCase{"Empty", {"--outer-width", ""}, NotMillimetres("--outer-width", "")},
-        RefusalCase{"PagesAbove32Bits", {"--pages", "2147483648"}, NotAPageCount("2147483648")},
-        RefusalCase{"PagesBelow32Bits", {"--pages=-2147483649"}, NotAPageCount("-2147483649")},
+        RefusalCase{"PagesAbove32Bits", {"--pages", "2147483648"}, PageCountOutOfRange("2147483648", "large")},
+        RefusalCase{"PagesFarAbove", {"--pages", "99999999999999999999999"},
+                    PageCountOutOfRange("99999999999999999999999", "large")},
+        RefusalCase{"PagesBelow32Bits", {"--pages=-2147483649"}, PageCountOutOfRange("-2147483649", "small")},
+        RefusalCase{"PagesPlusSign", {"--pages", "+5"}, NotAPageCount("+5")},
+        // Values that read as numbers but cannot make a page: named as typed, in mm.
+        RefusalCase{"PageSideOneMillimetre", {"--outer-width", "1"},
+                    "--outer-width 1 mm: a page side must lie between 1.06 and 5080 mm"},
+        RefusalCase{"PageSideZero", {"--outer-width", "0"},
+                    "--outer-width 0 mm: a page side must lie between 1.06 and 5080 mm"},
+        RefusalCase{"PageSideJustTooTall", {"--outer-height=5080.001"},
+                    "--outer-height 5080.001 mm: a page side must lie between 1.06 and 5080 mm"},
+        RefusalCase{"PageSideNegative", {"--outer-height", "-2.97e2"},
+                    "--outer-height -2.97e2 mm: a page side must lie between 1.06 and 5080 mm"},
+        RefusalCase{"NegativeLineWidth", {"--line-width", "-1"}, "--line-width -1 mm: a line width must be 0 mm or more"},
+        RefusalCase{"HugeLineWidth", {"--line-width", "2e38"},
+                    "--line-width 2e38 mm: a length must lie between -1.19e38 and 1.19e38 mm"},
+        RefusalCase{"OffsetBeyondFloat", {"--offset-x", "-1.2e38"},
+                    "--offset-x -1.2e38 mm: a length must lie between -1.19e38 and 1.19e38 mm"},
+        RefusalCase{"InnerSizeBeyondFloat", {"--inner-height", "1e300"},
+                    "--inner-height 1e300 mm: a length must lie between -1.19e38 and 1.19e38 mm"},
         RefusalCase{"PagesFraction", {"--pages", "1.5"}, NotAPageCount("1.5")},
         RefusalCase{"PagesExponent", {"--pages", "1e3"}, NotAPageCount("1e3")},
         RefusalCase{"UnknownFlag", {"--colour", "red"}, "The following arguments were not expected: red --colour"},
@@ -293,8 +326,10 @@ TEST_P(LibraryRefusals, TwoStandardOutputLinesOneErrorLineExitOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, LibraryRefusals,
-    ::testing::Values(LibraryRefusalCase{"ZeroWidth", {"--outer-width", "0"}, "[2002] PDF_begin_page_ext: "},
-                      LibraryRefusalCase{"NegativeLineWidth", {"--line-width=-1"}, "[2002] PDF_setlinewidth: "},
+    // Each value passes the flag checks; only together do they leave what PDF can hold.
+    ::testing::Values(LibraryRefusalCase{"InnerFrameBeyondFloat",
+                                         {"--offset-x", "1e38", "--inner-width", "1e38"},
+                                         "[2002] PDF_lineto: "},
                       LibraryRefusalCase{"NoPages", {"--pages", "0"}, "[2001] PDF_end_document: "}),
     CaseName);
 
@@ -308,6 +343,95 @@ TEST_F(FramePagesRun, UnopenablePathExitsOneWithTheLibraryMessage) {
   EXPECT_NE(error.find("'" + path.string() + "'"), std::string::npos) << error;
   EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
   EXPECT_TRUE(folder_.FileNames().empty());
+}
+
+// --- paths and the temporary folder: the line names the cause -------------------
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    if (old != nullptr) old_ = old;
+    hadOld_ = old != nullptr;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (hadOld_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool hadOld_ = false;
+};
+
+struct PathCase {
+  const char* name;
+  std::function<std::vector<std::string>(const fs::path& folder)> prepare;  // gives the flags
+  std::string tmpdir;  // relative to the folder; empty: the folder itself
+  std::string line;    // on standard error, with "{}" for the folder
+};
+
+class PathsAreRefusedWithTheirCause : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathsAreRefusedWithTheirCause, OneLineExitOne) {
+  testsupport::TempFolder folder;
+  const ScopedEnvironment tmpdir("TMPDIR", (folder.Path() / GetParam().tmpdir).string());
+  const auto flags = GetParam().prepare(folder.Path());
+  const auto before = folder.FileNames();
+  Streams streams;
+
+  EXPECT_EQ(RunFramePages(flags, streams.standardOutput, streams.standardError), kExitWriteFailed);
+
+  std::string expected = GetParam().line;
+  if (const auto at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, folder.Path().string());
+  EXPECT_EQ(streams.standardError.str(), "framepages: " + expected + "\n");
+  EXPECT_EQ(streams.standardOutput.str(), "");
+  EXPECT_EQ(folder.FileNames(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathsAreRefusedWithTheirCause,
+    ::testing::Values(
+        PathCase{"Pipe",
+                 [](const fs::path& f) {
+                   mkfifo((f / "pipe.pdf").c_str(), 0600);
+                   return std::vector<std::string>{"-o", (f / "pipe.pdf").string()};
+                 },
+                 "",
+                 "PDF error: Couldn't open the PDF file '{}/pipe.pdf': it is not a regular file but a pipe; give the "
+                 "path of a file."},
+        PathCase{"SystemState", [](const fs::path&) { return std::vector<std::string>{"-o", "/proc/version"}; }, "",
+                 "PDF error: Couldn't open the PDF file '/proc/version': it is not a regular file but a view of the "
+                 "system's state; give the path of a file."},
+        PathCase{"MissingTemporaryFolder", [](const fs::path&) { return std::vector<std::string>{}; }, "gone",
+                 "TMPDIR is '{}/gone', which is not a folder a file can be written to (No such file or directory); "
+                 "set TMPDIR to one, or give the file with -o PATH."},
+        PathCase{"TemporaryFolderIsAFile",
+                 [](const fs::path& f) {
+                   std::ofstream(f / "plain") << "x";
+                   return std::vector<std::string>{"--pages", "2"};
+                 },
+                 "plain",
+                 "TMPDIR is '{}/plain', which is not a folder a file can be written to (Not a directory); set TMPDIR "
+                 "to one, or give the file with -o PATH."}),
+    CaseName);
+
+TEST(FramePagesDefaultPath, TheSuccessLineNamesTheFileWrittenWhenNoPathWasGiven) {
+  testsupport::TempFolder folder;
+  const ScopedEnvironment tmpdir("TMPDIR", folder.Path().string());
+  Streams streams;
+  EXPECT_EQ(RunFramePages({"--pages", "2"}, streams.standardOutput, streams.standardError), kExitOk);
+  const fs::path written = folder.File("testpage.pdf");
+  EXPECT_EQ(streams.standardError.str(), "framepages: PDF file generated: " + written.string() + "\n");
+  EXPECT_EQ(testsupport::ReadPdf(written).pages.size(), 2u);
 }
 
 }  // namespace

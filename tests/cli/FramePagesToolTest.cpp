@@ -3,8 +3,13 @@
 // The flag table itself is tested in-process (FramePagesFlagsTest.cpp).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +78,60 @@ TEST_F(FramePagesProcess, VersionAndHelpExitZeroOnStandardOutput) {
   EXPECT_EQ(help.standardOutput.rfind("Writes a PDF test page file", 0), 0u) << help.standardOutput;
   EXPECT_EQ(help.standardError, "");
   EXPECT_TRUE(folder_.FileNames().empty());
+}
+
+// Runs framepages with its standard output into `out` (or closed, -1) and its
+// standard error into `err` (or closed, -1); answers the wait status.
+int RunWithDescriptors(const std::vector<std::string>& arguments, int out, int err) {
+  std::vector<const char*> argv{FRAMEPAGES_PATH};
+  for (const auto& argument : arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (out >= 0) dup2(out, 1); else close(1);
+    if (err >= 0) dup2(err, 2); else close(2);
+    execv(FRAMEPAGES_PATH, const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(FramePagesProcess, DashWritesThePdfAloneToStandardOutput) {
+  const ToolResult run = RunFramePages({"--pages", "3", "-o", "-"});
+
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(run.standardError, "framepages: PDF file generated\n");
+  const fs::path received = folder_.File("received.pdf");
+  std::ofstream(received, std::ios::binary) << run.standardOutput;
+  const auto pdf = testsupport::ReadPdf(received);
+  EXPECT_FALSE(pdf.anyWarnings);
+  EXPECT_EQ(pdf.pages.size(), 3u);
+  EXPECT_EQ(testsupport::QpdfCheck(received).exitStatus, 0);
+}
+
+TEST_F(FramePagesProcess, AReaderThatGoesAwayEndsTheRunQuietlyWithStatusOne) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  close(pipeEnds[0]);  // nobody reads: the first write meets a broken pipe
+  const fs::path errors = folder_.File("errors.txt");
+  const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int status = RunWithDescriptors({"--pages", "1000", "-o", "-"}, pipeEnds[1], err);
+  close(pipeEnds[1]);
+  close(err);
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+  EXPECT_EQ(fs::file_size(errors), 0u);
+  EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"errors.txt"});
+}
+
+TEST_F(FramePagesProcess, AClosedStandardErrorLeavesAWrittenFileASuccess) {
+  const int status = RunWithDescriptors({"--pages", "2", "-o", output_.string()}, -1, -1);
+
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(testsupport::ReadPdf(output_).pages.size(), 2u);
+  EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"page.pdf"});
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                            fs::perms::others_read | fs::perms::others_exec);
                          return f / "locked" / "out.pdf";
                        },
-                       "Permission denied", true}),
+                       "the folder holding it must be writable too, as the new file is made there (Permission denied)",
+                       true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // A folder that no one, root included, may create files in.

@@ -196,7 +196,18 @@ INSTANTIATE_TEST_SUITE_P(
                          mkfifo(f.File("pipe.pdf").c_str(), 0600);
                          return f.File("pipe.pdf").string();
                        },
-                       "not a regular file", false},
+                       "it is not a regular file but a pipe; give the path of a file", false},
+        UnopenablePath{"LinkToAPipe",
+                       [](const auto& f) {
+                         mkfifo(f.File("pipe").c_str(), 0600);
+                         fs::create_symlink(f.File("pipe"), f.File("link.pdf"));
+                         return f.File("link.pdf").string();
+                       },
+                       "it is not a regular file but a pipe", false},
+        UnopenablePath{"CharacterDevice", [](const auto&) { return "/dev/null"s; },
+                       "it is not a regular file but a character device", false},
+        UnopenablePath{"SystemStateFile", [](const auto&) { return "/proc/version"s; },
+                       "it is not a regular file but a view of the system's state", false},
         UnopenablePath{"EmptyPath", [](const auto&) { return std::string(); }, "the path is empty", false},
         UnopenablePath{"NulInPath", [](const auto& f) { return f.File("a").string() + "\0b.pdf"s; },
                        "NUL byte", false},
@@ -213,7 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
                          fs::permissions(f.File("locked"), fs::perms::owner_read | fs::perms::owner_exec);
                          return f.File("locked/out.pdf").string();
                        },
-                       "Permission denied", true}),
+                       "Permission denied", true},
+        UnopenablePath{"ReadOnlyFolderWithWritableFile",
+                       [](const auto& f) {
+                         fs::create_directory(f.File("locked"));
+                         WriteFile(f.File("locked/out.pdf"), kOlderContent);
+                         fs::permissions(f.File("locked/out.pdf"), fs::perms::all);
+                         fs::permissions(f.File("locked"), fs::perms::all & ~(fs::perms::owner_write |
+                                                                                fs::perms::group_write |
+                                                                                fs::perms::others_write));
+                         return f.File("locked/out.pdf").string();
+                       },
+                       "the folder holding it must be writable too, as the new file is made there (Permission denied)", true}),
     CaseName<UnopenablePath>);
 
 // --- an older file and the temporary file ----------------------------------
@@ -270,6 +292,35 @@ TEST_F(OutputFileTest, SuccessReplacesTheOlderFileKeepingItsPermissions) {
   EXPECT_EQ(fs::status(path_).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"out.pdf"});
+}
+
+TEST_F(OutputFileTest, ReplacingASetUserIdFileGivesAPlainOne) {
+  WriteFile(path_, kOlderContent);
+  ASSERT_EQ(chmod(path_.c_str(), 04755), 0);
+  ASSERT_TRUE(pdftests::WriteOnePage(path_, 100.0, 100.0, [](PDF*, int) {}).completed);
+  struct stat status {};
+  ASSERT_EQ(stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
+  ASSERT_EQ(chmod(path_.c_str(), 03777), 0);
+  ASSERT_TRUE(pdftests::WriteOnePage(path_, 100.0, 100.0, [](PDF*, int) {}).completed);
+  ASSERT_EQ(stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0777u);
+}
+
+TEST_F(OutputFileTest, RootReplacingAnotherUsersFileKeepsItsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kGroup = 65534;  // nogroup
+  WriteFile(path_, kOlderContent);
+  ASSERT_EQ(chown(path_.c_str(), kNobody, kGroup), 0);
+  ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+  ASSERT_TRUE(pdftests::WriteOnePage(path_, 100.0, 100.0, [](PDF*, int) {}).completed);
+  struct stat status {};
+  ASSERT_EQ(stat(path_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, kNobody);
+  EXPECT_EQ(status.st_gid, kGroup);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(testsupport::ReadPdf(path_).pages.size(), 1u);
 }
 
 TEST_F(OutputFileTest, ALinkKeepsPointingAtTheReplacedFile) {

@@ -80,7 +80,9 @@ TEST_P(RefusalTest, FailureEndsTheTryBlockWithNumberNameAndMessage) {
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::Values(
     // Values
     RefusalCase{"PageTooNarrow", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, 2.0, 100.0, ""); },
-                kPdfErrorValue, "PDF_begin_page_ext", "page width 2 points lies outside 3 to 14400"},
+                kPdfErrorValue, "PDF_begin_page_ext", "page width 2 points (0.7056 mm) lies outside 3 to 14400 points (1.06 to 5080 mm)"},
+    RefusalCase{"PageOneMillimetreWide", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, 2.8346456692913384, 100.0, ""); },
+                kPdfErrorValue, "PDF_begin_page_ext", "The page width 2.8346 points (1 mm) lies outside"},
     RefusalCase{"PageTooHigh", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, 100.0, 14400.5, ""); },
                 kPdfErrorValue, "PDF_begin_page_ext", "page height 14400.5 points"},
     RefusalCase{"PageWidthNaN", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, kNaN, 100.0, ""); },
@@ -88,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::Values(
     RefusalCase{"PageHeightInfinite", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_page_ext(p, 100.0, kInf, ""); },
                 kPdfErrorValue, "PDF_begin_page_ext", "page height inf is not a finite number"},
     RefusalCase{"NegativeLineWidth", [](PDF* p, const std::string& f) { InPage(p, f); PDF_setlinewidth(p, -0.5); },
-                kPdfErrorValue, "PDF_setlinewidth", "line width -0.5 is negative"},
+                kPdfErrorValue, "PDF_setlinewidth", "line width -0.5 points (-0.1764 mm) is negative"},
     RefusalCase{"InfiniteLineWidth", [](PDF* p, const std::string& f) { InPage(p, f); PDF_setlinewidth(p, kInf); },
                 kPdfErrorValue, "PDF_setlinewidth", "line width inf is not a finite number"},
     RefusalCase{"MoveToInfinite", [](PDF* p, const std::string& f) { InPage(p, f); PDF_moveto(p, kInf, 0.0); },

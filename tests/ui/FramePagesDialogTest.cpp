@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <bit>
@@ -85,6 +86,9 @@ class FramePagesDialogTest : public QObject {
   void generateWritesTheTypedValues();
   void cancelInTheProgressDialogLeavesTheOlderFile();
   void generateClickedWhileTheCancelledRunEndsStartsNothing();
+  void escBeforeTheProgressDialogShowsCancels();
+  void closingTheWindowDuringARunCancelsAndThenCloses_data();
+  void closingTheWindowDuringARunCancelsAndThenCloses();
   void enterAndEscape_data();
   void enterAndEscape();
   void aboutBoxOpensFromTheContextMenu();
@@ -347,6 +351,53 @@ void FramePagesDialogTest::generateClickedWhileTheCancelledRunEndsStartsNothing(
   QCOMPARE(ReadAll(output), std::string("older file"));
   QCOMPARE(folder.FileNames(), std::vector<std::string>{"older.pdf"});
   QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void FramePagesDialogTest::escBeforeTheProgressDialogShowsCancels() {
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path output = folder.File("older.pdf");
+  std::ofstream(output, std::ios::binary) << "older file";
+  const auto dialog = OpenDialog();
+  dialog->SetProgressDelay(std::chrono::milliseconds(60000));  // never shows during this run
+  Field(*dialog, IDC_OUTPUT_FILE)->setText(QString::fromStdString(output.string()));
+  Field(*dialog, IDC_PAGE_COUNT)->setText("2000000");
+
+  QTimer::singleShot(200, dialog.get(), [&] { QTest::keyClick(Field(*dialog, IDC_PAGE_COUNT), Qt::Key_Escape); });
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+
+  QVERIFY(catcher.Messages().empty());  // cancelled: nothing to report
+  QCOMPARE(ReadAll(output), std::string("older file"));
+  QCOMPARE(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+  QVERIFY(dialog->isVisible());  // Esc cancelled the run, not the window
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void FramePagesDialogTest::closingTheWindowDuringARunCancelsAndThenCloses_data() {
+  QTest::addColumn<int>("progressDelayMs");
+  QTest::newRow("before the progress dialog shows") << 60000;
+  QTest::newRow("while the progress dialog shows") << 0;
+}
+
+void FramePagesDialogTest::closingTheWindowDuringARunCancelsAndThenCloses() {
+  QFETCH(int, progressDelayMs);
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path output = folder.File("older.pdf");
+  std::ofstream(output, std::ios::binary) << "older file";
+  const auto dialog = OpenDialog();
+  dialog->SetProgressDelay(std::chrono::milliseconds(progressDelayMs));
+  Field(*dialog, IDC_OUTPUT_FILE)->setText(QString::fromStdString(output.string()));
+  Field(*dialog, IDC_PAGE_COUNT)->setText("2000000");
+
+  QTimer::singleShot(200, dialog.get(), [&] { dialog->close(); });
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+
+  QCOMPARE(ReadAll(output), std::string("older file"));
+  QCOMPARE(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+  QVERIFY(catcher.Messages().empty());
+  // The close request is carried out once the run has stopped.
+  QTRY_VERIFY(!dialog->isVisible());
 }
 
 void FramePagesDialogTest::enterAndEscape_data() {
