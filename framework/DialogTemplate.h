@@ -47,6 +47,8 @@ struct DluRect {
 inline constexpr int kNoId = -1;
 // The OK button's number in every template; both backends end a dialog on it.
 inline constexpr int kOkButtonId = 1;
+// The Cancel button's number: Esc and the close box end a dialog with it too.
+inline constexpr int kCancelButtonId = 2;
 
 struct ControlTemplate {
   ControlKind kind = ControlKind::Label;

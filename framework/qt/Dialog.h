@@ -18,7 +18,7 @@ class DataExchange;
 
 // Results of a modal run, with their classic values.
 inline constexpr int IDOK = kOkButtonId;
-inline constexpr int IDCANCEL = 2;
+inline constexpr int IDCANCEL = kCancelButtonId;
 
 // A dialog made from a template: controls found by id, values moved by the data
 // exchange, OK on Enter (unless a default push button takes it), Cancel on Esc

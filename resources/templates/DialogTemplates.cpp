@@ -109,8 +109,8 @@ const framework::DialogTemplate& PrintMarksTemplate() {
           {ControlKind::AutoCheckBox, IDC_MARK_SCALE, "100 mm scale bars", {7, 116, 140, 10}},
           {ControlKind::AutoCheckBox, IDC_MARK_INFO, "Info line", {7, 130, 140, 10}},
           {ControlKind::AutoCheckBox, IDC_ACTUAL_SIZE, "Print at actual size", {7, 144, 140, 10}},
-          {ControlKind::DefaultPushButton, framework::IDOK, "OK", {89, 158, 50, 14}},
-          {ControlKind::PushButton, framework::IDCANCEL, "Cancel", {143, 158, 50, 14}},
+          {ControlKind::DefaultPushButton, framework::kOkButtonId, "OK", {89, 158, 50, 14}},
+          {ControlKind::PushButton, framework::kCancelButtonId, "Cancel", {143, 158, 50, 14}},
       }};
   return marks;
 }
