@@ -3,10 +3,13 @@
 #include <CLI/App.hpp>
 #include <CLI/Config.hpp>
 #include <CLI/Formatter.hpp>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <system_error>
@@ -58,6 +61,15 @@ class NamingTheFile final : public MessageBoxService {
 extern "C" void EndOnBrokenPipe(int) { _exit(kExitWriteFailed); }
 #endif
 
+// In English whatever the locale, like the sentence around it and the library's own reasons.
+std::string SystemReason(int error) {
+#ifndef _WIN32
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
+  if (classic != nullptr) return strerror_l(error, classic);
+#endif
+  return std::generic_category().message(error);
+}
+
 // A default path in a TMPDIR that cannot take files: say that TMPDIR is the cause.
 std::string UnusableTemporaryFolder(const std::string& outputPath) {
   const char* tmpdir = std::getenv("TMPDIR");
@@ -73,7 +85,7 @@ std::string UnusableTemporaryFolder(const std::string& outputPath) {
   }
   if (error == 0) return {};
   return "TMPDIR is '" + std::string(tmpdir) + "', which is not a folder a file can be written to (" +
-         std::generic_category().message(error) + "); set TMPDIR to one, or give the file with -o PATH.";
+         SystemReason(error) + "); set TMPDIR to one, or give the file with -o PATH.";
 }
 
 }  // namespace

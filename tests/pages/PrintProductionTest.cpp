@@ -18,6 +18,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "ClassicLocale.h"
 #include "ExternalTools.h"
 #include "PageSetup.h"
 #include "PdfReadBack.h"
@@ -132,6 +133,8 @@ struct FileFacts {
 };
 
 FileFacts ReadFacts(const fs::path& file) {
+  // libqpdf reads a real's digits with the C library, which follows the process's locale.
+  const testsupport::ClassicLocale classic;
   QPDF pdf;
   pdf.setAttemptRecovery(false);
   pdf.processFile(file.string().c_str());
