@@ -80,7 +80,7 @@ Document::Document(std::string path, std::uint64_t firstOffset, std::optional<st
 }
 
 void Document::Emit(std::string_view bytes) {
-  if (Pdfx()) contentHash_.Add(bytes);
+  if (Pdfx()) contentSummary_.Add(bytes);
   file_.Write(bytes);
 }
 
@@ -356,20 +356,24 @@ void Document::Finish() {
   }
   for (std::size_t level = 0; level < openNodes_.size(); ++level) WriteNode(level);
 
-  // PDF/X: the identifier comes from everything written so far and what the
-  // information entries and the date add, so equal input gives an equal file.
+  // PDF/X: the identifier is an MD5 of a summary of everything written so far,
+  // the information entries and the date, so equal input gives an equal file.
   std::string fileId;
   std::uint64_t metadata = 0;
   std::uint64_t outputIntent = 0;
   if (Pdfx()) {
+    Md5 hash;
+    const std::uint64_t summary = contentSummary_.Finish();
+    for (int shift = 0; shift < 64; shift += 8) hash.Add(std::string(1, static_cast<char>((summary >> shift) & 0xFF)));
+    hash.Add(std::to_string(contentSummary_.Size()));
     for (const auto& [key, value] : info_) {
-      contentHash_.Add(key);
-      contentHash_.Add(std::string_view("\0", 1));
-      contentHash_.Add(value);
-      contentHash_.Add(std::string_view("\0", 1));
+      hash.Add(key);
+      hash.Add(std::string_view("\0", 1));
+      hash.Add(value);
+      hash.Add(std::string_view("\0", 1));
     }
-    contentHash_.Add(PdfDate(*pdfxDate_));
-    const Md5::Digest digest = contentHash_.Finish();
+    hash.Add(PdfDate(*pdfxDate_));
+    const Md5::Digest digest = hash.Finish();
     fileId.assign(reinterpret_cast<const char*>(digest.data()), digest.size());
     metadata = NewObjectNumber();
     outputIntent = NewObjectNumber();

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ContentSummary.h"
 #include "Md5.h"
 #include "OpenTypeFont.h"
 #include "OptionList.h"
@@ -117,7 +118,7 @@ class Document {
   bool printScalingNone_ = false;
   const OpenTypeFont* embeddedFont_ = nullptr;
   std::optional<std::int64_t> pdfxDate_;
-  Md5 contentHash_;  // PDF/X: every byte before the last objects, for the file's identifier
+  ContentSummary contentSummary_;  // PDF/X: every byte before the last objects, for the file's identifier
 };
 
 }  // namespace varnholt::pdf

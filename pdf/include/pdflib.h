@@ -78,8 +78,9 @@ void PDF_set_parameter(PDF* p, const char* key, const char* value);
 // len bytes) and opens the document. Options: "viewerpreferences
 // {printscaling none}" asks viewers' print dialogs for 100 % (makes the file
 // PDF 1.6); "pdfx PDF/X-4" writes a PDF/X-4 file: version 1.6, a trailer /ID
-// from an MD5 of the content, the information entries CreationDate, ModDate,
-// Trapped /False and GTS_PDFXVersion, the same values in an XMP metadata
+// (an MD5 over a summary of the content, the information and the date), the
+// information entries CreationDate, ModDate, Trapped /False and
+// GTS_PDFXVersion, the same values in an XMP metadata
 // stream, and an output intent for FOGRA39 with its CMYK profile. Its dates
 // are SOURCE_DATE_EPOCH when set (anything but a whole number of seconds is a
 // kPdfErrorValue failure naming it), else the current time. In this mode

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "ContentSummary.h"
 #include "Failure.h"
 #include "FontMetrics.h"
 #include "LibraryRun.h"
@@ -58,6 +59,30 @@ TEST(Md5Test, GivesTheDigestsOfRfc1321) {
     }
     EXPECT_EQ(Hex(pieces.Finish()), digest) << text;
   }
+}
+
+// The summary sees every byte wherever the pieces end, and the count of bytes.
+TEST(ContentSummaryTest, FollowsEveryByteNotHowTheyArrive) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += static_cast<char>(i * 7 % 251);
+  ContentSummary whole;
+  whole.Add(text);
+  ContentSummary pieces;
+  for (std::size_t at = 0, step = 1; at < text.size(); at += step, step = step % 13 + 1) {
+    pieces.Add(std::string_view(text).substr(at, step));
+  }
+  EXPECT_EQ(whole.Finish(), pieces.Finish());
+  for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{500}, text.size() - 1}) {
+    std::string changed = text;
+    changed[at] = static_cast<char>(changed[at] ^ 1);
+    ContentSummary other;
+    other.Add(changed);
+    EXPECT_NE(other.Finish(), whole.Finish()) << at;
+  }
+  ContentSummary longer;  // a zero byte more, which the last word's padding alone would not show
+  longer.Add(text);
+  longer.Add(std::string_view("\0", 1));
+  EXPECT_NE(longer.Finish(), whole.Finish());
 }
 
 // Epochs around leap days, the turn of centuries and the last second a four-digit year holds.
