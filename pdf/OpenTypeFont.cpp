@@ -268,6 +268,8 @@ OpenTypeFont ReadOpenTypeFont(const std::string& path, std::string_view provided
     why = "there is no such file";
   } else if (status.type() == std::filesystem::file_type::directory) {
     why = "it is a folder";
+  } else if (status.type() != std::filesystem::file_type::regular) {
+    why = "it is not a regular file";  // a device or pipe could be read forever
   }
   std::ifstream in;
   if (why.empty()) {

@@ -245,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::Values(
                 "The font file '/no/such/folder/Nimbus Sans.otf' cannot be read: there is no such file. It comes with the Debian package fonts-urw-base35"},
     RefusalCase{"FontFileIsAFolder", [](PDF* p, const std::string& f) { InBareDocument(p, f, ""); PDF_load_font(p, "NimbusSans-Bold", 0, "host", "fontfile {/tmp}"); },
                 kPdfErrorFile, "PDF_load_font", "'/tmp' cannot be read: it is a folder"},
+    RefusalCase{"FontFileIsADevice", [](PDF* p, const std::string& f) { InBareDocument(p, f, ""); PDF_load_font(p, "NimbusSans-Bold", 0, "host", "fontfile {/dev/zero}"); },
+                kPdfErrorFile, "PDF_load_font", "'/dev/zero' cannot be read: it is not a regular file"},
     RefusalCase{"FontFileNotOpenType", [](PDF* p, const std::string& f) {
                   InBareDocument(p, f, ""); PDF_load_font(p, "NimbusSans-Bold", 0, "host", "fontfile {/usr/share/fonts/type1/urw-base35/NimbusSans-Bold.afm}"); },
                 kPdfErrorValue, "PDF_load_font", "NimbusSans-Bold.afm' cannot be embedded: it is not an OpenType font with CFF outlines"},
