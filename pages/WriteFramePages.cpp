@@ -134,8 +134,6 @@ ProductionLayout MakeProductionLayout(const PageSetup& setup, const PageLayout& 
                           page.innerRight, page.innerTop);
 }
 
-// The page with what print production adds: its content in trim coordinates
-// under one translation, the marks' template, the info line.
 // The font of the print production pages: the standard Helvetica-Bold, or
 // for PDF/X its embedded twin NimbusSans-Bold, which has the same widths.
 struct PageFont {
@@ -149,6 +147,8 @@ struct PageFont {
   std::string options;
 };
 
+// The page with what print production adds: its content in trim coordinates
+// under one translation, the marks' template, the info line.
 void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& production, const PageFont& pageFont,
                         int marks, const char* pageLine, std::int64_t n, std::int64_t pageCount) {
   PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
