@@ -10,6 +10,7 @@ void PrintSettings::ApplyTo(PageSetup& setup) const {
   setup.boxes = boxes != 0;
   setup.marks = {trim != 0, registration != 0, ladders != 0, centre != 0, scale != 0, info != 0};
   setup.actualSize = actualSize != 0;
+  setup.pdfx = pdfx != 0;
   if (setup.marks.Any()) setup.slug = slug;
 }
 
@@ -27,4 +28,5 @@ void CPrintMarksDialog::DoDataExchange(framework::DataExchange& exchange) {
   exchange.Check(IDC_MARK_SCALE, settings_.scale);
   exchange.Check(IDC_MARK_INFO, settings_.info);
   exchange.Check(IDC_ACTUAL_SIZE, settings_.actualSize);
+  exchange.Check(IDC_PDFX, settings_.pdfx);
 }

@@ -17,13 +17,14 @@ struct PrintSettings {
   std::int32_t scale = 0;
   std::int32_t info = 0;
   std::int32_t actualSize = 0;
+  std::int32_t pdfx = 0;
 
   // Puts the settings into setup; all off leaves it as it was.
   void ApplyTo(PageSetup& setup) const;
 };
 
 // Dialog 103, "Print marks and boxes": bleed and slug read like the main
-// window's fields, a check box for the boxes, each mark and actual size.
+// window's fields, a check box for the boxes, each mark, actual size and PDF/X-4.
 class CPrintMarksDialog : public framework::Dialog {
   Q_OBJECT
 
