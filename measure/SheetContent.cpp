@@ -352,7 +352,13 @@ class Interpreter {
   // --- paths ---------------------------------------------------------------
 
   void MoveTo(Point p) {
-    path_.push_back(Subpath{});
+    // A subpath that can no longer be a frame gives its place to the next, so
+    // a path of millions of moves holds one, not millions.
+    if (path_.empty() || (path_.back().points.size() > 1 && path_.back().usable)) path_.emplace_back();
+    Subpath& subpath = path_.back();
+    subpath.points.clear();
+    subpath.closed = false;
+    subpath.usable = true;
     AddPoint(state_.ctm.Apply(p));
   }
 
@@ -427,7 +433,8 @@ class Interpreter {
   }
 
   void Show(const std::string& bytes) {
-    const std::string text = state_.text.font ? state_.text.font->Decode(bytes) : FontText().Decode(bytes);
+    static const FontText kNoFont;
+    const std::string text = (state_.text.font ? *state_.text.font : kNoFont).Decode(bytes);
     if (!positioned_ && lineOpen_) {
       Append(text);
       return;
@@ -469,7 +476,9 @@ class Interpreter {
 
   void Append(const std::string& text) {
     current_.text += text;
-    Trim();
+    // Cut only once twice the tail has gathered: cutting after every piece
+    // moved the whole tail for each short show, millions of times on a long line.
+    if (current_.text.size() > 2 * kTextLineTail) Trim();
   }
 
   void Trim() {
@@ -479,6 +488,7 @@ class Interpreter {
   void CloseLine() {
     if (!lineOpen_) return;
     lineOpen_ = false;
+    Trim();
     out_.lines.push_back(std::move(current_));
     current_ = TextLine{};
     CheckShapes();
@@ -506,15 +516,14 @@ class Interpreter {
     if (forms_.size() >= static_cast<std::size_t>(limits_.formDepth)) {
       throw ContentRefused("Form XObjects nested deeper than " + std::to_string(limits_.formDepth) + " levels");
     }
-    std::string content;
     const std::size_t left = limits_.contentBytesPerSheet - std::min(bytes_, limits_.contentBytesPerSheet);
-    const StreamRead read = AppendStreamBytes(xobject, left, content);
-    if (read == StreamRead::TooLarge) RefuseBytes();
-    if (read == StreamRead::Undecodable) {
+    const std::shared_ptr<const std::string> content = FormContent(xobject, left);
+    if (!content) {
       Note("Form XObject " + id.unparse(' ') + " R cannot be decoded: skipped");
       return;
     }
-    bytes_ += content.size();
+    if (content->size() > left) RefuseBytes();
+    bytes_ += content->size();
 
     Matrix matrix;
     QPDFObjectHandle m = dictionary.getKey("/Matrix");
@@ -534,13 +543,29 @@ class Interpreter {
     const Matrix textMatrix = textMatrix_, lineMatrix = lineMatrix_;
     const bool positioned = positioned_;
     forms_.push_back(id);
-    Interpret(formResources, id, content);
+    Interpret(formResources, id, *content);
     forms_.pop_back();
     textMatrix_ = textMatrix;
     lineMatrix_ = lineMatrix;
     positioned_ = positioned;
     stateBase_ = outerBase;
     RestoreTo(saved_.size() - 1);
+  }
+
+  // A form's decoded content, decoded once however often it is drawn; null
+  // when it cannot be decoded. Refuses it when it holds more than `left` bytes.
+  std::shared_ptr<const std::string> FormContent(QPDFObjectHandle xobject, std::size_t left) {
+    const QPDFObjGen id = xobject.getObjGen();
+    const auto found = formContents_.find(id);
+    if (found != formContents_.end()) return found->second;
+    auto content = std::make_shared<std::string>();
+    const StreamRead read = AppendStreamBytes(xobject, left, *content);
+    if (read == StreamRead::TooLarge) RefuseBytes();
+    std::shared_ptr<const std::string> kept;
+    if (read == StreamRead::Ok) kept = std::move(content);
+    // A direct stream has no number to know it again by.
+    if (id.isIndirect()) formContents_.emplace(id, kept);
+    return kept;
   }
 
   Limits limits_;
@@ -557,6 +582,7 @@ class Interpreter {
   bool lineOpen_ = false;
   std::vector<QPDFObjGen> forms_;
   std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const FontText>> fonts_;
+  std::map<QPDFObjGen, std::shared_ptr<const std::string>> formContents_;
 };
 
 }  // namespace
