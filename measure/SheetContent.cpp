@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "FontText.h"
@@ -351,58 +352,73 @@ class Interpreter {
 
   // --- paths ---------------------------------------------------------------
 
+  // Each subpath is judged when the next starts, and only the corners of those
+  // that can be frames are kept: a path of millions of rectangles that is only
+  // filled held all their points before.
   void MoveTo(Point p) {
-    // A subpath that can no longer be a frame gives its place to the next, so
-    // a path of millions of moves holds one, not millions.
-    if (path_.empty() || (path_.back().points.size() > 1 && path_.back().usable)) path_.emplace_back();
-    Subpath& subpath = path_.back();
-    subpath.points.clear();
-    subpath.closed = false;
-    subpath.usable = true;
+    FinishSubpath();
+    subpath_.emplace();
     AddPoint(state_.ctm.Apply(p));
   }
 
   void LineTo(Point p, bool straight) {
-    if (path_.empty()) return;  // no current point: not a valid path
-    if (path_.back().closed) {  // after h the subpath starts again at its first point
+    if (!subpath_) return;  // no current point: not a valid path
+    if (subpath_->closed) {  // after h the subpath starts again at its first point
       Subpath next;
-      next.points.push_back(path_.back().points.empty() ? Point{} : path_.back().points.front());
-      next.usable = path_.back().usable;
-      path_.push_back(std::move(next));
+      next.points.push_back(subpath_->points.empty() ? Point{} : subpath_->points.front());
+      next.usable = subpath_->usable;
+      FinishSubpath();
+      subpath_ = std::move(next);
     }
-    if (!straight) path_.back().usable = false;
+    if (!straight) subpath_->usable = false;
     AddPoint(state_.ctm.Apply(p));
   }
 
   void AddPoint(Point p) {
-    Subpath& subpath = path_.back();
+    Subpath& subpath = *subpath_;
     if (!IsFinite(p) || subpath.points.size() >= kMostSubpathPoints) subpath.usable = false;
     if (subpath.usable) subpath.points.push_back(p);
   }
 
   void ClosePath() {
-    if (!path_.empty()) path_.back().closed = true;
+    if (subpath_) subpath_->closed = true;
+  }
+
+  void FinishSubpath() {
+    if (!subpath_) return;
+    std::array<Point, 4> corners;
+    if (FourCorners(*subpath_, corners)) {
+      // More than a sheet may keep: a stroke would be refused, a fill keeps none.
+      if (framed_.size() < limits_.shapesPerSheet) {
+        framed_.push_back(corners);
+      } else {
+        tooManyFramed_ = true;
+      }
+    }
+    subpath_.reset();
   }
 
   void Paint(bool stroke) {
+    FinishSubpath();
+    if (stroke && tooManyFramed_) RefuseShapes();
     if (stroke) {
-      for (const Subpath& subpath : path_) {
-        Outline outline;
-        if (!FourCorners(subpath, outline.corners)) continue;
+      for (const auto& corners : framed_) {
         CloseLine();
-        outline.order = order_++;
-        out_.outlines.push_back(outline);
+        out_.outlines.push_back(Outline{corners, order_++});
         CheckShapes();
       }
     }
-    path_.clear();
+    framed_.clear();
+    tooManyFramed_ = false;
   }
 
   void CheckShapes() const {
-    if (out_.outlines.size() + out_.lines.size() > limits_.shapesPerSheet) {
-      throw ContentRefused("more than " + std::to_string(limits_.shapesPerSheet) +
-                           " stroked four-sided outlines and text lines");
-    }
+    if (out_.outlines.size() + out_.lines.size() > limits_.shapesPerSheet) RefuseShapes();
+  }
+
+  [[noreturn]] void RefuseShapes() const {
+    throw ContentRefused("more than " + std::to_string(limits_.shapesPerSheet) +
+                         " stroked four-sided outlines and text lines");
   }
 
   // --- text ----------------------------------------------------------------
@@ -575,7 +591,9 @@ class Interpreter {
   GraphicsState state_;
   std::vector<GraphicsState> saved_;
   std::size_t stateBase_ = 0;  // Q below this depth belongs to an outer content stream: ignored
-  std::vector<Subpath> path_;
+  std::optional<Subpath> subpath_;              // the one being drawn
+  std::vector<std::array<Point, 4>> framed_;  // the path's finished subpaths that can be frames
+  bool tooManyFramed_ = false;
   Matrix textMatrix_, lineMatrix_;
   bool positioned_ = true;
   TextLine current_;
