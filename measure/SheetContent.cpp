@@ -126,7 +126,7 @@ class Interpreter {
     }
   }
 
-  void Interpret(QPDFObjectHandle resources, QPDFObjGen owner, const std::string& content) {
+  void Interpret(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& content) {
     TokenReader reader(content, limits_.tokenBytes);
     std::vector<Operand> operands;
     int arrayDepth = 0;
@@ -239,7 +239,7 @@ class Interpreter {
     return !operands.empty() && operands.back().kind == kind ? &operands.back() : nullptr;
   }
 
-  void Execute(const std::string& op, const std::vector<Operand>& operands, QPDFObjectHandle resources,
+  void Execute(const std::string& op, const std::vector<Operand>& operands, QPDFObjectHandle& resources,
                QPDFObjGen owner) {
     double v[6];
     if (op.size() == 1) {
@@ -431,7 +431,7 @@ class Interpreter {
 
   void NextLine() { MoveText(0.0, -state_.text.leading); }
 
-  std::shared_ptr<const FontText> Font(QPDFObjectHandle resources, QPDFObjGen owner, const std::string& name) {
+  std::shared_ptr<const FontText> Font(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& name) {
     const auto key = std::make_pair(owner, name);
     const auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
@@ -512,7 +512,7 @@ class Interpreter {
 
   // --- XObjects --------------------------------------------------------------
 
-  void Draw(QPDFObjectHandle resources, const std::string& name) {
+  void Draw(QPDFObjectHandle& resources, const std::string& name) {
     if (!resources.isDictionary()) return;
     QPDFObjectHandle xobjects = resources.getKey("/XObject");
     if (!xobjects.isDictionary()) return;
