@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "StreamBytes.h"
@@ -35,7 +36,7 @@ std::string GlyphNameText(const std::string& name) {
 }
 
 // Hex string bytes (as the tokenizer decoded them) as a big-endian number.
-bool CodeFromBytes(const std::string& bytes, std::uint32_t& code) {
+bool CodeFromBytes(std::string_view bytes, std::uint32_t& code) {
   if (bytes.empty() || bytes.size() > 4) return false;
   code = 0;
   for (const char c : bytes) code = (code << 8) | static_cast<unsigned char>(c);
@@ -98,12 +99,13 @@ void FontText::ReadDifferences(QPDFObjectHandle encoding) {
   if (!encoding.isDictionary()) return;
   QPDFObjectHandle differences = encoding.getKey("/Differences");
   if (!differences.isArray()) return;
+  differences_.resize(256);
   long long code = 0;
   for (auto item : differences.aitems()) {
     if (item.isInteger()) {
       code = item.getIntValue();
     } else if (item.isName()) {
-      if (code >= 0 && code < 256) differences_[code] = GlyphNameText(item.getName().substr(1));
+      if (code >= 0 && code < 256) differences_[static_cast<std::size_t>(code)] = GlyphNameText(item.getName().substr(1));
       ++code;
     }
   }
@@ -184,7 +186,7 @@ void FontText::ReadToUnicode(QPDFObjectHandle stream, std::size_t limit) {
 int FontText::CodeLength(const std::string& bytes, std::size_t at) const {
   for (int length = 1; length <= 4 && at + static_cast<std::size_t>(length) <= bytes.size(); ++length) {
     std::uint32_t code = 0;
-    CodeFromBytes(bytes.substr(at, static_cast<std::size_t>(length)), code);
+    CodeFromBytes(std::string_view(bytes).substr(at, static_cast<std::size_t>(length)), code);
     for (const CodeRange& range : codeSpace_) {
       if (range.length == length && code >= range.lo && code <= range.hi) return length;
     }
@@ -219,10 +221,10 @@ std::string FontText::Decode(const std::string& bytes) const {
     const int length = CodeLength(bytes, at);
     const std::size_t take = std::min(bytes.size() - at, static_cast<std::size_t>(length));
     std::uint32_t code = 0;
-    CodeFromBytes(bytes.substr(at, take), code);
+    CodeFromBytes(std::string_view(bytes).substr(at, take), code);
     at += take;
     if (Lookup(code, static_cast<int>(take), out)) continue;
-    if (take == 1 && !differences_[code].empty()) {
+    if (take == 1 && !differences_.empty() && !differences_[code].empty()) {
       out += differences_[code];
     } else if (take == 1) {
       AppendUtf8(code, out);  // WinAnsi and Latin-1 agree on everything the lines use

@@ -46,7 +46,9 @@ class FontText {
   std::size_t bytesRead_ = 0;
   std::vector<CodeRange> codeSpace_;
   std::vector<Mapping> mappings_;
-  std::string differences_[256];  // UTF-8 per code; empty: the byte itself
+  // UTF-8 per code, an empty one for the byte itself; no entries at all for a
+  // font without /Differences, so a font made for each new name stays cheap.
+  std::vector<std::string> differences_;
 };
 
 // UTF-16 code units as UTF-8, pairs of surrogates joined, lone ones as U+FFFD.

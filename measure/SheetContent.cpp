@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "FontText.h"
@@ -125,7 +126,7 @@ class Interpreter {
     }
   }
 
-  void Interpret(QPDFObjectHandle resources, QPDFObjGen owner, const std::string& content) {
+  void Interpret(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& content) {
     TokenReader reader(content, limits_.tokenBytes);
     std::vector<Operand> operands;
     int arrayDepth = 0;
@@ -238,7 +239,7 @@ class Interpreter {
     return !operands.empty() && operands.back().kind == kind ? &operands.back() : nullptr;
   }
 
-  void Execute(const std::string& op, const std::vector<Operand>& operands, QPDFObjectHandle resources,
+  void Execute(const std::string& op, const std::vector<Operand>& operands, QPDFObjectHandle& resources,
                QPDFObjGen owner) {
     double v[6];
     if (op.size() == 1) {
@@ -351,52 +352,73 @@ class Interpreter {
 
   // --- paths ---------------------------------------------------------------
 
+  // Each subpath is judged when the next starts, and only the corners of those
+  // that can be frames are kept: a path of millions of rectangles that is only
+  // filled held all their points before.
   void MoveTo(Point p) {
-    path_.push_back(Subpath{});
+    FinishSubpath();
+    subpath_.emplace();
     AddPoint(state_.ctm.Apply(p));
   }
 
   void LineTo(Point p, bool straight) {
-    if (path_.empty()) return;  // no current point: not a valid path
-    if (path_.back().closed) {  // after h the subpath starts again at its first point
+    if (!subpath_) return;  // no current point: not a valid path
+    if (subpath_->closed) {  // after h the subpath starts again at its first point
       Subpath next;
-      next.points.push_back(path_.back().points.empty() ? Point{} : path_.back().points.front());
-      next.usable = path_.back().usable;
-      path_.push_back(std::move(next));
+      next.points.push_back(subpath_->points.empty() ? Point{} : subpath_->points.front());
+      next.usable = subpath_->usable;
+      FinishSubpath();
+      subpath_ = std::move(next);
     }
-    if (!straight) path_.back().usable = false;
+    if (!straight) subpath_->usable = false;
     AddPoint(state_.ctm.Apply(p));
   }
 
   void AddPoint(Point p) {
-    Subpath& subpath = path_.back();
+    Subpath& subpath = *subpath_;
     if (!IsFinite(p) || subpath.points.size() >= kMostSubpathPoints) subpath.usable = false;
     if (subpath.usable) subpath.points.push_back(p);
   }
 
   void ClosePath() {
-    if (!path_.empty()) path_.back().closed = true;
+    if (subpath_) subpath_->closed = true;
+  }
+
+  void FinishSubpath() {
+    if (!subpath_) return;
+    std::array<Point, 4> corners;
+    if (FourCorners(*subpath_, corners)) {
+      // More than a sheet may keep: a stroke would be refused, a fill keeps none.
+      if (framed_.size() < limits_.shapesPerSheet) {
+        framed_.push_back(corners);
+      } else {
+        tooManyFramed_ = true;
+      }
+    }
+    subpath_.reset();
   }
 
   void Paint(bool stroke) {
+    FinishSubpath();
+    if (stroke && tooManyFramed_) RefuseShapes();
     if (stroke) {
-      for (const Subpath& subpath : path_) {
-        Outline outline;
-        if (!FourCorners(subpath, outline.corners)) continue;
+      for (const auto& corners : framed_) {
         CloseLine();
-        outline.order = order_++;
-        out_.outlines.push_back(outline);
+        out_.outlines.push_back(Outline{corners, order_++});
         CheckShapes();
       }
     }
-    path_.clear();
+    framed_.clear();
+    tooManyFramed_ = false;
   }
 
   void CheckShapes() const {
-    if (out_.outlines.size() + out_.lines.size() > limits_.shapesPerSheet) {
-      throw ContentRefused("more than " + std::to_string(limits_.shapesPerSheet) +
-                           " stroked four-sided outlines and text lines");
-    }
+    if (out_.outlines.size() + out_.lines.size() > limits_.shapesPerSheet) RefuseShapes();
+  }
+
+  [[noreturn]] void RefuseShapes() const {
+    throw ContentRefused("more than " + std::to_string(limits_.shapesPerSheet) +
+                         " stroked four-sided outlines and text lines");
   }
 
   // --- text ----------------------------------------------------------------
@@ -409,7 +431,7 @@ class Interpreter {
 
   void NextLine() { MoveText(0.0, -state_.text.leading); }
 
-  std::shared_ptr<const FontText> Font(QPDFObjectHandle resources, QPDFObjGen owner, const std::string& name) {
+  std::shared_ptr<const FontText> Font(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& name) {
     const auto key = std::make_pair(owner, name);
     const auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
@@ -427,7 +449,8 @@ class Interpreter {
   }
 
   void Show(const std::string& bytes) {
-    const std::string text = state_.text.font ? state_.text.font->Decode(bytes) : FontText().Decode(bytes);
+    static const FontText kNoFont;
+    const std::string text = (state_.text.font ? *state_.text.font : kNoFont).Decode(bytes);
     if (!positioned_ && lineOpen_) {
       Append(text);
       return;
@@ -469,7 +492,9 @@ class Interpreter {
 
   void Append(const std::string& text) {
     current_.text += text;
-    Trim();
+    // Cut only once twice the tail has gathered: cutting after every piece
+    // moved the whole tail for each short show, millions of times on a long line.
+    if (current_.text.size() > 2 * kTextLineTail) Trim();
   }
 
   void Trim() {
@@ -479,6 +504,7 @@ class Interpreter {
   void CloseLine() {
     if (!lineOpen_) return;
     lineOpen_ = false;
+    Trim();
     out_.lines.push_back(std::move(current_));
     current_ = TextLine{};
     CheckShapes();
@@ -486,7 +512,7 @@ class Interpreter {
 
   // --- XObjects --------------------------------------------------------------
 
-  void Draw(QPDFObjectHandle resources, const std::string& name) {
+  void Draw(QPDFObjectHandle& resources, const std::string& name) {
     if (!resources.isDictionary()) return;
     QPDFObjectHandle xobjects = resources.getKey("/XObject");
     if (!xobjects.isDictionary()) return;
@@ -506,15 +532,14 @@ class Interpreter {
     if (forms_.size() >= static_cast<std::size_t>(limits_.formDepth)) {
       throw ContentRefused("Form XObjects nested deeper than " + std::to_string(limits_.formDepth) + " levels");
     }
-    std::string content;
     const std::size_t left = limits_.contentBytesPerSheet - std::min(bytes_, limits_.contentBytesPerSheet);
-    const StreamRead read = AppendStreamBytes(xobject, left, content);
-    if (read == StreamRead::TooLarge) RefuseBytes();
-    if (read == StreamRead::Undecodable) {
+    const std::shared_ptr<const std::string> content = FormContent(xobject, left);
+    if (!content) {
       Note("Form XObject " + id.unparse(' ') + " R cannot be decoded: skipped");
       return;
     }
-    bytes_ += content.size();
+    if (content->size() > left) RefuseBytes();
+    bytes_ += content->size();
 
     Matrix matrix;
     QPDFObjectHandle m = dictionary.getKey("/Matrix");
@@ -534,13 +559,29 @@ class Interpreter {
     const Matrix textMatrix = textMatrix_, lineMatrix = lineMatrix_;
     const bool positioned = positioned_;
     forms_.push_back(id);
-    Interpret(formResources, id, content);
+    Interpret(formResources, id, *content);
     forms_.pop_back();
     textMatrix_ = textMatrix;
     lineMatrix_ = lineMatrix;
     positioned_ = positioned;
     stateBase_ = outerBase;
     RestoreTo(saved_.size() - 1);
+  }
+
+  // A form's decoded content, decoded once however often it is drawn; null
+  // when it cannot be decoded. Refuses it when it holds more than `left` bytes.
+  std::shared_ptr<const std::string> FormContent(QPDFObjectHandle xobject, std::size_t left) {
+    const QPDFObjGen id = xobject.getObjGen();
+    const auto found = formContents_.find(id);
+    if (found != formContents_.end()) return found->second;
+    auto content = std::make_shared<std::string>();
+    const StreamRead read = AppendStreamBytes(xobject, left, *content);
+    if (read == StreamRead::TooLarge) RefuseBytes();
+    std::shared_ptr<const std::string> kept;
+    if (read == StreamRead::Ok) kept = std::move(content);
+    // A direct stream has no number to know it again by.
+    if (id.isIndirect()) formContents_.emplace(id, kept);
+    return kept;
   }
 
   Limits limits_;
@@ -550,13 +591,16 @@ class Interpreter {
   GraphicsState state_;
   std::vector<GraphicsState> saved_;
   std::size_t stateBase_ = 0;  // Q below this depth belongs to an outer content stream: ignored
-  std::vector<Subpath> path_;
+  std::optional<Subpath> subpath_;              // the one being drawn
+  std::vector<std::array<Point, 4>> framed_;  // the path's finished subpaths that can be frames
+  bool tooManyFramed_ = false;
   Matrix textMatrix_, lineMatrix_;
   bool positioned_ = true;
   TextLine current_;
   bool lineOpen_ = false;
   std::vector<QPDFObjGen> forms_;
   std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const FontText>> fonts_;
+  std::map<QPDFObjGen, std::shared_ptr<const std::string>> formContents_;
 };
 
 }  // namespace

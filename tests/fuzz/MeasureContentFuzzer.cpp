@@ -30,33 +30,52 @@ std::vector<std::string> Parts(const std::uint8_t* data, std::size_t size) {
 
 bool InRange(double value, double low, double high) { return value >= low && value <= high; }
 
+// The sheet, built once: each input only replaces the five streams' data, so
+// a run spends its time in the interpreter rather than in making objects.
+struct Sheet {
+  QPDF pdf;
+  std::vector<QPDFObjectHandle> streams;  // the sheet's content, /X0 to /X2, the /ToUnicode map
+
+  Sheet() {
+    pdf.setSuppressWarnings(true);
+    pdf.emptyPDF();
+    auto resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    auto xobjects = QPDFObjectHandle::newDictionary();
+    const char* const matrices[] = {"[1 0 0 1 0 0]", "[0 1 -1 0 300 20]", "[0.5 0 0 -0.5 10 700]"};
+    QPDFObjectHandle content = pdf.newStream(std::string());
+    streams.push_back(content);
+    for (int i = 0; i < 3; ++i) {
+      QPDFObjectHandle form = pdf.newStream(std::string());
+      form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+      form.getDict().replaceKey("/Matrix", QPDFObjectHandle::parse(matrices[i]));
+      form.getDict().replaceKey("/Resources", resources);
+      xobjects.replaceKey("/X" + std::to_string(i), form);
+      streams.push_back(form);
+    }
+    auto font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>");
+    QPDFObjectHandle toUnicode = pdf.newStream(std::string());
+    font.replaceKey("/ToUnicode", toUnicode);
+    streams.push_back(toUnicode);
+    auto fonts = QPDFObjectHandle::newDictionary();
+    fonts.replaceKey("/F1", pdf.makeIndirectObject(font));
+    resources.replaceKey("/Font", fonts);
+    resources.replaceKey("/XObject", xobjects);
+    auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 800 900] /CropBox [5 0 800 880] /Rotate 90 >>");
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", content);
+    QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Sheet sheet;
   const std::vector<std::string> parts = Parts(data, size);
-  QPDF pdf;
-  pdf.setSuppressWarnings(true);
-  pdf.emptyPDF();
-  auto resources = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-  auto xobjects = QPDFObjectHandle::newDictionary();
-  const char* const matrices[] = {"[1 0 0 1 0 0]", "[0 1 -1 0 300 20]", "[0.5 0 0 -0.5 10 700]"};
-  for (int i = 0; i < 3; ++i) {
-    QPDFObjectHandle form = pdf.newStream(parts[static_cast<std::size_t>(i) + 1]);
-    form.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    form.getDict().replaceKey("/Matrix", QPDFObjectHandle::parse(matrices[i]));
-    form.getDict().replaceKey("/Resources", resources);
-    xobjects.replaceKey("/X" + std::to_string(i), form);
+  for (std::size_t i = 0; i < sheet.streams.size(); ++i) {
+    sheet.streams[i].replaceStreamData(parts[i], QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
   }
-  auto font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>");
-  font.replaceKey("/ToUnicode", pdf.newStream(parts[4]));
-  auto fonts = QPDFObjectHandle::newDictionary();
-  fonts.replaceKey("/F1", pdf.makeIndirectObject(font));
-  resources.replaceKey("/Font", fonts);
-  resources.replaceKey("/XObject", xobjects);
-  auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 800 900] /CropBox [5 0 800 880] /Rotate 90 >>");
-  page.replaceKey("/Resources", resources);
-  page.replaceKey("/Contents", pdf.newStream(parts[0]));
-  QPDFPageDocumentHelper(pdf).addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
+  QPDF& pdf = sheet.pdf;
 
   // Small limits keep every input fast; the limits themselves are what is tested.
   measure::Limits limits;

@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"non_finite_matrix", kHuge + " 0 0 " + kHuge + " 0 0 cm 10 0 0 10 0 0 cm 10 20 200 100 re S", 0},
         PathCase{"singular_matrix", "0 0 0 0 0 0 cm 10 20 200 100 re S", 0},
         PathCase{"lineto_without_moveto_then_a_frame", "5 5 l S 10 20 200 100 re S", 1},
+        PathCase{"lone_moves_and_a_curve_before_a_frame",
+                 Repeat("5 5 m ", 10) + "0 0 m 1 1 2 2 3 3 c 7 7 m 10 20 200 100 re S", 1},
+        PathCase{"a_lone_move_after_a_closed_frame", "10 20 200 100 re 5 5 m S", 1},
         PathCase{"bad_tokens_around", "} ) 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 10 20 200 100 re S", 1}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -186,6 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"subset_codes_through_ToUnicode", "BT /F1 10 Tf 1 1 Td <0102030405060407> Tj ET",
                  {"Pagh 3h\xF0\x9F\x98\x80"}, kSubsetCMap},
         TextCase{"no_font", "BT 100 400 Td (Page 2) Tj ET", {}, ""},
+        TextCase{"a_long_line_keeps_its_tail",
+                 "BT /F1 10 Tf 1 1 Td " + Repeat("(x) Tj ", 10'000) + "( Page 3) Tj ET",
+                 {std::string(measure::kTextLineTail - 7, 'x') + " Page 3"}, ""},
         TextCase{"non_finite_text_matrix", "BT /F1 10 Tf " + kHuge + " 0 0 " + kHuge + " " + kHuge + " 0 Tm (Page 2) Tj ET", {}, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -265,6 +271,9 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"q_without_Q", {Repeat("q ", 1001), {}, {}}, "graphics states (q) nested deeper than 1000"},
         HostileCase{"Q_without_q", {Repeat("Q ", 1000), {}, {}}, ""},
         HostileCase{"too_many_outlines", {Repeat("0 0 1 1 re S ", 1001), {}, {}}, "more than 1000 stroked four-sided outlines"},
+        HostileCase{"too_many_outlines_in_one_path", {Repeat("0 0 1 1 re ", 1001) + "S", {}, {}},
+                    "more than 1000 stroked four-sided outlines"},
+        HostileCase{"many_rectangles_in_one_filled_path", {Repeat("0 0 1 1 re ", 5000) + "f", {}, {}}, ""},
         HostileCase{"content_too_large", {std::string(2u << 20, ' '), {}, {}}, "bytes of decoded content"},
         HostileCase{"form_content_too_large", {Repeat("/X0 Do ", 8), {std::string(200'000, ' ')}, {}},
                     "bytes of decoded content"},
