@@ -72,6 +72,24 @@ TEST_P(WindowsOutputTest, WritesTheSameBytesAsOnLinux) {
   EXPECT_EQ(std::distance(fs::directory_iterator(windowsFolder), fs::directory_iterator()), 1);
 }
 
+// "-o -": the PDF's bytes pass standard output untranslated (no LF becomes CR LF).
+TEST_P(WindowsOutputTest, WritesTheSameBytesToStandardOutput) {
+  std::vector<std::string> linuxRun{FRAMEPAGES_PATH, "-o", "-"};
+  std::vector<std::string> windowsRun{"wine", windowsFramePages_.string(), "-o", "-"};
+  for (const std::string& flag : GetParam().flags) {
+    linuxRun.push_back(flag);
+    windowsRun.push_back(flag);
+  }
+  const auto linux = testsupport::RunProgram(linuxRun);
+  const auto windows = testsupport::RunProgram(windowsRun);
+
+  ASSERT_EQ(linux.exitStatus, 0) << linux.standardError;
+  ASSERT_EQ(windows.exitStatus, 0) << windows.standardError;
+  ASSERT_EQ(linux.standardOutput.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(windows.standardOutput.size(), linux.standardOutput.size());
+  EXPECT_TRUE(windows.standardOutput == linux.standardOutput) << "the bytes differ";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Flags, WindowsOutputTest,
     testing::Values(SameFlags{"Defaults", {}},
