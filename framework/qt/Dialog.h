@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DialogBuilder.h"
+#include "DataExchange.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "MessageBoxes.h"
@@ -14,7 +15,10 @@ class QPushButton;
 
 namespace framework {
 
-class DataExchange;
+
+// What owns a dialog, and an icon as the windows use it, on this backend.
+using ParentWindow = QWidget*;
+using Icon = QIcon;
 
 // Results of a modal run, with their classic values.
 inline constexpr int IDOK = kOkButtonId;
@@ -23,7 +27,7 @@ inline constexpr int IDCANCEL = kCancelButtonId;
 // A dialog made from a template: controls found by id, values moved by the data
 // exchange, OK on Enter (unless a default push button takes it), Cancel on Esc
 // and on the close box, and a message box of its own.
-class Dialog : public QDialog {
+class Dialog : public QDialog, public DialogFields {
   Q_OBJECT
 
  public:
@@ -46,7 +50,7 @@ class Dialog : public QDialog {
   const DialogTemplate& Template() const { return template_; }
   const DialogUnits& Units() const { return units_; }
   int HelpContext() const { return HelpContextOf(template_); }
-  MessageBoxService& Messages() { return messages_; }
+  MessageBoxService& Messages() override { return messages_; }
 
   // Runs the data exchange: toward the controls, or from them with validation.
   // False when a field did not parse (the user has been told).
@@ -70,6 +74,16 @@ class Dialog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The data exchange's view of the controls (DialogFields.cpp).
+  bool HasEditField(int id) const override;
+  bool HasCheckBox(int id) const override;
+  std::string FieldText(int id, std::size_t maxCharacters) const override;
+  void SetFieldText(int id, const std::string& utf8) override;
+  std::int32_t CheckState(int id) const override;
+  void SetCheckState(int id, std::int32_t state) override;
+  void FocusAndSelect(int id) override;
+  void BindControl(int id, ThemedPushButton& object) override;
+
   void Initialise();
   QPushButton* DefaultButton() const;
   void SetDefaultFocus();

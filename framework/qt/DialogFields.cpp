@@ -1,81 +1,41 @@
-#include "DataExchange.h"
-
+// The Qt dialog's answers to the data exchange (DataExchange.h).
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "DataExchangeRules.h"
 #include "Dialog.h"
-#include "NumberText.h"
+#include "ThemedPushButton.h"
 
 namespace framework {
 
-namespace {
+bool Dialog::HasEditField(int id) const { return ControlAs<QLineEdit>(id) != nullptr; }
 
-std::string FirstCharacters(const QLineEdit& field, std::size_t count) {
-  return field.text().left(static_cast<qsizetype>(count)).toStdString();
+bool Dialog::HasCheckBox(int id) const { return ControlAs<QCheckBox>(id) != nullptr; }
+
+std::string Dialog::FieldText(int id, std::size_t maxCharacters) const {
+  const QString text = ControlAs<QLineEdit>(id)->text();
+  if (maxCharacters >= static_cast<std::size_t>(text.size())) return text.toStdString();
+  return text.left(static_cast<qsizetype>(maxCharacters)).toStdString();
 }
 
-}  // namespace
-
-void DataExchange::Number(int id, double& value) {
-  auto* field = dialog_.ControlAs<QLineEdit>(id);
-  if (failed_ || field == nullptr) return;
-  if (!saveAndValidate_) {
-    field->setText(QString::fromStdString(FormatNumber(value)));
-    return;
-  }
-  if (const auto number = ScanNumber(FirstCharacters(*field, kNumberFieldScanLength))) {
-    value = *number;
-  } else {
-    Fail(*field, kNumberFieldMessage);
-  }
+void Dialog::SetFieldText(int id, const std::string& utf8) {
+  ControlAs<QLineEdit>(id)->setText(QString::fromStdString(utf8));
 }
 
-void DataExchange::Integer(int id, std::int32_t& value) {
-  auto* field = dialog_.ControlAs<QLineEdit>(id);
-  if (failed_ || field == nullptr) return;
-  if (!saveAndValidate_) {
-    field->setText(QString::fromStdString(FormatInteger(value)));
-    return;
-  }
-  if (const auto number = ScanInteger(FirstCharacters(*field, kIntegerFieldScanLength))) {
-    value = *number;
-  } else {
-    Fail(*field, kIntegerFieldMessage);
-  }
+std::int32_t Dialog::CheckState(int id) const {
+  const Qt::CheckState state = ControlAs<QCheckBox>(id)->checkState();
+  return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
 }
 
-void DataExchange::Text(int id, std::string& value) {
-  auto* field = dialog_.ControlAs<QLineEdit>(id);
-  if (failed_ || field == nullptr) return;
-  if (saveAndValidate_) {
-    value = field->text().toStdString();
-  } else {
-    field->setText(QString::fromStdString(value));
-  }
+void Dialog::SetCheckState(int id, std::int32_t state) {
+  ControlAs<QCheckBox>(id)->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
 }
 
-void DataExchange::Check(int id, std::int32_t& value) {
-  auto* box = dialog_.ControlAs<QCheckBox>(id);
-  if (failed_ || box == nullptr) return;
-  if (saveAndValidate_) {
-    value = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::PartiallyChecked ? 2 : 0;
-    return;
-  }
-  if (value < 0 || value > 2) value = 0;
-  box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+void Dialog::FocusAndSelect(int id) {
+  auto* field = ControlAs<QLineEdit>(id);
+  field->setFocus(Qt::OtherFocusReason);
+  field->selectAll();
 }
 
-void DataExchange::Control(int id, QWidget& object) {
-  if (failed_) return;
-  dialog_.AttachControl(id, object);
-}
-
-void DataExchange::Fail(QLineEdit& field, const char* message) {
-  failed_ = true;
-  dialog_.Messages().ShowMessage(message, MessageIcon::Warning);
-  field.setFocus(Qt::OtherFocusReason);
-  field.selectAll();
-}
+void Dialog::BindControl(int id, ThemedPushButton& object) { AttachControl(id, object); }
 
 }  // namespace framework

@@ -4,19 +4,24 @@
 
 #include <string>
 
+#include "DataExchange.h"
 #include "DialogTemplate.h"
 #include "MessageBoxes.h"
 
 namespace framework {
 
-class DataExchange;
 class ThemedPushButton;
+class Dialog;
+
+// What owns a dialog, and an icon as the windows use it, on this backend.
+using ParentWindow = Dialog*;
+using Icon = HICON;
 
 // A real dialog made from a template of resources/ (see DialogTemplateMemory.h):
 // the system's dialog manager does tab order, default button, Enter (OK) and
 // Esc (Cancel); this class adds the data exchange, centring, WM_HELP and a
 // message box owned by the window.
-class Dialog {
+class Dialog : public DialogFields {
  public:
   explicit Dialog(const DialogTemplate& dialogTemplate, Dialog* parent = nullptr);
   virtual ~Dialog();
@@ -34,7 +39,7 @@ class Dialog {
   HWND Control(int id) const { return window_ != nullptr ? GetDlgItem(window_, id) : nullptr; }
   const DialogTemplate& Template() const { return template_; }
   int HelpContext() const { return HelpContextOf(template_); }
-  MessageBoxService& Messages() { return messages_; }
+  MessageBoxService& Messages() override { return messages_; }
 
   // Runs the data exchange: toward the controls, or from them with validation.
   // False when a field did not parse (the user has been told).
@@ -57,6 +62,16 @@ class Dialog {
   void EndDialog(INT_PTR result);
 
  private:
+  // The data exchange's view of the controls (DialogFields.cpp).
+  bool HasEditField(int id) const override;
+  bool HasCheckBox(int id) const override;
+  std::string FieldText(int id, std::size_t maxCharacters) const override;
+  void SetFieldText(int id, const std::string& utf8) override;
+  std::int32_t CheckState(int id) const override;
+  void SetCheckState(int id, std::int32_t state) override;
+  void FocusAndSelect(int id) override;
+  void BindControl(int id, ThemedPushButton& object) override;
+
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Centre();

@@ -1,16 +1,16 @@
-#include "DataExchange.h"
-
-#include "DataExchangeRules.h"
+// The Win32 dialog's answers to the data exchange (DataExchange.h).
 #include "Dialog.h"
-#include "NumberText.h"
 #include "ThemedPushButton.h"
 #include "WideText.h"
 
 namespace framework {
 
-namespace {
+bool Dialog::HasEditField(int id) const { return Control(id) != nullptr; }
 
-std::string FieldText(HWND field, std::size_t maxCharacters) {
+bool Dialog::HasCheckBox(int id) const { return Control(id) != nullptr; }
+
+std::string Dialog::FieldText(int id, std::size_t maxCharacters) const {
+  HWND field = Control(id);
   const int length = GetWindowTextLengthW(field);
   if (length <= 0) return {};
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -20,73 +20,27 @@ std::string FieldText(HWND field, std::size_t maxCharacters) {
   return varnholt::win32::Utf8FromWide(text);
 }
 
-void SetFieldText(HWND field, const std::string& text) {
-  SetWindowTextW(field, varnholt::win32::WideFromUtf8(text).value_or(L"").c_str());
+void Dialog::SetFieldText(int id, const std::string& utf8) {
+  SetWindowTextW(Control(id), varnholt::win32::WideFromUtf8(utf8).value_or(L"").c_str());
 }
 
-}  // namespace
-
-void DataExchange::Number(int id, double& value) {
-  HWND field = dialog_.Control(id);
-  if (failed_ || field == nullptr) return;
-  if (!saveAndValidate_) {
-    SetFieldText(field, FormatNumber(value));
-    return;
-  }
-  if (const auto number = ScanNumber(FieldText(field, kNumberFieldScanLength))) {
-    value = *number;
-  } else {
-    Fail(id, kNumberFieldMessage);
-  }
+std::int32_t Dialog::CheckState(int id) const {
+  return static_cast<std::int32_t>(SendMessageW(Control(id), BM_GETCHECK, 0, 0));
 }
 
-void DataExchange::Integer(int id, std::int32_t& value) {
-  HWND field = dialog_.Control(id);
-  if (failed_ || field == nullptr) return;
-  if (!saveAndValidate_) {
-    SetFieldText(field, FormatInteger(value));
-    return;
-  }
-  if (const auto number = ScanInteger(FieldText(field, kIntegerFieldScanLength))) {
-    value = *number;
-  } else {
-    Fail(id, kIntegerFieldMessage);
-  }
+void Dialog::SetCheckState(int id, std::int32_t state) {
+  SendMessageW(Control(id), BM_SETCHECK, static_cast<WPARAM>(state), 0);
 }
 
-void DataExchange::Text(int id, std::string& value) {
-  HWND field = dialog_.Control(id);
-  if (failed_ || field == nullptr) return;
-  if (saveAndValidate_) {
-    value = FieldText(field, static_cast<std::size_t>(-1));
-  } else {
-    SetFieldText(field, value);
-  }
-}
-
-void DataExchange::Check(int id, std::int32_t& value) {
-  HWND box = dialog_.Control(id);
-  if (failed_ || box == nullptr) return;
-  if (saveAndValidate_) {
-    value = static_cast<std::int32_t>(SendMessageW(box, BM_GETCHECK, 0, 0));
-    return;
-  }
-  if (value < 0 || value > 2) value = 0;
-  SendMessageW(box, BM_SETCHECK, static_cast<WPARAM>(value), 0);
-}
-
-void DataExchange::Control(int id, ThemedPushButton& object) {
-  if (failed_ || object.Handle() != nullptr) return;
-  dialog_.AttachControl(id, object);
-}
-
-void DataExchange::Fail(int id, const char* message) {
-  failed_ = true;
-  dialog_.Messages().ShowMessage(message, MessageIcon::Warning);
+void Dialog::FocusAndSelect(int id) {
   // As the dialog manager moves the focus: an edit field gets its text selected.
-  HWND field = dialog_.Control(id);
-  SendMessageW(dialog_.Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+  HWND field = Control(id);
+  SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
   SendMessageW(field, EM_SETSEL, 0, -1);
+}
+
+void Dialog::BindControl(int id, ThemedPushButton& object) {
+  if (object.Handle() == nullptr) AttachControl(id, object);
 }
 
 }  // namespace framework
