@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -170,6 +172,38 @@ TEST(WindowOnWindows, AnUnwritablePathGivesThePdfErrorBoxAndLeavesTheOlderFile) 
                                                   "': " + varnholt::win32::SystemErrorText(ERROR_ACCESS_DENIED) + ".");
     WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
   });
+  EXPECT_EQ(wintests::ReadBytes(path), older);
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+}
+
+TEST(WindowOnWindows, ALongRunShowsItsProgressAndCancelLeavesTheOlderFile) {
+  wintests::TempFolder folder;
+  const auto path = folder.File("older.pdf");
+  const std::string older = "older bytes";
+  wintests::WriteBytes(path, older);
+  CFramePagesDialog dialog;
+  dialog.SetProgressDelay(std::chrono::milliseconds(0));
+  const INT_PTR result = wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+    WindowDriver::SetText(GetDlgItem(window, IDC_PAGE_COUNT), "2000000000");
+    HWND generate = GetDlgItem(window, IDC_GENERATE);
+    WindowDriver::Focus(window, generate);
+    WindowDriver::Key(generate, VK_RETURN);
+
+    HWND progress = driver.WaitForWindow(L"Varnholt", window);
+    EXPECT_FALSE(IsWindowEnabled(window)) << "the window takes no input during the run";
+    HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
+    ASSERT_NE(bar, nullptr) << "no progress bar";
+    EXPECT_TRUE(WindowDriver::WaitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }));
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 2000000000);
+    EXPECT_TRUE(WindowDriver::Text(GetDlgItem(progress, 1100)).ends_with(" of 2000000000"));
+    WindowDriver::Key(driver.FocusIn(progress), VK_ESCAPE);
+    driver.WaitUntilGone(progress);
+    // A cancelled run reports nothing: the next key reaches the window itself.
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(wintests::ReadBytes(path), older);
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
 }
