@@ -1,18 +1,18 @@
 #include "DataExchange.h"
 
 #include "DataExchangeRules.h"
-#include "MessageBoxService.h"
+#include "Dialog.h"
 #include "NumberText.h"
 
 namespace framework {
 
 void DataExchange::Number(int id, double& value) {
-  if (failed_ || !fields_.HasEditField(id)) return;
+  if (failed_ || !fields::HasEditField(dialog_, id)) return;
   if (!saveAndValidate_) {
-    fields_.SetFieldText(id, FormatNumber(value));
+    fields::SetFieldText(dialog_, id, FormatNumber(value));
     return;
   }
-  if (const auto number = ScanNumber(fields_.FieldText(id, kNumberFieldScanLength))) {
+  if (const auto number = ScanNumber(fields::FieldText(dialog_, id, kNumberFieldScanLength))) {
     value = *number;
   } else {
     Fail(id, kNumberFieldMessage);
@@ -20,12 +20,12 @@ void DataExchange::Number(int id, double& value) {
 }
 
 void DataExchange::Integer(int id, std::int32_t& value) {
-  if (failed_ || !fields_.HasEditField(id)) return;
+  if (failed_ || !fields::HasEditField(dialog_, id)) return;
   if (!saveAndValidate_) {
-    fields_.SetFieldText(id, FormatInteger(value));
+    fields::SetFieldText(dialog_, id, FormatInteger(value));
     return;
   }
-  if (const auto number = ScanInteger(fields_.FieldText(id, kIntegerFieldScanLength))) {
+  if (const auto number = ScanInteger(fields::FieldText(dialog_, id, kIntegerFieldScanLength))) {
     value = *number;
   } else {
     Fail(id, kIntegerFieldMessage);
@@ -33,33 +33,33 @@ void DataExchange::Integer(int id, std::int32_t& value) {
 }
 
 void DataExchange::Text(int id, std::string& value) {
-  if (failed_ || !fields_.HasEditField(id)) return;
+  if (failed_ || !fields::HasEditField(dialog_, id)) return;
   if (saveAndValidate_) {
-    value = fields_.FieldText(id, static_cast<std::size_t>(-1));
+    value = fields::FieldText(dialog_, id, static_cast<std::size_t>(-1));
   } else {
-    fields_.SetFieldText(id, value);
+    fields::SetFieldText(dialog_, id, value);
   }
 }
 
 void DataExchange::Check(int id, std::int32_t& value) {
-  if (failed_ || !fields_.HasCheckBox(id)) return;
+  if (failed_ || !fields::HasCheckBox(dialog_, id)) return;
   if (saveAndValidate_) {
-    value = fields_.CheckState(id);
+    value = fields::CheckState(dialog_, id);
     return;
   }
   if (value < 0 || value > 2) value = 0;
-  fields_.SetCheckState(id, value);
+  fields::SetCheckState(dialog_, id, value);
 }
 
 void DataExchange::Control(int id, ThemedPushButton& object) {
   if (failed_) return;
-  fields_.BindControl(id, object);
+  fields::BindControl(dialog_, id, object);
 }
 
 void DataExchange::Fail(int id, const char* message) {
   failed_ = true;
-  fields_.Messages().ShowMessage(message, MessageIcon::Warning);
-  fields_.FocusAndSelect(id);
+  dialog_.Messages().ShowMessage(message, MessageIcon::Warning);
+  fields::FocusAndSelect(dialog_, id);
 }
 
 }  // namespace framework

@@ -4,34 +4,29 @@
 #include <cstdint>
 #include <string>
 
-class MessageBoxService;
-
 namespace framework {
 
+class Dialog;
 class ThemedPushButton;
 
-// What the data exchange needs of a dialog's controls. Each backend's Dialog
-// answers it; the exchange's order, rules and messages stay in one place.
-class DialogFields {
- public:
-  // An edit field `id`, or a check box `id`, that the dialog has.
-  virtual bool HasEditField(int id) const = 0;
-  virtual bool HasCheckBox(int id) const = 0;
-  // At most `maxCharacters` characters of the field's text, as UTF-8.
-  virtual std::string FieldText(int id, std::size_t maxCharacters) const = 0;
-  virtual void SetFieldText(int id, const std::string& utf8) = 0;
-  // 0 unchecked, 1 checked, 2 indeterminate.
-  virtual std::int32_t CheckState(int id) const = 0;
-  virtual void SetCheckState(int id, std::int32_t state) = 0;
-  // Moves the focus to field `id` and selects its whole text.
-  virtual void FocusAndSelect(int id) = 0;
-  // Binds `object` to control `id`; a second call for the same object does nothing.
-  virtual void BindControl(int id, ThemedPushButton& object) = 0;
-  virtual MessageBoxService& Messages() = 0;
-
- protected:
-  ~DialogFields() = default;
-};
+// What the data exchange needs of a dialog's controls: declared once here,
+// defined by each backend for its Dialog (DialogFields.cpp), so that the
+// exchange's order, rules and messages stay in one place.
+namespace fields {
+// An edit field `id`, or a check box `id`, that the dialog has.
+bool HasEditField(const Dialog& dialog, int id);
+bool HasCheckBox(const Dialog& dialog, int id);
+// At most `maxCharacters` characters of the field's text, as UTF-8.
+std::string FieldText(const Dialog& dialog, int id, std::size_t maxCharacters);
+void SetFieldText(Dialog& dialog, int id, const std::string& utf8);
+// 0 unchecked, 1 checked, 2 indeterminate.
+std::int32_t CheckState(const Dialog& dialog, int id);
+void SetCheckState(Dialog& dialog, int id, std::int32_t state);
+// Moves the focus to field `id` and selects its whole text.
+void FocusAndSelect(Dialog& dialog, int id);
+// Binds `object` to control `id`; a second call for the same object does nothing.
+void BindControl(Dialog& dialog, int id, ThemedPushButton& object);
+}  // namespace fields
 
 // One run of the data exchange between a dialog's controls and its values.
 // Toward the controls it writes each value; from the controls it reads and
@@ -40,7 +35,7 @@ class DialogFields {
 // with its text selected, and later calls leave their values alone.
 class DataExchange {
  public:
-  DataExchange(DialogFields& fields, bool saveAndValidate) : fields_(fields), saveAndValidate_(saveAndValidate) {}
+  DataExchange(Dialog& dialog, bool saveAndValidate) : dialog_(dialog), saveAndValidate_(saveAndValidate) {}
 
   bool SaveAndValidate() const { return saveAndValidate_; }
   bool Failed() const { return failed_; }
@@ -55,7 +50,7 @@ class DataExchange {
  private:
   void Fail(int id, const char* message);
 
-  DialogFields& fields_;
+  Dialog& dialog_;
   bool saveAndValidate_;
   bool failed_ = false;
 };

@@ -27,7 +27,7 @@ inline constexpr int IDCANCEL = kCancelButtonId;
 // A dialog made from a template: controls found by id, values moved by the data
 // exchange, OK on Enter (unless a default push button takes it), Cancel on Esc
 // and on the close box, and a message box of its own.
-class Dialog : public QDialog, public DialogFields {
+class Dialog : public QDialog {
   Q_OBJECT
 
  public:
@@ -50,7 +50,7 @@ class Dialog : public QDialog, public DialogFields {
   const DialogTemplate& Template() const { return template_; }
   const DialogUnits& Units() const { return units_; }
   int HelpContext() const { return HelpContextOf(template_); }
-  MessageBoxService& Messages() override { return messages_; }
+  MessageBoxService& Messages() { return messages_; }
 
   // Runs the data exchange: toward the controls, or from them with validation.
   // False when a field did not parse (the user has been told).
@@ -74,16 +74,6 @@ class Dialog : public QDialog, public DialogFields {
   void showEvent(QShowEvent* event) override;
 
  private:
-  // The data exchange's view of the controls (DialogFields.cpp).
-  bool HasEditField(int id) const override;
-  bool HasCheckBox(int id) const override;
-  std::string FieldText(int id, std::size_t maxCharacters) const override;
-  void SetFieldText(int id, const std::string& utf8) override;
-  std::int32_t CheckState(int id) const override;
-  void SetCheckState(int id, std::int32_t state) override;
-  void FocusAndSelect(int id) override;
-  void BindControl(int id, ThemedPushButton& object) override;
-
   void Initialise();
   QPushButton* DefaultButton() const;
   void SetDefaultFocus();

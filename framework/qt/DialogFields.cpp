@@ -5,37 +5,39 @@
 #include "Dialog.h"
 #include "ThemedPushButton.h"
 
-namespace framework {
+namespace framework::fields {
 
-bool Dialog::HasEditField(int id) const { return ControlAs<QLineEdit>(id) != nullptr; }
+bool HasEditField(const Dialog& dialog, int id) { return dialog.ControlAs<QLineEdit>(id) != nullptr; }
 
-bool Dialog::HasCheckBox(int id) const { return ControlAs<QCheckBox>(id) != nullptr; }
+bool HasCheckBox(const Dialog& dialog, int id) { return dialog.ControlAs<QCheckBox>(id) != nullptr; }
 
-std::string Dialog::FieldText(int id, std::size_t maxCharacters) const {
-  const QString text = ControlAs<QLineEdit>(id)->text();
+std::string FieldText(const Dialog& dialog, int id, std::size_t maxCharacters) {
+  const QString text = dialog.ControlAs<QLineEdit>(id)->text();
   if (maxCharacters >= static_cast<std::size_t>(text.size())) return text.toStdString();
   return text.left(static_cast<qsizetype>(maxCharacters)).toStdString();
 }
 
-void Dialog::SetFieldText(int id, const std::string& utf8) {
-  ControlAs<QLineEdit>(id)->setText(QString::fromStdString(utf8));
+void SetFieldText(Dialog& dialog, int id, const std::string& utf8) {
+  dialog.ControlAs<QLineEdit>(id)->setText(QString::fromStdString(utf8));
 }
 
-std::int32_t Dialog::CheckState(int id) const {
-  const Qt::CheckState state = ControlAs<QCheckBox>(id)->checkState();
+std::int32_t CheckState(const Dialog& dialog, int id) {
+  const Qt::CheckState state = dialog.ControlAs<QCheckBox>(id)->checkState();
   return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
 }
 
-void Dialog::SetCheckState(int id, std::int32_t state) {
-  ControlAs<QCheckBox>(id)->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+void SetCheckState(Dialog& dialog, int id, std::int32_t state) {
+  dialog.ControlAs<QCheckBox>(id)->setCheckState(state == 1   ? Qt::Checked
+                                                 : state == 2 ? Qt::PartiallyChecked
+                                                              : Qt::Unchecked);
 }
 
-void Dialog::FocusAndSelect(int id) {
-  auto* field = ControlAs<QLineEdit>(id);
+void FocusAndSelect(Dialog& dialog, int id) {
+  auto* field = dialog.ControlAs<QLineEdit>(id);
   field->setFocus(Qt::OtherFocusReason);
   field->selectAll();
 }
 
-void Dialog::BindControl(int id, ThemedPushButton& object) { AttachControl(id, object); }
+void BindControl(Dialog& dialog, int id, ThemedPushButton& object) { dialog.AttachControl(id, object); }
 
-}  // namespace framework
+}  // namespace framework::fields

@@ -21,7 +21,7 @@ using Icon = HICON;
 // the system's dialog manager does tab order, default button, Enter (OK) and
 // Esc (Cancel); this class adds the data exchange, centring, WM_HELP and a
 // message box owned by the window.
-class Dialog : public DialogFields {
+class Dialog {
  public:
   explicit Dialog(const DialogTemplate& dialogTemplate, Dialog* parent = nullptr);
   virtual ~Dialog();
@@ -39,7 +39,7 @@ class Dialog : public DialogFields {
   HWND Control(int id) const { return window_ != nullptr ? GetDlgItem(window_, id) : nullptr; }
   const DialogTemplate& Template() const { return template_; }
   int HelpContext() const { return HelpContextOf(template_); }
-  MessageBoxService& Messages() override { return messages_; }
+  MessageBoxService& Messages() { return messages_; }
 
   // Runs the data exchange: toward the controls, or from them with validation.
   // False when a field did not parse (the user has been told).
@@ -62,16 +62,6 @@ class Dialog : public DialogFields {
   void EndDialog(INT_PTR result);
 
  private:
-  // The data exchange's view of the controls (DialogFields.cpp).
-  bool HasEditField(int id) const override;
-  bool HasCheckBox(int id) const override;
-  std::string FieldText(int id, std::size_t maxCharacters) const override;
-  void SetFieldText(int id, const std::string& utf8) override;
-  std::int32_t CheckState(int id) const override;
-  void SetCheckState(int id, std::int32_t state) override;
-  void FocusAndSelect(int id) override;
-  void BindControl(int id, ThemedPushButton& object) override;
-
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Centre();

@@ -3,14 +3,14 @@
 #include "ThemedPushButton.h"
 #include "WideText.h"
 
-namespace framework {
+namespace framework::fields {
 
-bool Dialog::HasEditField(int id) const { return Control(id) != nullptr; }
+bool HasEditField(const Dialog& dialog, int id) { return dialog.Control(id) != nullptr; }
 
-bool Dialog::HasCheckBox(int id) const { return Control(id) != nullptr; }
+bool HasCheckBox(const Dialog& dialog, int id) { return dialog.Control(id) != nullptr; }
 
-std::string Dialog::FieldText(int id, std::size_t maxCharacters) const {
-  HWND field = Control(id);
+std::string FieldText(const Dialog& dialog, int id, std::size_t maxCharacters) {
+  HWND field = dialog.Control(id);
   const int length = GetWindowTextLengthW(field);
   if (length <= 0) return {};
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -20,27 +20,27 @@ std::string Dialog::FieldText(int id, std::size_t maxCharacters) const {
   return varnholt::win32::Utf8FromWide(text);
 }
 
-void Dialog::SetFieldText(int id, const std::string& utf8) {
-  SetWindowTextW(Control(id), varnholt::win32::WideFromUtf8(utf8).value_or(L"").c_str());
+void SetFieldText(Dialog& dialog, int id, const std::string& utf8) {
+  SetWindowTextW(dialog.Control(id), varnholt::win32::WideFromUtf8(utf8).value_or(L"").c_str());
 }
 
-std::int32_t Dialog::CheckState(int id) const {
-  return static_cast<std::int32_t>(SendMessageW(Control(id), BM_GETCHECK, 0, 0));
+std::int32_t CheckState(const Dialog& dialog, int id) {
+  return static_cast<std::int32_t>(SendMessageW(dialog.Control(id), BM_GETCHECK, 0, 0));
 }
 
-void Dialog::SetCheckState(int id, std::int32_t state) {
-  SendMessageW(Control(id), BM_SETCHECK, static_cast<WPARAM>(state), 0);
+void SetCheckState(Dialog& dialog, int id, std::int32_t state) {
+  SendMessageW(dialog.Control(id), BM_SETCHECK, static_cast<WPARAM>(state), 0);
 }
 
-void Dialog::FocusAndSelect(int id) {
+void FocusAndSelect(Dialog& dialog, int id) {
   // As the dialog manager moves the focus: an edit field gets its text selected.
-  HWND field = Control(id);
-  SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
+  HWND field = dialog.Control(id);
+  SendMessageW(dialog.Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(field), TRUE);
   SendMessageW(field, EM_SETSEL, 0, -1);
 }
 
-void Dialog::BindControl(int id, ThemedPushButton& object) {
-  if (object.Handle() == nullptr) AttachControl(id, object);
+void BindControl(Dialog& dialog, int id, ThemedPushButton& object) {
+  if (object.Handle() == nullptr) dialog.AttachControl(id, object);
 }
 
-}  // namespace framework
+}  // namespace framework::fields
