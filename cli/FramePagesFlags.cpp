@@ -170,4 +170,7 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
       ->type_name("LIST");
   app.add_flag_callback("--actual-size", [&setup] { setup.actualSize = true; },
                         "Ask viewers to print at 100 % (no fit to page)");
+  app.add_flag_callback("--pdfx", [&setup] { setup.pdfx = true; },
+                        "Write PDF/X-4 for a print shop's preflight: NimbusSans-Bold embedded, FOGRA39 output "
+                        "intent, XMP, TrimBox and BleedBox (no ArtBox); dates from SOURCE_DATE_EPOCH when set");
 }

@@ -44,7 +44,7 @@ _framepages() {
         COMPREPLY=($(compgen -W '-h --help --version -o --output --outer-width
             --outer-height --inner-width --inner-height --offset-x --offset-y
             --line-width --text --pages --chop-decimals --bleed --slug --boxes
-            --marks --actual-size' -- "$cur"))
+            --marks --actual-size --pdfx' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     else
         COMPREPLY=($(compgen -W 'measure' -- "$cur"))

@@ -47,9 +47,12 @@ struct PageSetup {
   bool boxes = false;          // TrimBox, BleedBox and ArtBox
   PrintMarks marks{};
   bool actualSize = false;     // viewers print at 100 %
+  // PDF/X-4: the font embedded, an output intent, XMP, TrimBox and BleedBox (no ArtBox).
+  bool pdfx = false;
+  std::string pdfxFontFile{};  // NimbusSans-Bold's file; empty: where fonts-urw-base35 installs it
 
   bool PrintProduction() const {
-    return bleed != 0.0 || slug.has_value() || boxes || marks.Any() || actualSize;
+    return bleed != 0.0 || slug.has_value() || boxes || marks.Any() || actualSize || pdfx;
   }
 };
 

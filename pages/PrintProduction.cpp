@@ -130,7 +130,8 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
       margin(bleed + slug),
       mediaWidth(trimW + 2 * margin),
       mediaHeight(trimH + 2 * margin) {
-  if (setup.boxes) {
+  // PDF/X-4 takes a TrimBox or an ArtBox, not both: the trim is the one a print shop reads.
+  if (setup.boxes || setup.pdfx) {
     pageOptions = BoxOption("trimbox", margin, margin, margin + trimW, margin + trimH);
     pageOptions += BoxOption("bleedbox", slug, slug, mediaWidth - slug, mediaHeight - slug);
     // An inner frame reaching off the page is cut to the page: a box may not lie beyond it.
@@ -138,12 +139,12 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
     const double artBottom = std::max(margin + std::min(bottom, top), 0.0);
     const double artRight = std::min(margin + std::max(left, right), mediaWidth);
     const double artTop = std::min(margin + std::max(bottom, top), mediaHeight);
-    if (artLeft < artRight && artBottom < artTop) pageOptions += BoxOption("artbox", artLeft, artBottom, artRight, artTop);
+    if (!setup.pdfx && artLeft < artRight && artBottom < artTop) pageOptions += BoxOption("artbox", artLeft, artBottom, artRight, artTop);
     pageOptions.pop_back();
   }
   infoAfterNumber = " | trim " + TwoDecimals(trimW / kPointsPerMm) + " x " + TwoDecimals(trimH / kPointsPerMm) +
                     " mm (" + TwoDecimals(trimW) + " x " + TwoDecimals(trimH) + " pt) | bleed " +
-                    TwoDecimals(setup.bleed) + " mm | boxes " + (setup.boxes ? "Trim Bleed Art" : "none");
+                    TwoDecimals(setup.bleed) + " mm | boxes " + (setup.pdfx ? "Trim Bleed" : setup.boxes ? "Trim Bleed Art" : "none");
 }
 
 int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font) {

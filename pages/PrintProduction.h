@@ -28,7 +28,7 @@ struct ProductionLayout {
   double margin;  // bleed + slug: where the trim sits on the media
   double mediaWidth;
   double mediaHeight;
-  std::string pageOptions;  // PDF_begin_page_ext's box options, empty without --boxes
+  std::string pageOptions;  // PDF_begin_page_ext's box options, empty without --boxes or --pdfx
   std::string infoAfterNumber;  // the info line after "Page n of N"
 };
 

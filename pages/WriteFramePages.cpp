@@ -134,12 +134,25 @@ ProductionLayout MakeProductionLayout(const PageSetup& setup, const PageLayout& 
                           page.innerRight, page.innerTop);
 }
 
+// The font of the print production pages: the standard Helvetica-Bold, or
+// for PDF/X its embedded twin NimbusSans-Bold, which has the same widths.
+struct PageFont {
+  explicit PageFont(const PageSetup& setup)
+      : name(setup.pdfx ? "NimbusSans-Bold" : "Helvetica-Bold"),
+        options(setup.pdfx && !setup.pdfxFontFile.empty() ? "fontfile {" + setup.pdfxFontFile + "}" : "") {}
+
+  int Load(PDF* p) const { return PDF_load_font(p, name, 0, "host", options.c_str()); }
+
+  const char* name;
+  std::string options;
+};
+
 // The page with what print production adds: its content in trim coordinates
 // under one translation, the marks' template, the info line.
-void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& production, int marks,
-                        const char* pageLine, std::int64_t n, std::int64_t pageCount) {
+void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& production, const PageFont& pageFont,
+                        int marks, const char* pageLine, std::int64_t n, std::int64_t pageCount) {
   PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
-  const int font = PDF_load_font(p, "Helvetica-Bold", 0, "host", "");
+  const int font = pageFont.Load(p);
   const bool moved = production.margin != 0.0;
   if (moved) {
     PDF_save(p);
@@ -194,8 +207,9 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages
   bool cancelled = false;
   PDF_TRY(p) {
     PDF_set_parameter(p, "warning", "false");
-    const char* documentOptions = setup.actualSize ? "viewerpreferences {printscaling none}" : "";
-    if (PDF_begin_document(p, setup.outputPath.c_str(), PathLength(setup.outputPath), documentOptions) == -1) {
+    std::string documentOptions = setup.actualSize ? "viewerpreferences {printscaling none}" : "";
+    if (setup.pdfx) documentOptions += documentOptions.empty() ? "pdfx PDF/X-4" : " pdfx PDF/X-4";
+    if (PDF_begin_document(p, setup.outputPath.c_str(), PathLength(setup.outputPath), documentOptions.c_str()) == -1) {
       // This one path shows its box before the object is released.
       messages.ShowMessage(kErrorPrefix + std::string(PDF_get_errmsg(p)), MessageIcon::Warning);
       return {WriteOutcome::Failed, {}};
@@ -210,15 +224,13 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages
     const bool production = setup.PrintProduction();
     const std::optional<ProductionLayout> productionLayout =
         production ? std::optional(MakeProductionLayout(setup, layout)) : std::nullopt;
+    const PageFont pageFont(setup);
     int marks = -1;
-    if (production) {
-      const int font = PDF_load_font(p, "Helvetica-Bold", 0, "host", "");
-      marks = WriteMarksTemplate(p, *productionLayout, font);
-    }
+    if (production) marks = WriteMarksTemplate(p, *productionLayout, pageFont.Load(p));
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
       step = {Step::DrawingPage, n};
       if (production) {
-        DrawProductionPage(p, layout, *productionLayout, marks, pageLine.For(n), n, setup.pageCount);
+        DrawProductionPage(p, layout, *productionLayout, pageFont, marks, pageLine.For(n), n, setup.pageCount);
       } else {
         DrawPage(p, layout, pageLine.For(n));
       }

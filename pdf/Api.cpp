@@ -131,8 +131,8 @@ int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, c
   if (p == nullptr) return -1;
   return Call(p, "PDF_load_font", [&] {
     p->RequireScope(kDocumentScope | kPageScope);
-    RequireNoOptions(Terminated(optlist), "PDF_load_font");
-    return p->LoadFont(TextArgument(fontname, len, "font name"), Terminated(encoding));
+    const FontOptions options = ParseFontOptions(Terminated(optlist));
+    return p->LoadFont(TextArgument(fontname, len, "font name"), Terminated(encoding), options);
   });
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "Failure.h"
+#include "OutputProfile.h"
 #include "PdfFormat.h"
+#include "PdfxMetadata.h"
 #include "TextEncoding.h"
 #include "pdflib.h"
 
@@ -61,14 +63,25 @@ void AppendCrossReferenceEntry(std::string& out, std::uint64_t offset) {
   out.append(entry, sizeof entry);
 }
 
+Md5::Digest DigestOf(std::string_view bytes) {
+  Md5::Digest digest{};
+  for (std::size_t i = 0; i < digest.size() && i < bytes.size(); ++i) digest[i] = static_cast<std::uint8_t>(bytes[i]);
+  return digest;
+}
+
 }  // namespace
 
-Document::Document(std::string path, std::uint64_t firstOffset)
-    : file_(std::move(path), firstOffset), objectOffsets_(kFirstFreeObject, 0) {
+Document::Document(std::string path, std::uint64_t firstOffset, std::optional<std::int64_t> pdfxDate)
+    : file_(std::move(path), firstOffset), objectOffsets_(kFirstFreeObject, 0), pdfxDate_(pdfxDate) {
   openNodes_.push_back({kFirstPageTreeNode, 0, {}});
   openNodes_.front().kids.reserve(kPageTreeFanout);
   // The comment's high bytes mark the file as binary for transfer programs.
-  file_.Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+  Emit(Pdfx() ? "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n" : "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
+}
+
+void Document::Emit(std::string_view bytes) {
+  if (Pdfx()) contentSummary_.Add(bytes);
+  file_.Write(bytes);
 }
 
 void Document::SetInfo(std::string_view key, std::string_view value) {
@@ -94,7 +107,7 @@ void Document::BeginObject(std::uint64_t number) {
 }
 
 void Document::WriteOutScratch() {
-  file_.Write(scratch_);
+  Emit(scratch_);
   scratch_.clear();
 }
 
@@ -137,8 +150,8 @@ void Document::AddPage(double width, double height, std::string_view content, co
   AppendInteger(scratch_, content.size());
   scratch_ += ">>stream\n";
   WriteOutScratch();
-  file_.Write(content);
-  file_.Write("\nendstream\nendobj\n");
+  Emit(content);
+  Emit("\nendstream\nendobj\n");
 
   openNodes_.front().kids.push_back(pageObject);
   for (OpenNode& node : openNodes_) ++node.pageCount;
@@ -157,8 +170,8 @@ int Document::AddForm(double width, double height, std::string_view content) {
   AppendInteger(scratch_, content.size());
   scratch_ += ">>stream\n";
   WriteOutScratch();
-  file_.Write(content);
-  file_.Write("\nendstream\nendobj\n");
+  Emit(content);
+  Emit("\nendstream\nendobj\n");
   forms_.push_back(number);
   return static_cast<int>(forms_.size() - 1);
 }
@@ -221,11 +234,83 @@ void Document::WriteInfo() {
     scratch_ += "/Producer";
     AppendLiteralString(scratch_, kProducer);
   }
+  if (Pdfx()) {
+    // The XMP packet repeats these; both come from the same values.
+    const std::string date = PdfDate(*pdfxDate_);
+    scratch_ += "/CreationDate";
+    AppendLiteralString(scratch_, date);
+    scratch_ += "/ModDate";
+    AppendLiteralString(scratch_, date);
+    scratch_ += "/Trapped/False/GTS_PDFXVersion(PDF/X-4)";
+  }
   scratch_ += ">>endobj\n";
   WriteOutScratch();
 }
 
-void Document::WriteCrossReference() {
+void Document::WriteStream(std::uint64_t number, std::string_view dictionary, std::string_view data) {
+  BeginObject(number);
+  scratch_ += "<<";
+  scratch_ += dictionary;
+  scratch_ += "/Length ";
+  AppendInteger(scratch_, data.size());
+  scratch_ += ">>stream\n";
+  WriteOutScratch();
+  Emit(data);
+  Emit("\nendstream\nendobj\n");
+}
+
+// The standard font by name, or the embedded one with its widths, descriptor and CFF data.
+void Document::WriteFont() {
+  if (embeddedFont_ == nullptr) {
+    WriteObject(kFontObject, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>");
+    return;
+  }
+  const OpenTypeFont& font = *embeddedFont_;
+  const std::uint64_t descriptor = NewObjectNumber();
+  const std::uint64_t fontFile = NewObjectNumber();
+  BeginObject(kFontObject);
+  scratch_ += "<</Type/Font/Subtype/Type1/BaseFont";
+  AppendName(scratch_, font.postScriptName);
+  scratch_ += "/FirstChar 32/LastChar 255/Widths[";
+  for (std::size_t code = 32; code <= 255; ++code) {
+    if (code != 32) scratch_.push_back(' ');
+    AppendNumber(scratch_, font.widths[code]);
+  }
+  scratch_ += "]/Encoding/WinAnsiEncoding/FontDescriptor ";
+  AppendReference(scratch_, descriptor);
+  scratch_ += ">>endobj\n";
+
+  BeginObject(descriptor);
+  scratch_ += "<</Type/FontDescriptor/FontName";
+  AppendName(scratch_, font.postScriptName);
+  // Nonsymbolic (its glyphs are the Latin set WinAnsi names), fixed pitch and italic as the font says.
+  const int flags = 32 | (font.fixedPitch ? 1 : 0) | (font.italicAngle != 0.0 ? 64 : 0);
+  scratch_ += "/Flags ";
+  AppendNumber(scratch_, flags);
+  scratch_ += "/FontBBox[";
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (i != 0) scratch_.push_back(' ');
+    AppendNumber(scratch_, font.boundingBox[i]);
+  }
+  scratch_ += "]/ItalicAngle ";
+  AppendNumber(scratch_, font.italicAngle);
+  scratch_ += "/Ascent ";
+  AppendNumber(scratch_, font.ascent);
+  scratch_ += "/Descent ";
+  AppendNumber(scratch_, font.descent);
+  scratch_ += "/CapHeight ";
+  AppendNumber(scratch_, font.capHeight);
+  scratch_ += "/StemV ";
+  AppendNumber(scratch_, font.stemV);
+  scratch_ += "/FontFile3 ";
+  AppendReference(scratch_, fontFile);
+  scratch_ += ">>endobj\n";
+  WriteOutScratch();
+
+  WriteStream(fontFile, "/Subtype/Type1C", font.cff);
+}
+
+void Document::WriteCrossReference(const std::string& fileId) {
   const std::uint64_t tableOffset = file_.Offset();
   const std::uint64_t objectCount = objectOffsets_.size();
   scratch_ += "xref\n0 ";
@@ -245,6 +330,13 @@ void Document::WriteCrossReference() {
   AppendReference(scratch_, kCatalogObject);
   scratch_ += "/Info ";
   AppendReference(scratch_, kInfoObject);
+  if (!fileId.empty()) {
+    // The original and the current identifier: one and the same for a new file.
+    scratch_ += "/ID[";
+    AppendHexString(scratch_, fileId);
+    AppendHexString(scratch_, fileId);
+    scratch_ += "]";
+  }
   scratch_ += ">>\nstartxref\n";
   AppendInteger(scratch_, tableOffset);
   scratch_ += "\n%%EOF\n";
@@ -255,17 +347,54 @@ void Document::Finish() {
   if (openNodes_.back().pageCount == 0) {
     Fail(kPdfErrorScope, "The document has no pages; a PDF file needs at least one.");
   }
+  const bool hasTitle = std::any_of(info_.begin(), info_.end(), [](const auto& entry) {
+    return entry.first == "Title" && !entry.second.empty();
+  });
+  if (Pdfx() && !hasTitle) {
+    Fail(kPdfErrorScope, "A PDF/X-4 file needs a title: set it with PDF_set_info(p, \"Title\", ...) before "
+                         "PDF_end_document.");
+  }
   for (std::size_t level = 0; level < openNodes_.size(); ++level) WriteNode(level);
+
+  // PDF/X: the identifier is an MD5 of a summary of everything written so far,
+  // the information entries and the date, so equal input gives an equal file.
+  std::string fileId;
+  std::uint64_t metadata = 0;
+  std::uint64_t outputIntent = 0;
+  if (Pdfx()) {
+    Md5 hash;
+    const std::uint64_t summary = contentSummary_.Finish();
+    for (int shift = 0; shift < 64; shift += 8) hash.Add(std::string(1, static_cast<char>((summary >> shift) & 0xFF)));
+    hash.Add(std::to_string(contentSummary_.Size()));
+    for (const auto& [key, value] : info_) {
+      hash.Add(key);
+      hash.Add(std::string_view("\0", 1));
+      hash.Add(value);
+      hash.Add(std::string_view("\0", 1));
+    }
+    hash.Add(PdfDate(*pdfxDate_));
+    const Md5::Digest digest = hash.Finish();
+    fileId.assign(reinterpret_cast<const char*>(digest.data()), digest.size());
+    metadata = NewObjectNumber();
+    outputIntent = NewObjectNumber();
+  }
 
   BeginObject(kCatalogObject);
   scratch_ += "<</Type/Catalog/Pages ";
   AppendReference(scratch_, openNodes_.back().number);
   if (printScalingNone_) scratch_ += "/Version/1.6/ViewerPreferences<</PrintScaling/None>>";
+  if (Pdfx()) {
+    scratch_ += "/Metadata ";
+    AppendReference(scratch_, metadata);
+    scratch_ += "/OutputIntents[";
+    AppendReference(scratch_, outputIntent);
+    scratch_ += "]";
+  }
   scratch_ += ">>endobj\n";
   WriteOutScratch();
 
   WriteInfo();
-  WriteObject(kFontObject, "<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>");
+  WriteFont();
 
   BeginObject(kResourcesObject);
   scratch_ += "<</Font<<";
@@ -292,7 +421,26 @@ void Document::Finish() {
   scratch_ += "/ProcSet[/PDF/Text]>>endobj\n";
   WriteOutScratch();
 
-  WriteCrossReference();
+  if (Pdfx()) {
+    // Uncompressed, so that tools which look for the packet's bytes find it.
+    std::vector<std::pair<std::string, std::string>> described = info_;
+    if (std::none_of(described.begin(), described.end(), [](const auto& e) { return e.first == "Producer"; })) {
+      described.emplace_back("Producer", kProducer);
+    }
+    WriteStream(metadata, "/Type/Metadata/Subtype/XML",
+                XmpPacket(described, *pdfxDate_, UuidUrn(DigestOf(fileId))));
+    const std::uint64_t profile = NewObjectNumber();
+    BeginObject(outputIntent);
+    scratch_ += "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier(FOGRA39)"
+                "/OutputCondition(Offset printing on coated paper, ISO 12647-2:2004/Amd 1)"
+                "/RegistryName(http://www.color.org)/Info(FOGRA39L, coated paper)/DestOutputProfile ";
+    AppendReference(scratch_, profile);
+    scratch_ += ">>endobj\n";
+    WriteOutScratch();
+    WriteStream(profile, "/N 4", Fogra39Profile());
+  }
+
+  WriteCrossReference(fileId);
   file_.Commit();
 }
 

@@ -11,11 +11,15 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "ContentSummary.h"
+#include "Md5.h"
+#include "OpenTypeFont.h"
 #include "OptionList.h"
 #include "OutputFile.h"
 #include "PdfFormat.h"
@@ -37,7 +41,10 @@ class Document {
  public:
   // Opens the output (see OutputFile) and writes the header. `firstOffset`
   // is where the byte count starts: 0 but for tests of very large files.
-  explicit Document(std::string path, std::uint64_t firstOffset = 0);
+  // With `pdfxDate` (seconds since 1970, UTC) the file is written as PDF/X-4:
+  // version 1.6, dates, XMP metadata, the FOGRA39 output intent and an /ID.
+  explicit Document(std::string path, std::uint64_t firstOffset = 0,
+                    std::optional<std::int64_t> pdfxDate = std::nullopt);
 
   // Stores one information entry; a later value for the same key replaces it.
   // Both are UTF-8.
@@ -53,6 +60,11 @@ class Document {
 
   // The shared resources then carry the registration colour space.
   void UseRegistrationColour() { registrationColour_ = true; }
+
+  // The document's font is then this one, embedded; it must outlive the document.
+  void EmbedFont(const OpenTypeFont* font) { embeddedFont_ = font; }
+
+  bool Pdfx() const { return pdfxDate_.has_value(); }
 
   // The catalog then asks viewers to print at 100 % (/PrintScaling /None, PDF 1.6).
   void SetPrintScalingNone() { printScalingNone_ = true; }
@@ -83,8 +95,11 @@ class Document {
   void WriteOutScratch();
   void StartNextNode(std::size_t level);
   void WriteNode(std::size_t level);
+  void Emit(std::string_view bytes);
   void WriteInfo();
-  void WriteCrossReference();
+  void WriteFont();
+  void WriteStream(std::uint64_t number, std::string_view dictionary, std::string_view data);
+  void WriteCrossReference(const std::string& fileId);
 
   OutputFile file_;
   // Bytes about to follow the file's current end; objects are built here.
@@ -101,6 +116,9 @@ class Document {
   std::vector<std::uint64_t> forms_;  // object numbers by handle
   bool registrationColour_ = false;
   bool printScalingNone_ = false;
+  const OpenTypeFont* embeddedFont_ = nullptr;
+  std::optional<std::int64_t> pdfxDate_;
+  ContentSummary contentSummary_;  // PDF/X: every byte before the last objects, for the file's identifier
 };
 
 }  // namespace varnholt::pdf

@@ -1,7 +1,8 @@
 #pragma once
 
 // The fonts and encodings the library knows: the standard Helvetica-Bold,
-// shown through WinAnsiEncoding and not embedded.
+// shown through WinAnsiEncoding and not embedded, and NimbusSans-Bold, its
+// metric-compatible twin from fonts-urw-base35, embedded.
 
 #include <optional>
 #include <string>
@@ -19,8 +20,13 @@ enum class InputEncoding {
 // The metrics of a known standard font, or nullptr.
 const FontMetrics* FindStandardFont(std::string_view name);
 
+// The embedded font: its name, where Debian installs it and which package does.
+inline constexpr std::string_view kEmbeddedFontName = "NimbusSans-Bold";
+inline constexpr std::string_view kEmbeddedFontFile = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf";
+inline constexpr std::string_view kEmbeddedFontPackage = "the Debian package fonts-urw-base35";
+
 // The names the library knows, for messages.
-inline constexpr std::string_view kKnownFonts = "'Helvetica-Bold'";
+inline constexpr std::string_view kKnownFonts = "'Helvetica-Bold' and 'NimbusSans-Bold'";
 inline constexpr std::string_view kKnownEncodings = "'host' and 'winansi'";
 
 std::optional<InputEncoding> FindEncoding(std::string_view name);

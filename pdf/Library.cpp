@@ -1,6 +1,7 @@
 #include "Library.h"
 
 #include "Failure.h"
+#include "PdfxMetadata.h"
 #include "ValueChecks.h"
 
 using namespace varnholt::pdf;
@@ -67,8 +68,10 @@ bool PDF::BeginDocument(std::string path, const DocumentOptions& options) {
                                    "...': the path holds a NUL byte, which no file name can.");
     return false;
   }
+  // Read before the file exists: a refused date leaves nothing to clean up.
+  const std::optional<std::int64_t> pdfxDate = options.pdfx ? std::optional(DocumentTime()) : std::nullopt;
   try {
-    document_.emplace(std::move(path), firstOffset_);
+    document_.emplace(std::move(path), firstOffset_, pdfxDate);
   } catch (const Failure& failure) {
     if (failure.Number() != kPdfErrorFile) throw;
     RecordError(failure.Number(), failure.what());
@@ -76,6 +79,7 @@ bool PDF::BeginDocument(std::string path, const DocumentOptions& options) {
   }
   if (options.printScalingNone) document_->SetPrintScalingNone();
   fonts_.clear();
+  embeddedFont_.reset();
   templateCount_ = 0;
   spotColourMade_ = false;
   scope_ = kDocumentScope;
@@ -122,6 +126,10 @@ void PDF::BeginPage(double width, double height, const PageBoxes& boxes) {
   CheckBoxOnPage(boxes.art, "artbox", width, height);
   if (boxes.trim && boxes.bleed && !Inside(*boxes.trim, *boxes.bleed)) {
     Fail(kPdfErrorValue, "The trimbox must lie within the bleedbox: the bleed is what lies around the trim.");
+  }
+  if (document_->Pdfx() && boxes.trim.has_value() == boxes.art.has_value()) {
+    Fail(kPdfErrorValue, "A PDF/X-4 page needs either a trimbox or an artbox, not " +
+                             std::string(boxes.trim ? "both" : "neither") + ": give the trimbox, where the page is cut.");
   }
   pageWidth_ = width;
   pageHeight_ = height;
@@ -228,9 +236,10 @@ void PDF::SetColour(std::string_view which, std::string_view space, double c1, d
   page_.SetRegistrationColour();
 }
 
-int PDF::LoadFont(std::string_view name, std::string_view encoding) {
+int PDF::LoadFont(std::string_view name, std::string_view encoding, const FontOptions& options) {
   RequireScope(kDocumentScope | kPageScope);
-  const FontMetrics* metrics = FindStandardFont(name);
+  const bool embedded = name == kEmbeddedFontName;
+  const FontMetrics* metrics = embedded ? &embeddedMetrics_ : FindStandardFont(name);
   if (metrics == nullptr) {
     Fail(kPdfErrorUnknownName, "The font '" + std::string(name) + "' is not known; the library has " +
                                    std::string(kKnownFonts) + ".");
@@ -240,8 +249,34 @@ int PDF::LoadFont(std::string_view name, std::string_view encoding) {
     Fail(kPdfErrorUnknownName, "The encoding '" + std::string(encoding) + "' is not known for the font '" +
                                    std::string(name) + "'; the library knows " + std::string(kKnownEncodings) + ".");
   }
+  if (options.fontFile && !embedded) {
+    Fail(kPdfErrorValue, "The option 'fontfile' is for an embedded font; '" + std::string(name) +
+                             "' is a standard font and is not embedded.");
+  }
+  if (!embedded && document_->Pdfx()) {
+    Fail(kPdfErrorValue, "A PDF/X-4 file needs every font embedded, and the standard font '" + std::string(name) +
+                             "' is not; load '" + std::string(kEmbeddedFontName) + "' instead.");
+  }
   for (std::size_t handle = 0; handle < fonts_.size(); ++handle) {
     if (fonts_[handle].name == name && fonts_[handle].encoding == *inputEncoding) return static_cast<int>(handle);
+  }
+  // Every page finds the one font under one name.
+  if (!fonts_.empty() && fonts_.front().name != name) {
+    Fail(kPdfErrorValue, "The font '" + std::string(name) + "' cannot join '" + fonts_.front().name +
+                             "': a document of this library uses one font.");
+  }
+  if (embedded && !embeddedFont_) {
+    const std::string path = options.fontFile.value_or(std::string(kEmbeddedFontFile));
+    auto font = std::make_unique<OpenTypeFont>(ReadOpenTypeFont(path, kEmbeddedFontPackage));
+    if (font->postScriptName != name) {
+      Fail(kPdfErrorValue, "The font file '" + path + "' holds the font '" + font->postScriptName + "', not '" +
+                               std::string(name) + "'.");
+    }
+    // Widths from the font itself; "position" keeps the library's cap height, so lines sit as with Helvetica-Bold.
+    embeddedMetrics_.widths = font->widths;
+    embeddedMetrics_.capHeight = kHelveticaBoldMetrics.capHeight;
+    embeddedFont_ = std::move(font);
+    document_->EmbedFont(embeddedFont_.get());
   }
   fonts_.push_back({metrics, *inputEncoding, std::string(name)});
   return static_cast<int>(fonts_.size() - 1);

@@ -6,6 +6,7 @@
 // then does its work; a refusal throws Failure and never touches the file.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 #include "Document.h"
 #include "Font.h"
+#include "OpenTypeFont.h"
 #include "OptionList.h"
 #include "PageContent.h"
 #include "pdflib.h"
@@ -55,7 +57,7 @@ struct PDF {
   void Translate(double x, double y);
   int MakeSpotColour(std::string_view name);
   void SetColour(std::string_view which, std::string_view space, double c1, double c2, double c3, double c4);
-  int LoadFont(std::string_view name, std::string_view encoding);
+  int LoadFont(std::string_view name, std::string_view encoding, const varnholt::pdf::FontOptions& options = {});
   void SetFont(int font, double size);
   // PDF_fit_textline's options, read once while they stay the same.
   const varnholt::pdf::TextPosition& TextLineOptions(std::string_view optionList) {
@@ -108,6 +110,9 @@ struct PDF {
 
   std::optional<varnholt::pdf::Document> document_;
   std::vector<LoadedFont> fonts_;
+  // The embedded font of the open document, read once however often it is loaded.
+  std::unique_ptr<varnholt::pdf::OpenTypeFont> embeddedFont_;
+  varnholt::pdf::FontMetrics embeddedMetrics_{};
   varnholt::pdf::PageContent page_;
   double pageWidth_ = 0.0;
   double pageHeight_ = 0.0;

@@ -23,6 +23,17 @@ class Tokens {
     return at_ == text_.size();
   }
 
+  // The text between "{" and the next "}", as it is; nullopt when no list follows.
+  std::optional<std::string_view> RawList() {
+    SkipSpace();
+    if (at_ == text_.size() || text_[at_] != '{') return std::nullopt;
+    const std::size_t close = text_.find('}', at_);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view inside = text_.substr(at_ + 1, close - at_ - 1);
+    at_ = close + 1;
+    return inside;
+  }
+
   std::string_view Next() {
     SkipSpace();
     const std::size_t start = at_;
@@ -119,7 +130,17 @@ DocumentOptions ParseDocumentOptions(std::string_view optionList) {
   Tokens tokens(optionList);
   while (!tokens.AtEnd()) {
     const std::string_view key = tokens.Next();
-    if (key != "viewerpreferences") UnknownOption(optionList, key, "PDF_begin_document", "'viewerpreferences'");
+    if (key == "pdfx") {
+      const auto values = ReadValue(tokens, optionList, key);
+      if (values.size() != 1 || (values[0] != "PDF/X-4" && values[0] != "none")) {
+        Malformed(optionList, "'pdfx' takes PDF/X-4 or none");
+      }
+      options.pdfx = values[0] == "PDF/X-4";
+      continue;
+    }
+    if (key != "viewerpreferences") {
+      UnknownOption(optionList, key, "PDF_begin_document", "'viewerpreferences' and 'pdfx'");
+    }
     const auto values = ReadValue(tokens, optionList, key);
     if (values.size() != 2 || values[0] != "printscaling" || (values[1] != "none" && values[1] != "appdefault")) {
       Malformed(optionList, "'viewerpreferences' takes {printscaling none} or {printscaling appdefault}");
@@ -154,6 +175,19 @@ const TextPosition& TextLineOptionCache::Parse(std::string_view optionList) {
   last_.assign(optionList);
   valid_ = true;
   return position_;
+}
+
+FontOptions ParseFontOptions(std::string_view optionList) {
+  FontOptions options;
+  Tokens tokens(optionList);
+  while (!tokens.AtEnd()) {
+    const std::string_view key = tokens.Next();
+    if (key != "fontfile") UnknownOption(optionList, key, "PDF_load_font", "'fontfile'");
+    const auto path = tokens.RawList();
+    if (!path || path->empty()) Malformed(optionList, "'fontfile' takes a path in braces, such as {/path/font.otf}");
+    options.fontFile = std::string(*path);
+  }
+  return options;
 }
 
 void RequireNoOptions(std::string_view optionList, std::string_view apiName) {

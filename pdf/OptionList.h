@@ -51,11 +51,21 @@ struct PageBoxes {
 PageBoxes ParsePageOptions(std::string_view optionList);
 
 // PDF_begin_document's options: "viewerpreferences {printscaling none}"
-// (or "{printscaling appdefault}", the readers' own default).
+// (or "{printscaling appdefault}", the readers' own default) and "pdfx
+// PDF/X-4" (or "pdfx none").
 struct DocumentOptions {
   bool printScalingNone = false;
+  bool pdfx = false;
 };
 DocumentOptions ParseDocumentOptions(std::string_view optionList);
+
+// PDF_load_font's options: "fontfile {PATH}" reads an embedded font from PATH
+// instead of where its package installs it; the braces hold the path as it
+// is, spaces included.
+struct FontOptions {
+  std::optional<std::string> fontFile;
+};
+FontOptions ParseFontOptions(std::string_view optionList);
 
 // Refuses any option: the functions that take none. `apiName` names the caller.
 void RequireNoOptions(std::string_view optionList, std::string_view apiName);

@@ -34,6 +34,15 @@ char WinAnsiFor(char32_t character) {
   return kUnshownCharacter;
 }
 
+}  // namespace
+
+char32_t WinAnsiToUnicode(unsigned char code) {
+  if (!IsShowableWinAnsi(code)) return 0;
+  return code >= 0x80 && code < 0xA0 ? kWinAnsi80To9F[code - 0x80u] : code;
+}
+
+namespace {
+
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Decodes one character at `at` and moves past it; an invalid sequence gives

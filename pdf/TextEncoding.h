@@ -18,6 +18,9 @@ void AppendUtf8AsWinAnsi(std::string& out, std::string_view utf8);
 // bytes and the five unused codes) become '?'.
 void AppendShowableWinAnsi(std::string& out, std::string_view winAnsi);
 
+// The Unicode character a WinAnsi code shows, or 0 for a code that shows nothing.
+char32_t WinAnsiToUnicode(unsigned char code);
+
 // True when every byte is printable ASCII, tab, line feed or carriage return:
 // such a text means the same in PDFDocEncoding.
 bool IsPlainAscii(std::string_view text);

@@ -7,6 +7,7 @@ VARNHOLT_PACKAGES=(
   libcli11-dev libgtest-dev libgmock-dev
   libqpdf-dev qpdf poppler-utils mupdf-tools
   nlohmann-json3-dev ghostscript
+  fonts-urw-base35
   bindfs fuse3
   locales
   desktop-file-utils appstream mandoc man-db bash-completion zsh fish

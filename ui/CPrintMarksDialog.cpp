@@ -19,4 +19,5 @@ void CPrintMarksDialog::DoDataExchange(framework::DataExchange& exchange) {
   exchange.Check(IDC_MARK_SCALE, settings_.scale);
   exchange.Check(IDC_MARK_INFO, settings_.info);
   exchange.Check(IDC_ACTUAL_SIZE, settings_.actualSize);
+  exchange.Check(IDC_PDFX, settings_.pdfx);
 }

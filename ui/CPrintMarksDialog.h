@@ -4,7 +4,7 @@
 #include "PrintSettings.h"
 
 // Dialog 103, "Print marks and boxes": bleed and slug read like the main
-// window's fields, a check box for the boxes, each mark and actual size.
+// window's fields, a check box for the boxes, each mark, actual size and PDF/X-4.
 class CPrintMarksDialog : public framework::Dialog {
   Q_OBJECT
 

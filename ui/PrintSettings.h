@@ -16,6 +16,7 @@ struct PrintSettings {
   std::int32_t scale = 0;
   std::int32_t info = 0;
   std::int32_t actualSize = 0;
+  std::int32_t pdfx = 0;
 
   // Puts the settings into setup; all off leaves it as it was.
   void ApplyTo(PageSetup& setup) const;

@@ -75,9 +75,19 @@ bool pdf_catch(PDF* p);
 void PDF_set_parameter(PDF* p, const char* key, const char* value);
 
 // Creates the output file (len 0: filename is zero-terminated, else exactly
-// len bytes) and opens the document. Option: "viewerpreferences
-// {printscaling none}" asks viewers' print dialogs for 100 % (makes the file PDF 1.6). Returns 1, or -1 when the file cannot be
-// created or replaced (also for an empty path or one holding a NUL byte).
+// len bytes) and opens the document. Options: "viewerpreferences
+// {printscaling none}" asks viewers' print dialogs for 100 % (makes the file
+// PDF 1.6); "pdfx PDF/X-4" writes a PDF/X-4 file: version 1.6, a trailer /ID
+// (an MD5 over a summary of the content, the information and the date), the
+// information entries CreationDate, ModDate, Trapped /False and
+// GTS_PDFXVersion, the same values in an XMP metadata
+// stream, and an output intent for FOGRA39 with its CMYK profile. Its dates
+// are SOURCE_DATE_EPOCH when set (anything but a whole number of seconds is a
+// kPdfErrorValue failure naming it), else the current time. In this mode
+// every font must be embedded (NimbusSans-Bold), every page needs a trimbox or
+// an artbox but not both, and the document a Title. Returns 1, or -1 when the
+// file cannot be created or replaced (also for an empty path or one holding a
+// NUL byte).
 int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist);
 
 // Completes the document and puts the file in place of any older one. A
@@ -97,10 +107,15 @@ void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist
 // Closes the page and writes it to the file.
 void PDF_end_page_ext(PDF* p, const char* optlist);
 
-// Returns a handle for a standard font. Known: "Helvetica-Bold" with the
-// encodings "host" (UTF-8 here, mapped to WinAnsi) and "winansi". A character
-// WinAnsi cannot show, and an invalid UTF-8 sequence, is drawn as "?". The
-// font is written once per document however often it is loaded.
+// Returns a font handle. Known: the standard "Helvetica-Bold", not embedded,
+// and "NimbusSans-Bold", its metric-compatible twin, embedded (its CFF data as
+// FontFile3 /Type1C, with widths and descriptor from the font), read from
+// Debian's fonts-urw-base35 or from the option "fontfile {PATH}"; a missing
+// file is a kPdfErrorFile failure naming the path and the package. Encodings:
+// "host" (UTF-8 here, mapped to WinAnsi) and "winansi". A character WinAnsi
+// cannot show, and an invalid UTF-8 sequence, is drawn as "?". The font is
+// written once per document however often it is loaded; a document uses one
+// font.
 int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist);
 
 // Makes the font the current one at fontsize points (above 0). Page scope;
@@ -110,10 +125,11 @@ void PDF_setfont(PDF* p, int font, double fontsize);
 // Draws text as one line at (x, y) in the current font. The option
 // "position {px py}" puts the point px% across the text's width and py% up
 // its cap height on (x, y); without it the line starts at (x, y) on its baseline.
-// Widths come from the Helvetica-Bold metrics, without kerning: the line
+// Widths come from the font's metrics, without kerning: the line
 // starts at x - width * px / 100 with its baseline at y - capHeight * py / 100,
 // where width = sum of glyph widths * fontsize / 1000 and capHeight =
-// 729 * fontsize / 1000.
+// 729 * fontsize / 1000 for both fonts (NimbusSans-Bold's capitals are 729
+// high; its OS/2 table declares 718, which its FontDescriptor repeats).
 void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, const char* optlist);
 
 // Coordinates must be finite and within +/-3.4e38; a line width 0 or more.

@@ -67,6 +67,7 @@ void ExpectSameSetup(const PageSetup& actual, const PageSetup& expected) {
   EXPECT_EQ(actual.boxes, expected.boxes);
   EXPECT_TRUE(actual.marks == expected.marks);
   EXPECT_EQ(actual.actualSize, expected.actualSize);
+  EXPECT_EQ(actual.pdfx, expected.pdfx);
 }
 
 // --- flags that give a setup ---------------------------------------------------
@@ -125,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--bleed", "3", "--slug", "0", "--boxes", "--marks", "trim,ladders", "--actual-size"},
                   PageSetup{.bleed = 3, .slug = 0.0, .boxes = true,
                             .marks = {.trim = true, .ladders = true}, .actualSize = true}},
+        SetupCase{"PdfX4", {"--pdfx", "--bleed", "3", "--marks", "all"},
+                  PageSetup{.bleed = 3, .marks = {true, true, true, true, true, true}, .pdfx = true}},
         SetupCase{"AllMarks", {"--marks", "all"},
                   PageSetup{.marks = {true, true, true, true, true, true}}},
         SetupCase{"EachMarkByName", {"--marks=registration,centre,scale,info"},

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -65,6 +66,37 @@ TEST_F(FramePagesProcess, ALibraryFailureExitsOneWithTwoLinesOnStandardOutput) {
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << run.standardOutput;
   EXPECT_EQ(run.standardError, "framepages: PDF error: " + message);
   EXPECT_TRUE(folder_.FileNames().empty());
+}
+
+// The mode as a print shop gets it: the same SOURCE_DATE_EPOCH, the same
+// bytes; the font embedded; a bad SOURCE_DATE_EPOCH refused with its name.
+TEST_F(FramePagesProcess, PdfxWritesTheSameBytesForTheSameEpochAndRefusesABadOne) {
+  const char* old = std::getenv("SOURCE_DATE_EPOCH");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("SOURCE_DATE_EPOCH", "1765800000", 1);
+  const fs::path second = folder_.File("second.pdf");
+  const ToolResult run = RunFramePages({"--pdfx", "--bleed", "3", "--marks", "all", "-o", output_.string()});
+  const ToolResult again = RunFramePages({"--pdfx", "--bleed", "3", "--marks", "all", "-o", second.string()});
+  setenv("SOURCE_DATE_EPOCH", "1765800000.5", 1);
+  const fs::path refusedPath = folder_.File("refused.pdf");
+  const ToolResult refused = RunFramePages({"--pdfx", "-o", refusedPath.string()});
+  if (old != nullptr) setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1); else unsetenv("SOURCE_DATE_EPOCH");
+
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  ASSERT_EQ(again.exitStatus, 0) << again.standardError;
+  EXPECT_EQ(testsupport::ReadFileBytes(output_), testsupport::ReadFileBytes(second));
+  const ToolResult check = testsupport::QpdfCheck(output_);
+  EXPECT_EQ(check.exitStatus, 0) << check.standardOutput;
+  const ToolResult fonts = testsupport::RunProgram({"pdffonts", output_.string()});
+  EXPECT_NE(fonts.standardOutput.find("NimbusSans-Bold                      Type 1C           WinAnsi          yes"),
+            std::string::npos) << fonts.standardOutput;
+
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.standardOutput.find("] PDF_begin_document: SOURCE_DATE_EPOCH is '1765800000.5'"), std::string::npos)
+      << refused.standardOutput;
+  EXPECT_EQ(refused.standardError.rfind("framepages: PDF error: SOURCE_DATE_EPOCH is '1765800000.5'", 0), 0u)
+      << refused.standardError;
+  EXPECT_FALSE(fs::exists(refusedPath));
 }
 
 TEST_F(FramePagesProcess, VersionAndHelpExitZeroOnStandardOutput) {

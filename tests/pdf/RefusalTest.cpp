@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "LibraryRun.h"
@@ -51,6 +52,13 @@ void InPath(PDF* p, const std::string& path) {
   InPage(p, path);
   PDF_moveto(p, 1.0, 1.0);
 }
+
+// A document with no font yet.
+void InBareDocument(PDF* p, const std::string& path, const char* options) {
+  if (PDF_begin_document(p, path.c_str(), 0, options) != 1) throw std::runtime_error(PDF_get_errmsg(p));
+}
+
+void InPdfx(PDF* p, const std::string& path) { InBareDocument(p, path, "pdfx PDF/X-4"); }
 
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {
  protected:
@@ -129,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::Values(
     RefusalCase{"UnknownEncoding", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_load_font(p, "Helvetica-Bold", 0, "cp1250", ""); },
                 kPdfErrorUnknownName, "PDF_load_font", "encoding 'cp1250' is not known"},
     RefusalCase{"FontOption", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_load_font(p, "Helvetica-Bold", 0, "host", "embedding true"); },
-                kPdfErrorUnknownName, "PDF_load_font", "'embedding true' is not supported"},
+                kPdfErrorUnknownName, "PDF_load_font", "option 'embedding' is not known to PDF_load_font; it knows 'fontfile'"},
     RefusalCase{"UnknownParameter", [](PDF* p, const std::string&) { PDF_set_parameter(p, "compress", "9"); },
                 kPdfErrorUnknownName, "PDF_set_parameter", "parameter 'compress' is not known"},
     RefusalCase{"UnknownTextOption", [](PDF* p, const std::string& f) { WithFont(p, f); PDF_fit_textline(p, "a", 0, 1.0, 1.0, "boxsize {10 10}"); },
@@ -216,7 +224,40 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::Values(
                   PDF_fit_textline(p, "a", 0, 1.0, 1.0, ""); },
                 kPdfErrorScope, "PDF_fit_textline", "call PDF_setfont first"},
     RefusalCase{"DocumentWithoutPages", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_end_document(p, ""); },
-                kPdfErrorScope, "PDF_end_document", "no pages"}),
+                kPdfErrorScope, "PDF_end_document", "no pages"},
+    // PDF/X-4 and the embedded font
+    RefusalCase{"PdfxVersionUnknown", [](PDF* p, const std::string& f) { PDF_begin_document(p, f.c_str(), 0, "pdfx PDF/X-3"); },
+                kPdfErrorValue, "PDF_begin_document", "'pdfx' takes PDF/X-4 or none"},
+    RefusalCase{"PdfxStandardFont", [](PDF* p, const std::string& f) { InPdfx(p, f); PDF_load_font(p, "Helvetica-Bold", 0, "host", ""); },
+                kPdfErrorValue, "PDF_load_font", "needs every font embedded, and the standard font 'Helvetica-Bold' is not"},
+    RefusalCase{"PdfxPageWithoutTrimBox", [](PDF* p, const std::string& f) { InPdfx(p, f); PDF_begin_page_ext(p, 100.0, 100.0, ""); },
+                kPdfErrorValue, "PDF_begin_page_ext", "needs either a trimbox or an artbox, not neither"},
+    RefusalCase{"PdfxTrimAndArtBox", [](PDF* p, const std::string& f) {
+                  InPdfx(p, f); PDF_begin_page_ext(p, 100.0, 100.0, "trimbox {1 1 99 99} artbox {2 2 98 98}"); },
+                kPdfErrorValue, "PDF_begin_page_ext", "needs either a trimbox or an artbox, not both"},
+    RefusalCase{"PdfxWithoutTitle", [](PDF* p, const std::string& f) {
+                  InPdfx(p, f); PDF_begin_page_ext(p, 100.0, 100.0, "trimbox {1 1 99 99}"); PDF_end_page_ext(p, "");
+                  PDF_end_document(p, ""); },
+                kPdfErrorScope, "PDF_end_document", "A PDF/X-4 file needs a title"},
+    RefusalCase{"FontFileMissing", [](PDF* p, const std::string& f) {
+                  InBareDocument(p, f, ""); PDF_load_font(p, "NimbusSans-Bold", 0, "host", "fontfile {/no/such/folder/Nimbus Sans.otf}"); },
+                kPdfErrorFile, "PDF_load_font",
+                "The font file '/no/such/folder/Nimbus Sans.otf' cannot be read: there is no such file. It comes with the Debian package fonts-urw-base35"},
+    RefusalCase{"FontFileIsAFolder", [](PDF* p, const std::string& f) { InBareDocument(p, f, ""); PDF_load_font(p, "NimbusSans-Bold", 0, "host", "fontfile {/tmp}"); },
+                kPdfErrorFile, "PDF_load_font", "'/tmp' cannot be read: it is a folder"},
+    RefusalCase{"FontFileIsADevice", [](PDF* p, const std::string& f) { InBareDocument(p, f, ""); PDF_load_font(p, "NimbusSans-Bold", 0, "host", "fontfile {/dev/zero}"); },
+                kPdfErrorFile, "PDF_load_font", "'/dev/zero' cannot be read: it is not a regular file"},
+    RefusalCase{"FontFileNotOpenType", [](PDF* p, const std::string& f) {
+                  InBareDocument(p, f, ""); PDF_load_font(p, "NimbusSans-Bold", 0, "host", "fontfile {/usr/share/fonts/type1/urw-base35/NimbusSans-Bold.afm}"); },
+                kPdfErrorValue, "PDF_load_font", "NimbusSans-Bold.afm' cannot be embedded: it is not an OpenType font with CFF outlines"},
+    RefusalCase{"FontFileOfAnotherFont", [](PDF* p, const std::string& f) {
+                  InBareDocument(p, f, "");
+                  PDF_load_font(p, "NimbusSans-Bold", 0, "host", "fontfile {/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf}"); },
+                kPdfErrorValue, "PDF_load_font", "holds the font 'NimbusSans-Regular', not 'NimbusSans-Bold'"},
+    RefusalCase{"FontFileForStandardFont", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_load_font(p, "Helvetica-Bold", 0, "host", "fontfile {/x.otf}"); },
+                kPdfErrorValue, "PDF_load_font", "'Helvetica-Bold' is a standard font and is not embedded"},
+    RefusalCase{"SecondFontName", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_load_font(p, "NimbusSans-Bold", 0, "host", ""); },
+                kPdfErrorValue, "PDF_load_font", "'NimbusSans-Bold' cannot join 'Helvetica-Bold'"}),
     CaseName<RefusalCase>);
 // clang-format on
 

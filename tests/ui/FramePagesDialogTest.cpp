@@ -97,6 +97,7 @@ class FramePagesDialogTest : public QObject {
   void controlsFollowTheTemplatesDialogUnits();
   void printMarksDialogRefusesABadBleedAndCancelKeepsTheSettings();
   void printMarksSettingsReachTheFileAndLastAsLongAsTheWindow();
+  void pdfxCheckBoxWritesAPdfX4File();
 };
 
 void FramePagesDialogTest::fieldsShowTheDefaultsOnOpening_data() {
@@ -647,6 +648,42 @@ void FramePagesDialogTest::printMarksSettingsReachTheFileAndLastAsLongAsTheWindo
   QVERIFY(bytes.find("/TrimBox[22.67716535433") != std::string::npos);
   QVERIFY(bytes.find("/PrintScaling/None") != std::string::npos);
   QVERIFY(bytes.find("/Separation/All") != std::string::npos);
+}
+
+// The check box alone switches the mode on, with its boxes: trim and bleed, no art box.
+void FramePagesDialogTest::pdfxCheckBoxWritesAPdfX4File() {
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path output = folder.File("pdfx.pdf");
+  const auto dialog = OpenDialog();
+  QString label;
+  catcher.Answer<CPrintMarksDialog>([&](CPrintMarksDialog* marks) {
+    auto* box = marks->ControlAs<QCheckBox>(IDC_PDFX);
+    label = box->text();
+    box->click();
+    QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDOK), Qt::LeftButton);
+  });
+  dialog->OnSysCommand(IDM_PRINT_MARKS);
+  QVERIFY(catcher.AllAnswered());
+  QCOMPARE(label, QStringLiteral("PDF/X-4"));
+  QVERIFY(dialog->Setup().pdfx);
+  QVERIFY(!dialog->Setup().boxes);
+
+  Retype(Field(*dialog, IDC_OUTPUT_FILE), QString::fromStdString(output.string()));
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+  QCOMPARE(catcher.Messages().size(), std::size_t{1});
+  QCOMPARE(catcher.Messages()[0].text, QStringLiteral("PDF file generated"));
+
+  const testsupport::PdfReadBack pdf = testsupport::ReadPdf(output);
+  QVERIFY2(!pdf.anyWarnings, pdf.warnings.empty() ? "" : pdf.warnings.front().c_str());
+  QCOMPARE(pdf.version, std::string("1.6"));
+  QCOMPARE(pdf.info.at("/GTS_PDFXVersion"), std::string("PDF/X-4"));
+  const std::string bytes = testsupport::ReadFileBytes(output);
+  QVERIFY(bytes.find("/TrimBox[") != std::string::npos);
+  QVERIFY(bytes.find("/BleedBox[") != std::string::npos);
+  QVERIFY(bytes.find("/ArtBox") == std::string::npos);
+  QVERIFY(bytes.find("/FontFile3") != std::string::npos);
+  QVERIFY(bytes.find("/S/GTS_PDFX/OutputConditionIdentifier(FOGRA39)") != std::string::npos);
 }
 
 QTEST_MAIN(FramePagesDialogTest)
