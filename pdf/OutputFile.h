@@ -38,7 +38,13 @@ class OutputFile {
   void Discard() noexcept;
 
  private:
+  // Big enough that a page costs a fraction of a system call.
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
   void OpenTemporary();
+  // Shared by every system (OutputFileBuffer.cpp); WriteAll is the system's own.
+  void AllocateBuffer();
+  void ReleaseBuffer() noexcept;
   void Flush();
   void WriteAll(const char* data, std::size_t size);
 #ifdef _WIN32
@@ -54,17 +60,17 @@ class OutputFile {
   std::string folder_;
 #ifdef _WIN32
   std::wstring targetWide_;  // full path, long-path form, for the system calls
-  void* handle_ = nullptr;   // the temporary file, deleted by the system unless renamed
+  void* handle_ = nullptr;   // the temporary file, deleted by the system unless renamed; or standard output
 #else
   std::string temporaryPath_;  // empty while the file has no name (O_TMPFILE)
   int temporarySlot_ = -1;     // where the signal handler finds temporaryPath_
   int fd_ = -1;
   bool replacesExisting_ = false;
-  bool toStandardOutput_ = false;
   unsigned existingMode_ = 0;
   unsigned existingOwner_ = 0;
   unsigned existingGroup_ = 0;
 #endif
+  bool toStandardOutput_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint64_t flushed_ = 0;      // Offset() of the buffer's first byte

@@ -23,9 +23,6 @@
 namespace varnholt::pdf {
 namespace {
 
-// Big enough that a page costs a fraction of a system call.
-constexpr std::size_t kBufferSize = 256 * 1024;
-
 // Write-back of what is written is started every so many bytes, so that the
 // disk works while pages are still being made and the final fsync has less
 // to wait for.
@@ -99,7 +96,7 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
     fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (fd_ < 0) FailWith("write the PDF file to standard output as", errno);
     toStandardOutput_ = true;
-    buffer_ = std::make_unique<char[]>(kBufferSize);
+    AllocateBuffer();
     return;
   }
 
@@ -145,7 +142,7 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
                             "': it is not a regular file but a view of the system's state; give the path of a file.");
   }
   // Before the file exists: a constructor that throws runs no destructor to close it.
-  buffer_ = std::make_unique<char[]>(kBufferSize);
+  AllocateBuffer();
   OpenTemporary();
   if (replacesExisting_) {
     // As root the new file would be root's; its owner must still be able to read it.
@@ -180,30 +177,6 @@ void OutputFile::OpenTemporary() {
     if (errno != EEXIST) FailToCreate(errno);
   }
   FailWith("create the PDF file", EEXIST);
-}
-
-void OutputFile::Write(std::string_view bytes) {
-  if (!buffer_) Fail(kPdfErrorInternal, "The PDF file '" + path_ + "' is already closed.");
-  if (bytes.size() <= kBufferSize - used_) {
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
-    return;
-  }
-  Flush();
-  if (bytes.size() >= kBufferSize) {
-    WriteAll(bytes.data(), bytes.size());
-    flushed_ += bytes.size();
-  } else {
-    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
-    used_ = bytes.size();
-  }
-}
-
-void OutputFile::Flush() {
-  if (used_ == 0) return;
-  WriteAll(buffer_.get(), used_);
-  flushed_ += used_;
-  used_ = 0;
 }
 
 void OutputFile::WriteAll(const char* data, std::size_t size) {
@@ -278,8 +251,7 @@ void OutputFile::Discard() noexcept {
     ForgetTemporaryFile(std::exchange(temporarySlot_, -1));
     temporaryPath_.clear();
   }
-  buffer_.reset();
-  used_ = 0;
+  ReleaseBuffer();
 }
 
 void OutputFile::FailToCreate(int error) {

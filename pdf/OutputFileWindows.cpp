@@ -18,9 +18,6 @@
 namespace varnholt::pdf {
 namespace {
 
-// Big enough that a page costs a fraction of a system call.
-constexpr std::size_t kBufferSize = 256 * 1024;
-
 // The target's own name may be as long as a name can be; the temporary name
 // keeps only this much of it, so that it fits too.
 constexpr std::size_t kLongestNamePartInTemporaryName = 200;
@@ -58,6 +55,21 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   if (path_.empty()) Fail(kPdfErrorFile, "Couldn't open the PDF file '': the path is empty.");
   const auto wide = win32::WideFromUtf8(path_);
   if (!wide) Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': the path is not valid UTF-8.");
+  if (path_ == kStandardOutputName) {
+    // As PDFlib does: "-" is standard output, written as it comes. Through the
+    // system's handle, not the C runtime's text-mode stream: no byte of the
+    // PDF may become CR LF.
+    HANDLE process = GetCurrentProcess();
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(process, out, process, &handle_, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+      handle_ = nullptr;
+      FailWith("write the PDF file to standard output as", out == nullptr ? ERROR_INVALID_HANDLE : GetLastError());
+    }
+    toStandardOutput_ = true;
+    AllocateBuffer();
+    return;
+  }
   if (IsSeparator(wide->back())) {
     Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': the path names a folder.");
   }
@@ -91,7 +103,7 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   target_ = path_;
   folder_ = win32::Utf8FromWide(targetWide_.substr(0, slash));
   // Before the file exists: a constructor that throws runs no destructor to close it.
-  buffer_ = std::make_unique<char[]>(kBufferSize);
+  AllocateBuffer();
   OpenTemporary();
 }
 
@@ -123,30 +135,6 @@ void OutputFile::OpenTemporary() {
   FailWith("create the PDF file", ERROR_FILE_EXISTS);
 }
 
-void OutputFile::Write(std::string_view bytes) {
-  if (!buffer_) Fail(kPdfErrorInternal, "The PDF file '" + path_ + "' is already closed.");
-  if (bytes.size() <= kBufferSize - used_) {
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
-    return;
-  }
-  Flush();
-  if (bytes.size() >= kBufferSize) {
-    WriteAll(bytes.data(), bytes.size());
-    flushed_ += bytes.size();
-  } else {
-    std::memcpy(buffer_.get(), bytes.data(), bytes.size());
-    used_ = bytes.size();
-  }
-}
-
-void OutputFile::Flush() {
-  if (used_ == 0) return;
-  WriteAll(buffer_.get(), used_);
-  flushed_ += used_;
-  used_ = 0;
-}
-
 void OutputFile::WriteAll(const char* data, std::size_t size) {
   if (handle_ == nullptr) Fail(kPdfErrorInternal, "The PDF file '" + path_ + "' is already closed.");
   constexpr std::size_t kLargestWrite = 1u << 30;
@@ -163,6 +151,11 @@ void OutputFile::WriteAll(const char* data, std::size_t size) {
 
 void OutputFile::Commit() {
   Flush();
+  if (toStandardOutput_) {
+    // No FlushFileBuffers: on a pipe it would wait for the reader.
+    if (!CloseHandle(std::exchange(handle_, nullptr))) FailWith("write the PDF file", GetLastError());
+    return;
+  }
   if (!FlushFileBuffers(handle_)) FailWith("write the PDF file", GetLastError());
 
   // FILE_RENAME_INFO ends in a name of FileNameLength bytes.
@@ -187,10 +180,10 @@ void OutputFile::Commit() {
 }
 
 void OutputFile::Discard() noexcept {
-  // Still marked for deletion: closing the handle removes the file.
+  // Still marked for deletion: closing the handle removes the file (or ends
+  // this copy of standard output's handle).
   if (handle_ != nullptr) CloseHandle(std::exchange(handle_, nullptr));
-  buffer_.reset();
-  used_ = 0;
+  ReleaseBuffer();
 }
 
 void OutputFile::FailWith(const std::string& action, unsigned long error) {

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "CAboutDialog.h"
-#include "DataExchange.h"
+#include "CPrintMarksDialog.h"
 #include "DialogTemplates.h"
 #include "GenerateProgress.h"
 #include "Pictures.h"
@@ -21,59 +21,11 @@ constexpr int kGenerateImage = 16;
 constexpr QRgb kMaskColour = qRgb(192, 192, 192);
 constexpr int kCommandMask = 0xFFF0;
 
-const PageSetup& Defaults() {
-  static const PageSetup defaults;
-  return defaults;
-}
-
 }  // namespace
 
 CFramePagesDialog::CFramePagesDialog(QWidget* parent)
-    : framework::Dialog(FramePagesTemplate(), LoadIconResource, parent),
-      outerWidth(Defaults().outerWidth),
-      innerWidth(Defaults().innerWidth),
-      innerHeight(Defaults().innerHeight),
-      outerHeight(Defaults().outerHeight),
-      lineWidth(Defaults().lineWidth),
-      pageText(Defaults().pageText),
-      outputPath(Defaults().outputPath),
-      offsetX(Defaults().offsetX),
-      offsetY(Defaults().offsetY),
-      chopDecimals(Defaults().chopDecimals),
-      pageCount(Defaults().pageCount) {
+    : framework::Dialog(FramePagesTemplate(), LoadIconResource, parent) {
   appIcon = LoadIconResource(IDI_APP_ICON);
-}
-
-PageSetup CFramePagesDialog::Setup() const {
-  PageSetup setup;
-  setup.outerWidth = outerWidth;
-  setup.innerWidth = innerWidth;
-  setup.innerHeight = innerHeight;
-  setup.outerHeight = outerHeight;
-  setup.lineWidth = lineWidth;
-  setup.pageText = pageText;
-  setup.outputPath = outputPath;
-  setup.offsetX = offsetX;
-  setup.offsetY = offsetY;
-  setup.chopDecimals = chopDecimals;
-  setup.pageCount = pageCount;
-  printSettings.ApplyTo(setup);
-  return setup;
-}
-
-void CFramePagesDialog::DoDataExchange(framework::DataExchange& exchange) {
-  exchange.Number(IDC_OUTER_WIDTH, outerWidth);
-  exchange.Number(IDC_INNER_WIDTH, innerWidth);
-  exchange.Number(IDC_INNER_HEIGHT, innerHeight);
-  exchange.Number(IDC_OUTER_HEIGHT, outerHeight);
-  exchange.Number(IDC_LINE_WIDTH, lineWidth);
-  exchange.Text(IDC_PAGE_TEXT, pageText);
-  exchange.Text(IDC_OUTPUT_FILE, outputPath);
-  exchange.Control(IDC_GENERATE, generateButton);
-  exchange.Number(IDC_OFFSET_X, offsetX);
-  exchange.Number(IDC_OFFSET_Y, offsetY);
-  exchange.Check(IDC_CHOP_DECIMALS, chopDecimals);
-  exchange.Integer(IDC_PAGE_COUNT, pageCount);
 }
 
 bool CFramePagesDialog::OnInitDialog() {
@@ -106,15 +58,18 @@ void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {
   if (chosen == printMarks) OnSysCommand(IDM_PRINT_MARKS);
 }
 
-void CFramePagesDialog::OnSysCommand(int command) {
+bool CFramePagesDialog::OnSysCommand(int command) {
   if ((command & kCommandMask) == IDM_ABOUT) {
     CAboutDialog about(this);
     about.DoModal();
+    return true;
   }
   if ((command & kCommandMask) == IDM_PRINT_MARKS) {
     CPrintMarksDialog marks(printSettings, this);
     if (marks.DoModal() == framework::IDOK) printSettings = marks.Settings();
+    return true;
   }
+  return false;
 }
 
 void CFramePagesDialog::OnGenerate() {

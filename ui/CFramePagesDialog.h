@@ -1,23 +1,25 @@
 #pragma once
 
-#include <QIcon>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
-#include "CPrintMarksDialog.h"
 #include "Dialog.h"
 #include "ImageList.h"
 #include "PageSetup.h"
+#include "PrintSettings.h"
 #include "ThemedPushButton.h"
 
 // The main window, dialog 102: the page setup's fields around a drawing of the
-// two frames, and Generate, which writes the test file.
+// two frames, and Generate, which writes the test file. One class on every
+// backend; what the toolkits do differently sits in the blocks marked so.
 class CFramePagesDialog : public framework::Dialog {
+#ifndef _WIN32
   Q_OBJECT
+#endif
 
  public:
-  explicit CFramePagesDialog(QWidget* parent = nullptr);
+  explicit CFramePagesDialog(framework::ParentWindow parent = nullptr);
 
   // The values as the page writer gets them.
   PageSetup Setup() const;
@@ -26,32 +28,43 @@ class CFramePagesDialog : public framework::Dialog {
   void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
   // A command of the window menu; IDM_ABOUT opens the About box,
-  // IDM_PRINT_MARKS the print marks dialog.
-  void OnSysCommand(int command);
+  // IDM_PRINT_MARKS the print marks dialog. False for any other command.
+  bool OnSysCommand(int command);
+
+  const framework::ThemedPushButton& GenerateButton() const { return generateButton; }
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(framework::DataExchange& exchange) override;
-  // The window menu of X11 and Wayland is not ours to extend, so its About item lives here.
+#ifdef _WIN32
+  bool OnCommand(int id, int notification) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+#else
+  // The window menu of X11 and Wayland is not ours to extend, so its items live here.
   void contextMenuEvent(QContextMenuEvent* event) override;
+#endif
 
  private:
+  static const PageSetup& Defaults();
   void OnGenerate();
+#ifdef _WIN32
+  void PaintMinimised();
+#endif
 
-  QIcon appIcon;
-  double outerWidth;
-  double innerWidth;
-  double innerHeight;
-  double outerHeight;
-  double lineWidth;
-  std::string pageText;
-  std::string outputPath;
+  framework::Icon appIcon{};
+  double outerWidth = Defaults().outerWidth;
+  double innerWidth = Defaults().innerWidth;
+  double innerHeight = Defaults().innerHeight;
+  double outerHeight = Defaults().outerHeight;
+  double lineWidth = Defaults().lineWidth;
+  std::string pageText = Defaults().pageText;
+  std::string outputPath = Defaults().outputPath;
   framework::ThemedPushButton generateButton;
   framework::ImageList imageList;
-  double offsetX;
-  double offsetY;
-  std::int32_t chopDecimals;
-  std::int32_t pageCount;
+  double offsetX = Defaults().offsetX;
+  double offsetY = Defaults().offsetY;
+  std::int32_t chopDecimals = Defaults().chopDecimals;
+  std::int32_t pageCount = Defaults().pageCount;
 
   std::string aboutItem;
   std::string printMarksItem;

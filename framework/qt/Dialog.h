@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DialogBuilder.h"
+#include "DataExchange.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
 #include "MessageBoxes.h"
@@ -14,7 +15,10 @@ class QPushButton;
 
 namespace framework {
 
-class DataExchange;
+
+// What owns a dialog, and an icon as the windows use it, on this backend.
+using ParentWindow = QWidget*;
+using Icon = QIcon;
 
 // Results of a modal run, with their classic values.
 inline constexpr int IDOK = kOkButtonId;

@@ -4,13 +4,18 @@
 
 #include <string>
 
+#include "DataExchange.h"
 #include "DialogTemplate.h"
 #include "MessageBoxes.h"
 
 namespace framework {
 
-class DataExchange;
 class ThemedPushButton;
+class Dialog;
+
+// What owns a dialog, and an icon as the windows use it, on this backend.
+using ParentWindow = Dialog*;
+using Icon = HICON;
 
 // A real dialog made from a template of resources/ (see DialogTemplateMemory.h):
 // the system's dialog manager does tab order, default button, Enter (OK) and

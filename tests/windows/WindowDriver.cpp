@@ -63,10 +63,10 @@ HWND WindowDriver::WaitForOwnedDialog(HWND owner) const {
 
 void WindowDriver::WaitUntilGone(HWND window) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (IsWindow(window) && IsWindowVisible(window) && std::chrono::steady_clock::now() < deadline) {
+  while (IsWindow(window) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  if (IsWindow(window) && IsWindowVisible(window)) throw std::runtime_error("the window stayed open");
+  if (IsWindow(window)) throw std::runtime_error("the window stayed open");
 }
 
 std::string WindowDriver::Text(HWND window) {
@@ -88,8 +88,20 @@ void WindowDriver::SetText(HWND control, const std::string& utf8) {
 }
 
 void WindowDriver::Key(HWND target, WPARAM virtualKey) {
+  if (target == nullptr) throw std::runtime_error("no window to press a key in");
   PostMessageW(target, WM_KEYDOWN, virtualKey, 1);
   PostMessageW(target, WM_KEYUP, virtualKey, static_cast<LPARAM>(0xC0000001u));
+}
+
+void WindowDriver::TypeKey(HWND window, WORD virtualKey) const {
+  FocusIn(window);
+  INPUT keys[2] = {};
+  for (INPUT& key : keys) {
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = virtualKey;
+  }
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (SendInput(2, keys, sizeof(INPUT)) != 2) throw std::runtime_error("the keyboard input was refused");
 }
 
 void WindowDriver::Focus(HWND dialog, HWND control) {
@@ -102,12 +114,26 @@ HWND WindowDriver::FocusedWindow() const {
   return GetGUIThreadInfo(uiThread_, &info) ? info.hwndFocus : nullptr;
 }
 
-bool WindowDriver::WaitForFocus(HWND window) const {
+HWND WindowDriver::FocusIn(HWND window) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (FocusedWindow() != window && std::chrono::steady_clock::now() < deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    HWND focus = FocusedWindow();
+    if (focus != nullptr && (focus == window || IsChild(window, focus))) return focus;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return FocusedWindow() == window;
+  throw std::runtime_error("the focus did not come to \"" + Text(window) + "\"");
+}
+
+bool WindowDriver::WaitForFocus(HWND window) const {
+  return WaitFor([&] { return FocusedWindow() == window; });
+}
+
+bool WindowDriver::WaitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
 }
 
 INT_PTR RunWithDriver(const std::function<INT_PTR()>& run, const std::function<void(WindowDriver&)>& script) {

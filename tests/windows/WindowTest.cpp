@@ -1,11 +1,15 @@
-// The Varnholt window on Windows, driven through window messages from a second
-// thread while the dialog runs its real modal loop: fields, Generate, a bad
-// number's message and focus, Enter, Esc, and the About item of the system menu.
+// The Varnholt window on Windows, driven from a second thread while the dialog
+// runs its real modal loop: fields, Generate, a bad number's message and focus,
+// Enter, Esc, the About item of the system menu, F1, and a PDF error box.
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
+#include <chrono>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "CFramePagesDialog.h"
 #include "Help.h"
@@ -28,7 +32,7 @@ struct Box {
 Box AnswerBox(WindowDriver& driver, HWND owner) {
   HWND box = driver.WaitForOwnedDialog(owner);
   Box seen{WindowDriver::Text(box), WindowDriver::MessageBoxText(box)};
-  WindowDriver::Key(driver.FocusedWindow(), VK_RETURN);
+  WindowDriver::Key(driver.FocusIn(box), VK_RETURN);
   driver.WaitUntilGone(box);
   return seen;
 }
@@ -143,18 +147,15 @@ TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorAndTheAboutItemThatOpensThe
       EXPECT_FALSE(IsWindowEnabled(window));
       HWND ok = GetDlgItem(about, IDOK);
       EXPECT_EQ(WindowDriver::Text(ok), "OK");
-      WindowDriver::Key(driver.FocusedWindow(), VK_ESCAPE);
+      WindowDriver::Key(driver.FocusIn(about), VK_ESCAPE);
       driver.WaitUntilGone(about);
     }
     EXPECT_EQ(WindowDriver::Text(GetDlgItem(window, IDC_OUTER_HEIGHT)), "317");
-    WindowDriver::Key(driver.FocusedWindow(), VK_ESCAPE);
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
   });
 }
 
-// Disabled: under Wine 8 this run never shows the box; the writer has called
-// MessageBoxW with the message by then (seen in a trace), but the cause is not
-// yet found. The same refusal is covered without the window in OutputFileWindowsTest.
-TEST(WindowOnWindows, DISABLED_AnUnwritablePathGivesThePdfErrorBoxAndLeavesTheOlderFile) {
+TEST(WindowOnWindows, AnUnwritablePathGivesThePdfErrorBoxAndLeavesTheOlderFile) {
   wintests::TempFolder folder;
   const auto path = folder.File("older.pdf");
   const std::string older = "older bytes\r\n";
@@ -169,41 +170,84 @@ TEST(WindowOnWindows, DISABLED_AnUnwritablePathGivesThePdfErrorBoxAndLeavesTheOl
     WindowDriver::Key(generate, VK_RETURN);
     EXPECT_EQ(AnswerBox(driver, window).text, "PDF error: Couldn't open the PDF file '" + wintests::Utf8FromPath(path) +
                                                   "': " + varnholt::win32::SystemErrorText(ERROR_ACCESS_DENIED) + ".");
-    WindowDriver::Key(driver.FocusedWindow(), VK_ESCAPE);
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
   });
   EXPECT_EQ(wintests::ReadBytes(path), older);
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
 }
 
-// Disabled for the same unexplained reason as the unwritable-path case: under
-// Wine 8 the "Failed to launch help." box is never found over the window.
-TEST(WindowOnWindows, DISABLED_F1OpensTheHelpPageAtTheWindowsContextOrSaysItCannot) {
-  std::wstring opened;
+TEST(WindowOnWindows, ALongRunShowsItsProgressAndCancelLeavesTheOlderFile) {
+  wintests::TempFolder folder;
+  const auto path = folder.File("older.pdf");
+  const std::string older = "older bytes";
+  wintests::WriteBytes(path, older);
+  CFramePagesDialog dialog;
+  dialog.SetProgressDelay(std::chrono::milliseconds(0));
+  const INT_PTR result = wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+    WindowDriver::SetText(GetDlgItem(window, IDC_PAGE_COUNT), "2000000000");
+    HWND generate = GetDlgItem(window, IDC_GENERATE);
+    WindowDriver::Focus(window, generate);
+    WindowDriver::Key(generate, VK_RETURN);
+
+    HWND progress = driver.WaitForWindow(L"Varnholt", window);
+    EXPECT_FALSE(IsWindowEnabled(window)) << "the window takes no input during the run";
+    HWND bar = FindWindowExW(progress, nullptr, PROGRESS_CLASSW, nullptr);
+    ASSERT_NE(bar, nullptr) << "no progress bar";
+    EXPECT_TRUE(WindowDriver::WaitFor([&] { return SendMessageW(bar, PBM_GETPOS, 0, 0) > 0; }));
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 2000000000);
+    EXPECT_TRUE(WindowDriver::Text(GetDlgItem(progress, 1100)).ends_with(" of 2000000000"));
+    WindowDriver::Key(driver.FocusIn(progress), VK_ESCAPE);
+    driver.WaitUntilGone(progress);
+    // A cancelled run reports nothing: the next key reaches the window itself.
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(wintests::ReadBytes(path), older);
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+}
+
+// F1 as the keyboard gives it (WM_HELP cannot be posted: it carries a pointer).
+TEST(WindowOnWindows, F1OpensTheHelpPageAtTheContextOfTheWindowOrSaysItCannot) {
+  std::mutex lock;
+  std::vector<std::wstring> opened;
   framework::SetHelpOpener([&](const std::wstring& url) {
-    opened = url;
+    const std::scoped_lock hold(lock);
+    opened.push_back(url);
     return true;
   });
+  const auto openedCount = [&] {
+    const std::scoped_lock hold(lock);
+    return opened.size();
+  };
+  const std::wstring page = framework::DefaultHelpPage();
+  DeleteFileW(page.c_str());
   CFramePagesDialog dialog;
   wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
     HWND window = MainWindow(driver);
-    // No help page beside the test program.
-    PostMessageW(window, WM_HELP, 0, 0);
+    // No help page beside the program.
+    driver.TypeKey(window, VK_F1);
     EXPECT_EQ(AnswerBox(driver, window).text, "Failed to launch help.");
-    // With one there, the opener gets it at the window's context.
-    const std::wstring page = framework::DefaultHelpPage();
+    EXPECT_EQ(openedCount(), 0u);
+    // With one there, the opener gets it at the context of the window that has the focus.
     wintests::WriteBytes(page, "<html></html>");
-    PostMessageW(window, WM_HELP, 0, 0);
-    // The About box's round trip shows that the help message has been handled.
+    driver.TypeKey(window, VK_F1);
+    EXPECT_TRUE(driver.WaitFor([&] { return openedCount() == 1; }));
     PostMessageW(window, WM_SYSCOMMAND, IDM_ABOUT, 0);
     HWND about = driver.WaitForWindow(L"About Varnholt", window);
-    WindowDriver::Key(driver.FocusedWindow(), VK_ESCAPE);
+    driver.TypeKey(about, VK_F1);
+    EXPECT_TRUE(driver.WaitFor([&] { return openedCount() == 2; }));
+    WindowDriver::Key(driver.FocusIn(about), VK_ESCAPE);
     driver.WaitUntilGone(about);
-    DeleteFileW(page.c_str());
-    WindowDriver::Key(driver.FocusedWindow(), VK_ESCAPE);
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
   });
+  DeleteFileW(page.c_str());
   framework::SetHelpOpener({});
-  EXPECT_EQ(opened.substr(0, 8), L"file:///");
-  EXPECT_TRUE(opened.ends_with(L".html#context-131174")) << varnholt::win32::Utf8FromWide(opened);
+  ASSERT_EQ(opened.size(), 2u);
+  for (const std::wstring& one : opened) EXPECT_EQ(one.substr(0, 8), L"file:///") << varnholt::win32::Utf8FromWide(one);
+  EXPECT_TRUE(opened[0].ends_with(L"/windows_window_test.html#context-131174")) << varnholt::win32::Utf8FromWide(opened[0]);
+  EXPECT_TRUE(opened[1].ends_with(L"/windows_window_test.html#context-131172")) << varnholt::win32::Utf8FromWide(opened[1]);
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ std::string WindowsPath(const fs::path& path) {
   return windows;
 }
 
+// `run` with the flags of the case after it.
+std::vector<std::string> WithFlags(std::vector<std::string> run, const std::vector<std::string>& flags) {
+  run.insert(run.end(), flags.begin(), flags.end());
+  return run;
+}
+
 struct SameFlags {
   const char* name;
   std::vector<std::string> flags;
@@ -51,14 +57,9 @@ TEST_P(WindowsOutputTest, WritesTheSameBytesAsOnLinux) {
   const fs::path linuxFile = folder.File("linux.pdf");
   const fs::path windowsFile = windowsFolder / "Prüfseite.pdf";
 
-  std::vector<std::string> linuxRun{FRAMEPAGES_PATH, "-o", linuxFile.string()};
-  std::vector<std::string> windowsRun{"wine", windowsFramePages_.string(), "-o", WindowsPath(windowsFile)};
-  for (const std::string& flag : GetParam().flags) {
-    linuxRun.push_back(flag);
-    windowsRun.push_back(flag);
-  }
-  const auto linux = testsupport::RunProgram(linuxRun);
-  const auto windows = testsupport::RunProgram(windowsRun);
+  const auto linux = testsupport::RunProgram(WithFlags({FRAMEPAGES_PATH, "-o", linuxFile.string()}, GetParam().flags));
+  const auto windows = testsupport::RunProgram(
+      WithFlags({"wine", windowsFramePages_.string(), "-o", WindowsPath(windowsFile)}, GetParam().flags));
 
   ASSERT_EQ(linux.exitStatus, 0) << linux.standardError;
   ASSERT_EQ(windows.exitStatus, 0) << windows.standardError;
@@ -70,6 +71,19 @@ TEST_P(WindowsOutputTest, WritesTheSameBytesAsOnLinux) {
   EXPECT_FALSE(readBack.anyWarnings);
   EXPECT_EQ(fs::directory_iterator(windowsFolder)->path().filename(), "Prüfseite.pdf");
   EXPECT_EQ(std::distance(fs::directory_iterator(windowsFolder), fs::directory_iterator()), 1);
+}
+
+// "-o -": the PDF's bytes pass standard output untranslated (no LF becomes CR LF).
+TEST_P(WindowsOutputTest, WritesTheSameBytesToStandardOutput) {
+  const auto linux = testsupport::RunProgram(WithFlags({FRAMEPAGES_PATH, "-o", "-"}, GetParam().flags));
+  const auto windows =
+      testsupport::RunProgram(WithFlags({"wine", windowsFramePages_.string(), "-o", "-"}, GetParam().flags));
+
+  ASSERT_EQ(linux.exitStatus, 0) << linux.standardError;
+  ASSERT_EQ(windows.exitStatus, 0) << windows.standardError;
+  ASSERT_EQ(linux.standardOutput.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(windows.standardOutput.size(), linux.standardOutput.size());
+  EXPECT_TRUE(windows.standardOutput == linux.standardOutput) << "the bytes differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(

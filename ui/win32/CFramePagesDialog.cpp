@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "CAboutDialog.h"
-#include "DataExchange.h"
 #include "DialogTemplates.h"
 #include "GenerateProgress.h"
 #include "Pictures.h"
@@ -17,68 +16,20 @@ namespace {
 constexpr unsigned kImageListFlags = ILC_COLOR24 | ILC_MASK;
 constexpr int kGenerateImage = 16;
 constexpr COLORREF kMaskColour = RGB(192, 192, 192);
-constexpr WPARAM kCommandMask = 0xFFF0;
-
-const PageSetup& Defaults() {
-  static const PageSetup defaults;
-  return defaults;
-}
+constexpr int kCommandMask = 0xFFF0;
 
 }  // namespace
 
 CFramePagesDialog::CFramePagesDialog(framework::Dialog* parent)
-    : framework::Dialog(FramePagesTemplate(), parent),
-      appIcon(nullptr),
-      outerWidth(Defaults().outerWidth),
-      innerWidth(Defaults().innerWidth),
-      innerHeight(Defaults().innerHeight),
-      outerHeight(Defaults().outerHeight),
-      lineWidth(Defaults().lineWidth),
-      pageText(Defaults().pageText),
-      outputPath(Defaults().outputPath),
-      offsetX(Defaults().offsetX),
-      offsetY(Defaults().offsetY),
-      chopDecimals(Defaults().chopDecimals),
-      pageCount(Defaults().pageCount) {
+    : framework::Dialog(FramePagesTemplate(), parent) {
   appIcon = LoadIconResource(IDI_APP_ICON);
-}
-
-PageSetup CFramePagesDialog::Setup() const {
-  PageSetup setup;
-  setup.outerWidth = outerWidth;
-  setup.innerWidth = innerWidth;
-  setup.innerHeight = innerHeight;
-  setup.outerHeight = outerHeight;
-  setup.lineWidth = lineWidth;
-  setup.pageText = pageText;
-  setup.outputPath = outputPath;
-  setup.offsetX = offsetX;
-  setup.offsetY = offsetY;
-  setup.chopDecimals = chopDecimals;
-  setup.pageCount = pageCount;
-  return setup;
-}
-
-void CFramePagesDialog::DoDataExchange(framework::DataExchange& exchange) {
-  exchange.Number(IDC_OUTER_WIDTH, outerWidth);
-  exchange.Number(IDC_INNER_WIDTH, innerWidth);
-  exchange.Number(IDC_INNER_HEIGHT, innerHeight);
-  exchange.Number(IDC_OUTER_HEIGHT, outerHeight);
-  exchange.Number(IDC_LINE_WIDTH, lineWidth);
-  exchange.Text(IDC_PAGE_TEXT, pageText);
-  exchange.Text(IDC_OUTPUT_FILE, outputPath);
-  exchange.Control(IDC_GENERATE, generateButton);
-  exchange.Number(IDC_OFFSET_X, offsetX);
-  exchange.Number(IDC_OFFSET_Y, offsetY);
-  exchange.Check(IDC_CHOP_DECIMALS, chopDecimals);
-  exchange.Integer(IDC_PAGE_COUNT, pageCount);
 }
 
 bool CFramePagesDialog::OnInitDialog() {
   framework::Dialog::OnInitDialog();
 
   if (HMENU systemMenu = GetSystemMenu(Handle(), FALSE)) {
-    const std::string aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
+    aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
     if (!aboutItem.empty()) {
       AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
       AppendMenuW(systemMenu, MF_STRING, IDM_ABOUT,
@@ -109,7 +60,7 @@ bool CFramePagesDialog::OnCommand(int id, int notification) {
 bool CFramePagesDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/, INT_PTR& result) {
   switch (message) {
     case WM_SYSCOMMAND:
-      return OnSysCommand(wParam);
+      return OnSysCommand(static_cast<int>(wParam));
     case WM_PAINT:
       if (!IsIconic(Handle())) return false;
       PaintMinimised();
@@ -123,7 +74,7 @@ bool CFramePagesDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
   }
 }
 
-bool CFramePagesDialog::OnSysCommand(WPARAM command) {
+bool CFramePagesDialog::OnSysCommand(int command) {
   if ((command & kCommandMask) != IDM_ABOUT) return false;
   CAboutDialog about(this);
   about.DoModal();
@@ -150,7 +101,7 @@ void CFramePagesDialog::OnGenerate() {
   if (!UpdateData(true)) return;
   generating_ = true;
   {
-    GenerateProgress progress(Handle(), Messages(), progressDelay_);
+    GenerateProgress progress(*this, Messages(), progressDelay_);
     WriteFramePages(Setup(), progress, std::cout, progress.Callback());
   }
   generating_ = false;

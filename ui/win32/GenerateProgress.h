@@ -9,13 +9,16 @@
 #include "WriteFramePages.h"
 
 class ProgressDialog;
+namespace framework {
+class Dialog;
+}
 
 // What the user sees while the page writer runs: a busy cursor, and once the run has lasted `delay`, a progress
-// dialog with the page count and Cancel, the main window disabled under it. The busy state ends before any
+// dialog owned by the window, with the page count, a bar and Cancel, the window disabled under it. The busy state ends before any
 // message box the writer shows.
 class GenerateProgress : public MessageBoxService {
  public:
-  GenerateProgress(HWND owner, MessageBoxService& messages, std::chrono::milliseconds delay);
+  GenerateProgress(framework::Dialog& owner, MessageBoxService& messages, std::chrono::milliseconds delay);
   ~GenerateProgress() override;
   GenerateProgress(const GenerateProgress&) = delete;
   GenerateProgress& operator=(const GenerateProgress&) = delete;
@@ -31,6 +34,7 @@ class GenerateProgress : public MessageBoxService {
   void PumpMessages();
   void EndBusy();
 
+  framework::Dialog& ownerDialog_;
   HWND owner_;
   MessageBoxService& messages_;
   std::chrono::milliseconds delay_;

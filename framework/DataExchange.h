@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,25 @@ namespace framework {
 
 class Dialog;
 class ThemedPushButton;
+
+// What the data exchange needs of a dialog's controls: declared once here,
+// defined by each backend for its Dialog (DialogFields.cpp), so that the
+// exchange's order, rules and messages stay in one place.
+namespace fields {
+// An edit field `id`, or a check box `id`, that the dialog has.
+bool HasEditField(const Dialog& dialog, int id);
+bool HasCheckBox(const Dialog& dialog, int id);
+// At most `maxCharacters` characters of the field's text, as UTF-8.
+std::string FieldText(const Dialog& dialog, int id, std::size_t maxCharacters);
+void SetFieldText(Dialog& dialog, int id, const std::string& utf8);
+// 0 unchecked, 1 checked, 2 indeterminate.
+std::int32_t CheckState(const Dialog& dialog, int id);
+void SetCheckState(Dialog& dialog, int id, std::int32_t state);
+// Moves the focus to field `id` and selects its whole text.
+void FocusAndSelect(Dialog& dialog, int id);
+// Binds `object` to control `id`; a second call for the same object does nothing.
+void BindControl(Dialog& dialog, int id, ThemedPushButton& object);
+}  // namespace fields
 
 // One run of the data exchange between a dialog's controls and its values.
 // Toward the controls it writes each value; from the controls it reads and

@@ -1,0 +1,65 @@
+#include "DataExchange.h"
+
+#include "DataExchangeRules.h"
+#include "Dialog.h"
+#include "NumberText.h"
+
+namespace framework {
+
+void DataExchange::Number(int id, double& value) {
+  if (failed_ || !fields::HasEditField(dialog_, id)) return;
+  if (!saveAndValidate_) {
+    fields::SetFieldText(dialog_, id, FormatNumber(value));
+    return;
+  }
+  if (const auto number = ScanNumber(fields::FieldText(dialog_, id, kNumberFieldScanLength))) {
+    value = *number;
+  } else {
+    Fail(id, kNumberFieldMessage);
+  }
+}
+
+void DataExchange::Integer(int id, std::int32_t& value) {
+  if (failed_ || !fields::HasEditField(dialog_, id)) return;
+  if (!saveAndValidate_) {
+    fields::SetFieldText(dialog_, id, FormatInteger(value));
+    return;
+  }
+  if (const auto number = ScanInteger(fields::FieldText(dialog_, id, kIntegerFieldScanLength))) {
+    value = *number;
+  } else {
+    Fail(id, kIntegerFieldMessage);
+  }
+}
+
+void DataExchange::Text(int id, std::string& value) {
+  if (failed_ || !fields::HasEditField(dialog_, id)) return;
+  if (saveAndValidate_) {
+    value = fields::FieldText(dialog_, id, static_cast<std::size_t>(-1));
+  } else {
+    fields::SetFieldText(dialog_, id, value);
+  }
+}
+
+void DataExchange::Check(int id, std::int32_t& value) {
+  if (failed_ || !fields::HasCheckBox(dialog_, id)) return;
+  if (saveAndValidate_) {
+    value = fields::CheckState(dialog_, id);
+    return;
+  }
+  if (value < 0 || value > 2) value = 0;
+  fields::SetCheckState(dialog_, id, value);
+}
+
+void DataExchange::Control(int id, ThemedPushButton& object) {
+  if (failed_) return;
+  fields::BindControl(dialog_, id, object);
+}
+
+void DataExchange::Fail(int id, const char* message) {
+  failed_ = true;
+  dialog_.Messages().ShowMessage(message, MessageIcon::Warning);
+  fields::FocusAndSelect(dialog_, id);
+}
+
+}  // namespace framework
