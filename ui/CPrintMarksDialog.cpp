@@ -5,8 +5,13 @@
 #include "Pictures.h"
 #include "ResourceIds.h"
 
-CPrintMarksDialog::CPrintMarksDialog(const PrintSettings& settings, QWidget* parent)
+#ifdef _WIN32
+CPrintMarksDialog::CPrintMarksDialog(const PrintSettings& settings, framework::ParentWindow parent)
+    : framework::Dialog(PrintMarksTemplate(), parent), settings_(settings) {}
+#else
+CPrintMarksDialog::CPrintMarksDialog(const PrintSettings& settings, framework::ParentWindow parent)
     : framework::Dialog(PrintMarksTemplate(), LoadIconResource, parent), settings_(settings) {}
+#endif
 
 void CPrintMarksDialog::DoDataExchange(framework::DataExchange& exchange) {
   exchange.Number(IDC_BLEED, settings_.bleed);

@@ -1,6 +1,7 @@
 // The Varnholt window on Windows, driven from a second thread while the dialog
 // runs its real modal loop: fields, Generate, a bad number's message and focus,
-// Enter, Esc, the About item of the system menu, F1, and a PDF error box.
+// Enter, Esc, the About and print marks items of the system menu, F1, and a
+// PDF error box.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -128,17 +129,22 @@ TEST(WindowOnWindows, ABadNumberIsNamedAndTheFieldGetsTheFocusWithItsTextSelecte
   EXPECT_EQ(dialog.Setup().outerHeight, 317.0);
 }
 
-TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorAndTheAboutItemThatOpensTheAboutBox) {
+TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorThePrintMarksItemAndTheAboutItemThatOpensTheAboutBox) {
   CFramePagesDialog dialog;
   wintests::RunWithDriver([&] { return dialog.DoModal(); }, [](WindowDriver& driver) {
     HWND window = MainWindow(driver);
     HMENU menu = GetSystemMenu(window, FALSE);
     const int count = GetMenuItemCount(menu);
-    ASSERT_GE(count, 2);
-    EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
-    wchar_t item[64] = {};
-    GetMenuStringW(menu, static_cast<UINT>(count - 1), item, 64, MF_BYPOSITION);
-    EXPECT_STREQ(item, L"&About Varnholt...");
+    ASSERT_GE(count, 3);
+    EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(count - 3), MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    const auto itemText = [&](int position) {
+      wchar_t item[64] = {};
+      GetMenuStringW(menu, static_cast<UINT>(position), item, 64, MF_BYPOSITION);
+      return std::wstring(item);
+    };
+    EXPECT_EQ(itemText(count - 2), L"&Print marks and boxes...");
+    EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(IDM_PRINT_MARKS));
+    EXPECT_EQ(itemText(count - 1), L"&About Varnholt...");
     EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUT));
 
     for (int opening = 0; opening < 2; ++opening) {
@@ -153,6 +159,37 @@ TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorAndTheAboutItemThatOpensThe
     EXPECT_EQ(WindowDriver::Text(GetDlgItem(window, IDC_OUTER_HEIGHT)), "317");
     WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
   });
+}
+
+TEST(WindowOnWindows, PrintMarksSettingsFromTheSystemMenuReachTheFile) {
+  wintests::TempFolder folder;
+  const auto path = folder.File("marks.pdf");
+  CFramePagesDialog dialog;
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    PostMessageW(window, WM_SYSCOMMAND, IDM_PRINT_MARKS, 0);
+    HWND marks = driver.WaitForWindow(L"Print marks and boxes", window);
+    EXPECT_FALSE(IsWindowEnabled(window));
+    WindowDriver::SetText(GetDlgItem(marks, IDC_BLEED), "3");
+    HWND boxes = GetDlgItem(marks, IDC_BOXES);
+    WindowDriver::Focus(marks, boxes);
+    EXPECT_TRUE(driver.WaitForFocus(boxes));
+    WindowDriver::Key(boxes, VK_SPACE);
+    EXPECT_TRUE(WindowDriver::WaitFor([&] { return SendMessageW(boxes, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    WindowDriver::Key(boxes, VK_RETURN);
+    driver.WaitUntilGone(marks);
+
+    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+    HWND generate = GetDlgItem(window, IDC_GENERATE);
+    WindowDriver::Focus(window, generate);
+    WindowDriver::Key(generate, VK_RETURN);
+    EXPECT_EQ(AnswerBox(driver, window).text, "PDF file generated");
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  EXPECT_EQ(dialog.Setup().bleed, 3.0);
+  EXPECT_TRUE(dialog.Setup().boxes);
+  const std::string pdf = wintests::ReadBytes(path);
+  for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) EXPECT_NE(pdf.find(key), std::string::npos) << key;
 }
 
 TEST(WindowOnWindows, AnUnwritablePathGivesThePdfErrorBoxAndLeavesTheOlderFile) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "CAboutDialog.h"
+#include "CPrintMarksDialog.h"
 #include "DialogTemplates.h"
 #include "GenerateProgress.h"
 #include "Pictures.h"
@@ -30,8 +31,11 @@ bool CFramePagesDialog::OnInitDialog() {
 
   if (HMENU systemMenu = GetSystemMenu(Handle(), FALSE)) {
     aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
+    printMarksItem = LoadResourceString(IDS_PRINT_MARKS_ITEM);
     if (!aboutItem.empty()) {
       AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+      AppendMenuW(systemMenu, MF_STRING, IDM_PRINT_MARKS,
+                  varnholt::win32::WideFromUtf8(printMarksItem).value_or(L"").c_str());
       AppendMenuW(systemMenu, MF_STRING, IDM_ABOUT,
                   varnholt::win32::WideFromUtf8(aboutItem).value_or(L"").c_str());
     }
@@ -75,10 +79,17 @@ bool CFramePagesDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
 }
 
 bool CFramePagesDialog::OnSysCommand(int command) {
-  if ((command & kCommandMask) != IDM_ABOUT) return false;
-  CAboutDialog about(this);
-  about.DoModal();
-  return true;
+  if ((command & kCommandMask) == IDM_ABOUT) {
+    CAboutDialog about(this);
+    about.DoModal();
+    return true;
+  }
+  if ((command & kCommandMask) == IDM_PRINT_MARKS) {
+    CPrintMarksDialog marks(printSettings, this);
+    if (marks.DoModal() == IDOK) printSettings = marks.Settings();
+    return true;
+  }
+  return false;
 }
 
 void CFramePagesDialog::PaintMinimised() {
