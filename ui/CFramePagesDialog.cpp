@@ -5,8 +5,6 @@
 #include <QScopedValueRollback>
 #include <iostream>
 
-#include "CAboutDialog.h"
-#include "CPrintMarksDialog.h"
 #include "DialogTemplates.h"
 #include "GenerateProgress.h"
 #include "Pictures.h"
@@ -19,7 +17,6 @@ namespace {
 constexpr unsigned kImageListFlags = framework::kImageListColor24 | framework::kImageListMask;
 constexpr int kGenerateImage = 16;
 constexpr QRgb kMaskColour = qRgb(192, 192, 192);
-constexpr int kCommandMask = 0xFFF0;
 
 }  // namespace
 
@@ -56,20 +53,6 @@ void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == about) OnSysCommand(IDM_ABOUT);
   if (chosen == printMarks) OnSysCommand(IDM_PRINT_MARKS);
-}
-
-bool CFramePagesDialog::OnSysCommand(int command) {
-  if ((command & kCommandMask) == IDM_ABOUT) {
-    CAboutDialog about(this);
-    about.DoModal();
-    return true;
-  }
-  if ((command & kCommandMask) == IDM_PRINT_MARKS) {
-    CPrintMarksDialog marks(printSettings, this);
-    if (marks.DoModal() == framework::IDOK) printSettings = marks.Settings();
-    return true;
-  }
-  return false;
 }
 
 void CFramePagesDialog::OnGenerate() {

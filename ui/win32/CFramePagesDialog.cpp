@@ -2,8 +2,6 @@
 
 #include <iostream>
 
-#include "CAboutDialog.h"
-#include "CPrintMarksDialog.h"
 #include "DialogTemplates.h"
 #include "GenerateProgress.h"
 #include "Pictures.h"
@@ -17,7 +15,6 @@ namespace {
 constexpr unsigned kImageListFlags = ILC_COLOR24 | ILC_MASK;
 constexpr int kGenerateImage = 16;
 constexpr COLORREF kMaskColour = RGB(192, 192, 192);
-constexpr int kCommandMask = 0xFFF0;
 
 }  // namespace
 
@@ -76,20 +73,6 @@ bool CFramePagesDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
     default:
       return false;
   }
-}
-
-bool CFramePagesDialog::OnSysCommand(int command) {
-  if ((command & kCommandMask) == IDM_ABOUT) {
-    CAboutDialog about(this);
-    about.DoModal();
-    return true;
-  }
-  if ((command & kCommandMask) == IDM_PRINT_MARKS) {
-    CPrintMarksDialog marks(printSettings, this);
-    if (marks.DoModal() == IDOK) printSettings = marks.Settings();
-    return true;
-  }
-  return false;
 }
 
 void CFramePagesDialog::PaintMinimised() {
