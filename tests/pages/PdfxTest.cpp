@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -304,8 +305,9 @@ const Rule kRules[] = {
        const std::string icc = StreamBytes(profile);
        ASSERT_GT(icc.size(), 128u);
        const auto be32 = [&icc](std::size_t at) {
-         return static_cast<unsigned>(static_cast<unsigned char>(icc[at])) << 24 | static_cast<unsigned char>(icc[at + 1]) << 16 |
-                static_cast<unsigned char>(icc[at + 2]) << 8 | static_cast<unsigned char>(icc[at + 3]);
+         std::uint32_t value = 0;
+         for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(icc[at + i]);
+         return value;
        };
        EXPECT_EQ(be32(0), icc.size());  // the header's own size field
        EXPECT_EQ(icc.substr(12, 4), "prtr");
