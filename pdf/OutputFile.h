@@ -12,7 +12,7 @@
 
 namespace varnholt::pdf {
 
-// The path that means standard output, as in PDFlib.
+// The path that means standard output: the PDF goes there as it is written.
 inline constexpr std::string_view kStandardOutputName = "-";
 
 class OutputFile {

@@ -91,7 +91,7 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   if (path_.back() == '/') FailWith("open the PDF file", EISDIR);
 
   if (path_ == kStandardOutputName) {
-    // As PDFlib does: "-" is standard output, written as it comes (a pipe
+    // "-" is standard output, written as it comes (a pipe
     // cannot be replaced atomically, nor does it need to be).
     fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     if (fd_ < 0) FailWith("write the PDF file to standard output as", errno);

@@ -56,7 +56,7 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
   const auto wide = win32::WideFromUtf8(path_);
   if (!wide) Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': the path is not valid UTF-8.");
   if (path_ == kStandardOutputName) {
-    // As PDFlib does: "-" is standard output, written as it comes. Through the
+    // "-" is standard output, written as it comes. Through the
     // system's handle, not the C runtime's text-mode stream: no byte of the
     // PDF may become CR LF.
     HANDLE process = GetCurrentProcess();
