@@ -75,7 +75,8 @@ bool pdf_catch(PDF* p);
 void PDF_set_parameter(PDF* p, const char* key, const char* value);
 
 // Creates the output file (len 0: filename is zero-terminated, else exactly
-// len bytes) and opens the document. Options: "viewerpreferences
+// len bytes; "-" is standard output, written as the document is made) and
+// opens the document. Options: "viewerpreferences
 // {printscaling none}" asks viewers' print dialogs for 100 % (makes the file
 // PDF 1.6); "pdfx PDF/X-4" writes a PDF/X-4 file: version 1.6, a trailer /ID
 // (an MD5 over a summary of the content, the information and the date), the
