@@ -55,8 +55,9 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
   AddNominal(*command, "--offset-y", request.nominal.offsetY, "Nominal distance of the inner frame from the top edge");
   command->footer(
       "Lengths are as landed on the sheet, in mm; x and y from the sheet's visible top-left corner, y down.\n"
+      "A test page matches when its sizes are within the tolerance and no side of it is cut away.\n"
       "Exit status: 0 every test page found matches within the tolerance; 1 one does not; 2 bad usage, a file\n"
-      "that cannot be read, or no test page found.\n\n" +
+      "that cannot be read, a sheet refused or not read, or no test page found.\n\n" +
       measure::DescribeLimits(measure::Limits{}));
   return command;
 }
@@ -74,6 +75,10 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
       err << "framepages: '" << request.file << "' sheet " << sheet.number << " refused: " << sheet.refusal << "\n";
     }
   }
+  if (measurement.notRead) {
+    err << "framepages: '" << request.file << "' sheets from " << measurement.notRead->firstSheet
+        << " on not read: " << measurement.notRead->reason << "\n";
+  }
   if (measurement.pages.empty()) {
     std::size_t images = 0, refused = 0;
     for (const auto& sheet : measurement.sheets) {
@@ -82,7 +87,7 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
     }
     err << "framepages: no test page found in '" << request.file << "': ";
     if (refused == measurement.sheets.size()) {
-      err << "every sheet was refused\n";
+      err << (measurement.notRead ? "every sheet read was refused\n" : "every sheet was refused\n");
     } else if (images > 0) {
       err << "its sheets show images but no stroked frames with a \"Page n\" line (an image-only export "
              "cannot be measured)\n";
@@ -96,5 +101,7 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
   } else {
     measure::WriteTable(measurement, request.nominal, request.file, out);
   }
+  // A sheet that was not read whole may hide a test page or a difference.
+  if (!measurement.Complete()) return kMeasureCannotMeasure;
   return measure::AllMatch(measurement, request.nominal) ? kMeasureMatches : kMeasureDiffers;
 }

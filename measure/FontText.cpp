@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::size_t kMostMappings = 65536;  // entries of a /ToUnicode map that are read
 constexpr std::size_t kMostCodeSpaces = 64;
+// What reading one /Differences entry is counted as, against the sheet's byte
+// budget: at least the bytes it takes in a file.
+constexpr std::size_t kBytesPerArrayItem = 4;
 
 // Glyph names of the characters a test page's lines use, for fonts whose
 // /Differences rename them; other names leave the byte as it is.
@@ -88,11 +92,50 @@ std::string Utf16ToUtf8(const std::u16string& units) {
   return out;
 }
 
+std::shared_ptr<const FontText> FontCache::Find(QPDFObjGen font) const {
+  const auto found = fonts_.find(font);
+  return found == fonts_.end() ? nullptr : found->second;
+}
+
+void FontCache::Keep(QPDFObjGen font, std::shared_ptr<const FontText> text) {
+  if (fonts_.size() >= kMostFonts || text->BytesRead() > kMostBytes - bytes_) return;
+  bytes_ += text->BytesRead();
+  fonts_.emplace(font, std::move(text));
+}
+
 FontText::FontText(QPDFObjectHandle font, std::size_t toUnicodeLimit) {
   if (!font.isDictionary()) return;
   twoByteDefault_ = font.getKey("/Subtype").isNameAndEquals("/Type0");
+  if (font.getKey("/Subtype").isNameAndEquals("/Type3")) ReadType3Em(font);
   ReadDifferences(font.getKey("/Encoding"));
   ReadToUnicode(font.getKey("/ToUnicode"), toUnicodeLimit);
+}
+
+// A Type3 font's glyphs are drawn in a space of its own choosing; its
+// /FontMatrix maps that space to text space. Its em is taken as the height of
+// its /FontBBox there, or, without one, as the unit the matrix maps to one.
+void FontText::ReadType3Em(QPDFObjectHandle font) {
+  double m[6];
+  QPDFObjectHandle matrix = font.getKey("/FontMatrix");
+  if (!matrix.isArray() || matrix.getArrayNItems() != 6) return;
+  for (int i = 0; i < 6; ++i) {
+    if (!matrix.getArrayItem(i).getValueAsNumber(m[i]) || !std::isfinite(m[i])) return;
+  }
+  const Matrix toText{m[0], m[1], m[2], m[3], 0.0, 0.0};
+  const double determinant = m[0] * m[3] - m[1] * m[2];
+  if (!(std::abs(determinant) > 0.0)) return;
+  double em = 1.0 / std::sqrt(std::abs(determinant));
+  QPDFObjectHandle box = font.getKey("/FontBBox");
+  double b[4];
+  if (box.isArray() && box.getArrayNItems() == 4 && box.getArrayItem(1).getValueAsNumber(b[1]) &&
+      box.getArrayItem(3).getValueAsNumber(b[3]) && std::isfinite(b[3] - b[1]) && b[3] != b[1]) {
+    em = std::abs(b[3] - b[1]);
+  }
+  const Point along = toText.ApplyToVector({em, 0.0});
+  const Point up = toText.ApplyToVector({0.0, em});
+  if (!IsFinite(along) || !IsFinite(up) || Length(along) == 0.0 || Length(up) == 0.0) return;
+  emAlong_ = along;
+  emUp_ = up;
 }
 
 void FontText::ReadDifferences(QPDFObjectHandle encoding) {
@@ -101,6 +144,7 @@ void FontText::ReadDifferences(QPDFObjectHandle encoding) {
   if (!differences.isArray()) return;
   differences_.resize(256);
   long long code = 0;
+  bytesRead_ += static_cast<std::size_t>(differences.getArrayNItems()) * kBytesPerArrayItem;
   for (auto item : differences.aitems()) {
     if (item.isInteger()) {
       code = item.getIntValue();
@@ -113,8 +157,10 @@ void FontText::ReadDifferences(QPDFObjectHandle encoding) {
 
 void FontText::ReadToUnicode(QPDFObjectHandle stream, std::size_t limit) {
   std::string bytes;
-  if (!stream.isStream() || AppendStreamBytes(stream, limit, bytes) != StreamRead::Ok) return;
-  bytesRead_ = bytes.size();
+  std::size_t decoded = 0;
+  const StreamRead read = stream.isStream() ? AppendStreamBytes(stream, limit, bytes, &decoded) : StreamRead::Undecodable;
+  bytesRead_ += decoded;  // a map over the limit cost its decoding too
+  if (read != StreamRead::Ok) return;
   TokenReader reader(bytes, limit);
   enum class Section { None, CodeSpace, BfChar, BfRange } section = Section::None;
   std::vector<QPDFTokenizer::Token> operands;
@@ -123,7 +169,7 @@ void FontText::ReadToUnicode(QPDFObjectHandle stream, std::size_t limit) {
   for (;;) {
     const QPDFTokenizer::Token token = reader.Next();
     const auto type = token.getType();
-    if (type == QPDFTokenizer::tt_eof) break;
+    if (type == QPDFTokenizer::tt_eof || reader.Overlong(token)) break;
     if (type == QPDFTokenizer::tt_word) {
       const std::string& word = token.getValue();
       if (word == "begincodespacerange") section = Section::CodeSpace;

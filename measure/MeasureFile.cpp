@@ -1,46 +1,101 @@
 #include "MeasureFile.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include "PageTree.h"
 
 namespace measure {
 namespace {
 
-// The whole file, read once: qpdf then parses from memory instead of seeking
-// the file for every object, which made reading several times slower. Says
-// what is wrong before qpdf tries to repair a file that is no PDF at all.
-std::string ReadWholeFile(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw UnreadableFile("it is a folder, not a file");
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw UnreadableFile(errno != 0 ? std::strerror(errno) : "it cannot be opened");
-  std::string bytes;
-  try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception& failure) {
-    throw UnreadableFile(std::string("it cannot be read: ") + failure.what());
+// Up to this size a file is read into memory once: qpdf then parses it there
+// instead of seeking the file for every object, which made reading several
+// times slower. Larger files are read from disk, so memory stays bounded.
+constexpr off_t kMostBytesInMemory = off_t{256} << 20;
+
+// The file, opened without waiting on a pipe and refused unless it is a
+// regular file: a device or a pipe could be read forever.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path) {
+    descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor_ < 0) throw UnreadableFile(std::strerror(errno));
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0) throw UnreadableFile(std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) throw UnreadableFile("it is a folder, not a file");
+    if (S_ISFIFO(status.st_mode)) throw UnreadableFile("it is a named pipe, not a file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) throw UnreadableFile("it is a device, not a file");
+    if (!S_ISREG(status.st_mode)) throw UnreadableFile("it is not a regular file");
+    size_ = status.st_size;
+    if (size_ == 0) throw UnreadableFile("the file is empty");
   }
-  if (in.bad()) throw UnreadableFile("it cannot be read");
-  if (bytes.empty()) throw UnreadableFile("the file is empty");
-  if (bytes.substr(0, 1024).find("%PDF-") == std::string::npos) {
+  ~OpenFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+
+  off_t Size() const { return size_; }
+
+  // Up to `count` bytes from the start; fewer where the file has shrunk since.
+  std::string Read(std::size_t count) const {
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::pread(descriptor_, bytes.data() + done, count - done, static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) throw UnreadableFile(std::string("it cannot be read: ") + std::strerror(errno));
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+
+  // The file for qpdf to read from disk; the descriptor then belongs to it.
+  std::shared_ptr<InputSource> TakeAsSource(const std::string& path) {
+    FILE* file = ::fdopen(descriptor_, "rb");
+    if (file == nullptr) throw UnreadableFile(std::strerror(errno));
+    descriptor_ = -1;
+    auto source = std::make_shared<FileInputSource>();
+    source->setFile(path.c_str(), file, true);
+    return source;
+  }
+
+ private:
+  int descriptor_ = -1;
+  off_t size_ = 0;
+};
+
+void CheckHeader(const std::string& start) {
+  if (start.substr(0, 1024).find("%PDF-") == std::string::npos) {
     throw UnreadableFile("it is not a PDF file (no %PDF- header in its first 1024 bytes)");
   }
-  return bytes;
 }
 
-SheetReport MeasureSheet(QPDFObjectHandle page, int number, const Limits& limits, std::vector<TestPage>& pages) {
+std::string WhatCannotBeRead(QPDFObjectHandle page, const std::vector<QPDFExc>& warnings) {
+  std::string what = page.isIndirect() ? "its page object " + page.getObjGen().unparse(' ') + " R cannot be read"
+                                       : "its entry in the page tree is not a page";
+  if (!warnings.empty()) what += " (" + warnings.front().getMessageDetail() + ")";
+  return what;
+}
+
+SheetReport MeasureSheet(QPDFObjectHandle page, int number, const Limits& limits, FileReading& file,
+                         std::vector<TestPage>& pages) {
   SheetReport sheet;
   sheet.number = number;
   try {
     sheet.geometry = ReadSheetGeometry(page);
-    const SheetDrawing drawing = InterpretSheet(page, limits);
+    const SheetDrawing drawing = InterpretSheet(page, limits, file);
     sheet.images = drawing.images;
     sheet.notes = drawing.notes;
     std::vector<TestPage> found = FindTestPages(drawing, sheet.geometry, number);
@@ -48,37 +103,97 @@ SheetReport MeasureSheet(QPDFObjectHandle page, int number, const Limits& limits
     for (auto& testPage : found) pages.push_back(std::move(testPage));
   } catch (const ContentRefused& refusal) {
     sheet.refusal = refusal.what();
+    sheet.endsTheFile = refusal.WholeFile();
   } catch (const std::exception& failure) {
     sheet.refusal = std::string("its content cannot be read: ") + failure.what();
   }
   return sheet;
 }
 
+// Whether the walk has another page; a damaged tree counts as more to read.
+bool MorePages(PageTreeWalk& walk) {
+  try {
+    return walk.Next().has_value();
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
 }  // namespace
+
+bool Measurement::Complete() const {
+  if (notRead) return false;
+  for (const SheetReport& sheet : sheets) {
+    if (!sheet.refusal.empty()) return false;
+  }
+  return true;
+}
 
 Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
   Measurement result;
-  std::vector<QPDFPageObjectHelper> pages;
+  std::unique_ptr<PageTreeWalk> walk;
+  std::unique_ptr<FileReading> file;
   try {
-    pages = QPDFPageDocumentHelper(pdf).getAllPages();
+    walk = std::make_unique<PageTreeWalk>(pdf, limits);
+    file = std::make_unique<FileReading>(pdf);
   } catch (const std::exception& failure) {
     throw UnreadableFile(std::string("it is damaged beyond recovery: ") + failure.what());
   }
-  if (pages.empty()) throw UnreadableFile("it has no pages");
-  int number = 0;
-  for (auto& page : pages) {
-    result.sheets.push_back(MeasureSheet(page.getObjectHandle(), ++number, limits, result.pages));
+  // Pages are taken from the tree one at a time and only their results kept.
+  for (int number = 1;; ++number) {
+    std::optional<QPDFObjectHandle> page;
+    try {
+      page = walk->Next();
+    } catch (const std::exception& failure) {
+      result.notRead = NotRead{number, failure.what()};
+      break;
+    }
+    std::vector<QPDFExc> warnings = pdf.getWarnings();
+    result.repairWarnings += warnings.size();
+    if (!page) break;
+    if (static_cast<std::size_t>(number) > limits.sheetsPerFile) {
+      result.notRead = NotRead{number, "the file has more than " + std::to_string(limits.sheetsPerFile) + " sheets"};
+      break;
+    }
+    SheetReport sheet;
+    if (page->isDictionary()) {
+      sheet = MeasureSheet(*page, number, limits, *file, result.pages);
+    } else {
+      sheet.number = number;
+      sheet.refusal = WhatCannotBeRead(*page, warnings);
+    }
+    const bool ends = sheet.endsTheFile;
+    const std::string refusal = sheet.refusal;
+    result.sheets.push_back(std::move(sheet));
+    result.repairWarnings += pdf.getWarnings().size();
+    if (ends) {
+      if (MorePages(*walk)) result.notRead = NotRead{number + 1, refusal};
+      break;
+    }
   }
-  result.repairWarnings = pdf.getWarnings().size();
+  if (result.sheets.empty()) {
+    throw UnreadableFile(result.notRead ? result.notRead->reason : "it has no pages");
+  }
   return result;
 }
 
 Measurement MeasureFile(const std::string& path, const Limits& limits) {
-  const std::string bytes = ReadWholeFile(path);
+  OpenFile opened(path);
+  std::string bytes;  // outlives the document that reads it
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {
-    pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
+    if (opened.Size() <= kMostBytesInMemory) {
+      bytes = opened.Read(static_cast<std::size_t>(opened.Size()));
+      if (bytes.empty()) throw UnreadableFile("the file is empty");
+      CheckHeader(bytes);
+      pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
+    } else {
+      CheckHeader(opened.Read(1024));
+      pdf.processInputSource(opened.TakeAsSource(path));
+    }
+  } catch (const UnreadableFile&) {
+    throw;
   } catch (const QPDFExc& failure) {
     if (failure.getErrorCode() == qpdf_e_password) throw UnreadableFile("it is encrypted and needs a password");
     throw UnreadableFile("it is damaged beyond recovery: " + failure.getMessageDetail());

@@ -3,6 +3,7 @@
 // Opens a PDF with libqpdf and measures every sheet of it.
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,13 +20,24 @@ struct SheetReport {
   std::size_t testPages = 0;
   std::size_t images = 0;
   std::vector<std::string> notes;
-  std::string refusal;  // empty unless the sheet's content was refused
+  std::string refusal;       // empty unless the sheet's content was refused
+  bool endsTheFile = false;  // refused by a limit of the whole file
+};
+
+// Where reading stopped before the end of the file, and why.
+struct NotRead {
+  int firstSheet = 0;
+  std::string reason;
 };
 
 struct Measurement {
   std::vector<SheetReport> sheets;
   std::vector<TestPage> pages;
   std::size_t repairWarnings = 0;  // qpdf's warnings while reading a damaged file
+  std::optional<NotRead> notRead;
+
+  // Every sheet was read whole: none refused, none left unread.
+  bool Complete() const;
 };
 
 // The file cannot be read at all; the message says why, for "cannot measure 'FILE': <message>".

@@ -86,6 +86,12 @@ Verdict Judge(const TestPage& page, const Nominal& nominal) {
   Check(v.differences, "width", page.width, v.nominalWidth, t);
   Check(v.differences, "height", page.height, v.nominalHeight, t);
   if (!(page.fitError <= t)) v.differences.push_back({"fit", page.fitError});
+  // The outer frame lies on the test page's edge: a cut takes part of it away.
+  const SideCuts& cut = page.cropCut;
+  for (const auto& [what, by] : {std::pair{"cut left", cut.left}, std::pair{"cut top", cut.top},
+                                 std::pair{"cut right", cut.right}, std::pair{"cut bottom", cut.bottom}}) {
+    if (!(by <= t)) v.differences.push_back({what, by});
+  }
   if (page.inner) {
     Check(v.differences, "offset x", page.inner->offsetX, nominal.offsetX, t);
     Check(v.differences, "offset y", page.inner->offsetY, nominal.offsetY, t);
@@ -98,6 +104,7 @@ Verdict Judge(const TestPage& page, const Nominal& nominal) {
 }
 
 bool AllMatch(const Measurement& measurement, const Nominal& nominal) {
+  if (!measurement.Complete()) return false;
   for (const TestPage& page : measurement.pages) {
     if (!Judge(page, nominal).Matches()) return false;
   }
@@ -166,6 +173,9 @@ void WriteTable(const Measurement& m, const Nominal& nominal, const std::string&
     for (const std::string& note : g.notes) out << "       note: " << note << "\n";
     for (const std::string& note : s.notes) out << "       note: " << note << "\n";
     if (s.testPages == 0 && s.images > 0) out << "       no test page; it shows " << s.images << " image(s)\n";
+  }
+  if (m.notRead) {
+    out << "\nSheets from " << m.notRead->firstSheet << " on were not read: " << m.notRead->reason << "\n";
   }
   if (m.repairWarnings > 0) {
     out << "\nThe file is damaged: qpdf repaired it while reading (" << m.repairWarnings << " warnings).\n";
@@ -271,7 +281,11 @@ void WriteJson(const Measurement& m, const Nominal& nominal, const std::string& 
   WriteArray(out, "pages", m.pages, [&nominal](const TestPage& p) { return PageJson(p, nominal); });
   out << ",\n";
   WriteArray(out, "sheets", m.sheets, SheetJson);
-  out << ",\n  \"qpdf_repair_warnings\": " << m.repairWarnings << "\n}\n";
+  out << ",\n";
+  field("not_read", m.notRead ? nlohmann::ordered_json{{"first_sheet", m.notRead->firstSheet},
+                                                       {"reason", m.notRead->reason}}
+                              : nlohmann::ordered_json());
+  out << "  \"qpdf_repair_warnings\": " << m.repairWarnings << "\n}\n";
 }
 
 }  // namespace measure

@@ -33,13 +33,14 @@ struct Verdict {
 
 Verdict Judge(const TestPage& page, const Nominal& nominal);
 
-// True when every test page found matches.
+// True when every sheet was read whole and every test page found matches.
 bool AllMatch(const Measurement& measurement, const Nominal& nominal);
 
 void WriteTable(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out);
 
 // One JSON document: schema, file, units, tolerance, matches, pages (one object
-// per test page found), sheets (boxes, /Rotate, notes, refusals).
+// per test page found), sheets (boxes, /Rotate, notes, refusals), not_read
+// (where reading stopped early, and why).
 constexpr int kJsonSchema = 1;
 void WriteJson(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out);
 

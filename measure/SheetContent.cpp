@@ -1,6 +1,7 @@
 #include "SheetContent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +17,31 @@ namespace {
 constexpr std::size_t kMostOperands = 16;          // operands kept before an operator; no operator takes more
 constexpr std::size_t kMostSubpathPoints = 64;     // a subpath with more points is no frame
 constexpr std::size_t kMostNotes = 20;
-constexpr std::size_t kMostCachedFonts = 4096;
+constexpr std::size_t kMostCachedFonts = 4096;      // fonts given directly in a resource dictionary
+constexpr std::size_t kMostMarkedContent = 100'000;  // BMC/BDC without EMC
+
+// Where painting can show on the sheet: a bounding box of the clipping path,
+// so what lies wholly outside it is certainly not shown.
+struct Area {
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+
+  static Area Around(const std::vector<Point>& points) {
+    Area area{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const Point p : points) {
+      area.x0 = std::min(area.x0, p.x), area.y0 = std::min(area.y0, p.y);
+      area.x1 = std::max(area.x1, p.x), area.y1 = std::max(area.y1, p.y);
+    }
+    return area;
+  }
+  bool Empty() const { return !(x0 < x1 && y0 < y1); }
+  bool Meets(const Area& other) const {
+    return !Empty() && std::max(x0, other.x0) <= std::min(x1, other.x1) &&
+           std::max(y0, other.y0) <= std::min(y1, other.y1);
+  }
+  Area Within(const Area& other) const {
+    return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
+  }
+};
 
 struct Operand {
   enum class Kind { Number, String, Name, Array, Other };
@@ -27,6 +52,7 @@ struct Operand {
 
 struct TextState {
   std::shared_ptr<const FontText> font;
+  int renderMode = 0;
   double size = 0.0;
   double horizontalScale = 1.0;
   double leading = 0.0;
@@ -36,6 +62,7 @@ struct TextState {
 struct GraphicsState {
   Matrix ctm;
   TextState text;
+  std::optional<Area> clip;  // none: not clipped
 };
 
 struct Subpath {
@@ -86,9 +113,43 @@ bool FourCorners(const Subpath& subpath, std::array<Point, 4>& corners) {
   return true;
 }
 
+// What an inline image's dictionary says of its data's length.
+struct InlineImage {
+  double width = 0.0, height = 0.0, bitsPerComponent = 0.0;
+  int components = 0;  // 0: unknown, such as a named colour space
+  bool mask = false, filtered = false;
+  double length = -1.0;  // /L, where given
+
+  // The data's length in bytes, where the dictionary fixes it.
+  std::optional<std::size_t> DataLength() const {
+    if (length >= 0.0) return Bytes(length);
+    if (filtered) return std::nullopt;
+    const int perPixel = mask ? 1 : components;
+    const double bits = mask ? 1.0 : bitsPerComponent;
+    if (perPixel == 0 || !(width > 0.0) || !(height > 0.0) || !(bits > 0.0)) return std::nullopt;
+    return Bytes(std::ceil(width * bits * perPixel / 8.0) * height);
+  }
+
+ private:
+  static std::optional<std::size_t> Bytes(double value) {
+    if (!(value >= 0.0) || value > 1e15) return std::nullopt;
+    return static_cast<std::size_t>(value);
+  }
+};
+
+int ComponentsOf(const std::string& colourSpace) {
+  if (colourSpace == "/G" || colourSpace == "/DeviceGray" || colourSpace == "/CalGray" || colourSpace == "/I" ||
+      colourSpace == "/Indexed") {
+    return 1;
+  }
+  if (colourSpace == "/RGB" || colourSpace == "/DeviceRGB" || colourSpace == "/CalRGB") return 3;
+  if (colourSpace == "/CMYK" || colourSpace == "/DeviceCMYK") return 4;
+  return 0;
+}
+
 class Interpreter {
  public:
-  explicit Interpreter(const Limits& limits) : limits_(limits) {}
+  Interpreter(const Limits& limits, FileReading& file) : limits_(limits), file_(file), cost_(limits, file.cost) {}
 
   SheetDrawing Run(QPDFObjectHandle page) {
     QPDFPageObjectHelper helper(page);
@@ -101,23 +162,26 @@ class Interpreter {
     } else {
       streams.push_back(contents);
     }
+    const std::size_t left = cost_.BytesLeft();
     for (auto& stream : streams) {
       if (!stream.isStream()) continue;
-      const StreamRead read = AppendStreamBytes(stream, limits_.contentBytesPerSheet, content);
+      const StreamRead read = AppendStreamBytes(stream, left, content);
       if (read == StreamRead::TooLarge) RefuseBytes();
       if (read == StreamRead::Undecodable) Note("a content stream of the sheet cannot be decoded: skipped");
-      content.push_back('\n');  // operators never run on from one stream into the next
+      if (content.size() < left) content.push_back('\n');  // operators never run on from one stream into the next
     }
-    bytes_ = content.size();
+    cost_.CountBytes(content.size());
     Interpret(resources, page.getObjGen(), content);
     CloseLine();
+    out_.operators = cost_.Operators();
     return std::move(out_);
   }
 
  private:
-  [[noreturn]] void RefuseBytes() const {
-    throw ContentRefused("more than " + std::to_string(limits_.contentBytesPerSheet) +
-                         " bytes of decoded content (forms counted each time they are drawn)");
+  // Throws the refusal of whichever limit, the sheet's or the file's, is nearer.
+  [[noreturn]] void RefuseBytes() {
+    cost_.CountBytes(cost_.BytesLeft() + 1);
+    throw ContentRefused("more decoded content than the limits allow");
   }
 
   void Note(const std::string& note) {
@@ -137,6 +201,12 @@ class Interpreter {
       const QPDFTokenizer::Token token = reader.Next();
       const auto type = token.getType();
       if (type == QPDFTokenizer::tt_eof) break;
+      if (reader.Overlong(token)) {
+        // Its tail is part of the token, not content: no viewer draws it.
+        Note("a token over " + std::to_string(limits_.tokenBytes) +
+             " bytes ends the reading of its content stream: the rest is not read");
+        break;
+      }
       if (type == QPDFTokenizer::tt_dict_open) {
         ++dictionaryDepth;
         continue;
@@ -175,13 +245,11 @@ class Interpreter {
           Push(operands, Operand{Operand::Kind::Name, 0.0, token.getValue()});
           break;
         case QPDFTokenizer::tt_word: {
-          if (++out_.operators > limits_.operatorsPerSheet) {
-            throw ContentRefused("more than " + std::to_string(limits_.operatorsPerSheet) +
-                                 " content operators (forms counted each time they are drawn)");
-          }
+          cost_.CountOperator();
           const std::string& op = token.getValue();
           if (op == "BI") {
             if (!SkipInlineImage(reader)) {
+              Note("an inline image's data runs to the end of its content stream: the rest is not read");
               RestoreTo(stateBase);
               return;
             }
@@ -202,13 +270,66 @@ class Interpreter {
     RestoreTo(stateBase);
   }
 
-  // Skips BI ... ID data EI; false when the data runs to the end.
+  // Skips BI ... ID data EI; false when the data runs to the end. Where the
+  // dictionary fixes the data's length, that many bytes are skipped, as
+  // viewers do: image data may itself hold the bytes "EI ".
   bool SkipInlineImage(TokenReader& reader) {
     ++out_.images;
+    InlineImage image;
+    std::string key;
+    int arrayDepth = 0, dictionaryDepth = 0;
     for (;;) {
       const QPDFTokenizer::Token token = reader.Next();
-      if (token.getType() == QPDFTokenizer::tt_eof) return false;
-      if (token.isWord("ID")) return reader.SkipInlineImage();
+      const auto type = token.getType();
+      if (type == QPDFTokenizer::tt_eof || reader.Overlong(token)) return false;
+      if (token.isWord("ID")) break;
+      if (type == QPDFTokenizer::tt_dict_open) ++dictionaryDepth;
+      if (type == QPDFTokenizer::tt_dict_close && dictionaryDepth > 0 && --dictionaryDepth == 0) key.clear();
+      if (dictionaryDepth > 0 || type == QPDFTokenizer::tt_dict_close) continue;
+      if (type == QPDFTokenizer::tt_array_open) {
+        if (arrayDepth++ == 0 && (key == "/F" || key == "/Filter")) image.filtered = false;
+        continue;
+      }
+      if (type == QPDFTokenizer::tt_array_close) {
+        if (arrayDepth > 0 && --arrayDepth == 0) key.clear();
+        continue;
+      }
+      if (arrayDepth == 0 && type == QPDFTokenizer::tt_name && key.empty()) {
+        key = token.getValue();
+        continue;
+      }
+      ReadInlineImageValue(key, token, arrayDepth > 0, image);
+      if (arrayDepth == 0) key.clear();
+    }
+    if (const auto length = image.DataLength()) {
+      if (reader.SkipInlineImageOf(*length)) return true;
+    }
+    return reader.SkipInlineImage();
+  }
+
+  static void ReadInlineImageValue(const std::string& key, const QPDFTokenizer::Token& token, bool inArray,
+                                   InlineImage& image) {
+    double number = 0.0;
+    const bool isNumber = TokenNumber(token, number);
+    if (key == "/W" || key == "/Width") {
+      if (isNumber && !inArray) image.width = number;
+    } else if (key == "/H" || key == "/Height") {
+      if (isNumber && !inArray) image.height = number;
+    } else if (key == "/BPC" || key == "/BitsPerComponent") {
+      if (isNumber && !inArray) image.bitsPerComponent = number;
+    } else if (key == "/L" || key == "/Length") {
+      if (isNumber && !inArray) image.length = number;
+    } else if (key == "/IM" || key == "/ImageMask") {
+      image.mask = token.getType() == QPDFTokenizer::tt_bool && token.getValue() == "true";
+    } else if (key == "/F" || key == "/Filter") {
+      if (token.getType() == QPDFTokenizer::tt_name) image.filtered = true;
+    } else if (key == "/CS" || key == "/ColorSpace") {
+      // An indexed space's array starts with /I or /Indexed: one component.
+      if (token.getType() == QPDFTokenizer::tt_name && image.components == 0) {
+        image.components = ComponentsOf(inArray && (token.getValue() == "/I" || token.getValue() == "/Indexed")
+                                            ? "/I"
+                                            : (inArray ? "" : token.getValue()));
+      }
     }
   }
 
@@ -260,17 +381,27 @@ class Interpreter {
           if (Numbers(operands, 2, v)) LineTo({v[0], v[1]}, true);
           return;
         case 'c':
-          if (Numbers(operands, 6, v)) LineTo({v[4], v[5]}, false);
+          if (Numbers(operands, 6, v)) {
+            Extend({v[0], v[1]});
+            Extend({v[2], v[3]});
+            LineTo({v[4], v[5]}, false);
+          }
           return;
         case 'v':
         case 'y':
-          if (Numbers(operands, 4, v)) LineTo({v[2], v[3]}, false);
+          if (Numbers(operands, 4, v)) {
+            Extend({v[0], v[1]});
+            LineTo({v[2], v[3]}, false);
+          }
           return;
         case 'h':
           ClosePath();
           return;
         case 'S':
           Paint(true);
+          return;
+        case 'W':
+          clipPending_ = true;
           return;
         case 's':
         case 'b':
@@ -307,6 +438,18 @@ class Interpreter {
         LineTo({v[0], v[1] + v[3]}, true);
         ClosePath();
       }
+    } else if (op == "W*") {
+      clipPending_ = true;
+    } else if (op == "Tr") {
+      if (Numbers(operands, 1, v) && std::isfinite(v[0])) {
+        state_.text.renderMode = static_cast<int>(std::clamp(v[0], -1.0, 8.0));
+      }
+    } else if (op == "BMC") {
+      BeginMarkedContent(false);
+    } else if (op == "BDC") {
+      BeginMarkedContent(HiddenByProperties(operands, resources));
+    } else if (op == "EMC") {
+      EndMarkedContent();
     } else if (op == "f*") {
       Paint(false);
     } else if (op == "B*") {
@@ -359,6 +502,22 @@ class Interpreter {
     FinishSubpath();
     subpath_.emplace();
     AddPoint(state_.ctm.Apply(p));
+    Extend(p);
+  }
+
+  // The path's bounding box, for a clip made of it; curves by their control points.
+  void Extend(Point p) {
+    const Point seen = state_.ctm.Apply(p);
+    if (!IsFinite(seen)) {
+      pathBoxUsable_ = false;
+      return;
+    }
+    if (pathBox_.empty()) {
+      pathBox_ = {seen, seen};
+    } else {
+      pathBox_[0] = {std::min(pathBox_[0].x, seen.x), std::min(pathBox_[0].y, seen.y)};
+      pathBox_[1] = {std::max(pathBox_[1].x, seen.x), std::max(pathBox_[1].y, seen.y)};
+    }
   }
 
   void LineTo(Point p, bool straight) {
@@ -372,6 +531,7 @@ class Interpreter {
     }
     if (!straight) subpath_->usable = false;
     AddPoint(state_.ctm.Apply(p));
+    Extend(p);
   }
 
   void AddPoint(Point p) {
@@ -403,6 +563,7 @@ class Interpreter {
     if (stroke && tooManyFramed_) RefuseShapes();
     if (stroke) {
       for (const auto& corners : framed_) {
+        if (!Shown(corners)) continue;
         CloseLine();
         out_.outlines.push_back(Outline{corners, order_++});
         CheckShapes();
@@ -410,6 +571,59 @@ class Interpreter {
     }
     framed_.clear();
     tooManyFramed_ = false;
+    // A new clip applies after the path that makes it is painted.
+    if (clipPending_) Clip(pathBoxUsable_ && !pathBox_.empty() ? Area::Around(pathBox_) : std::optional<Area>());
+    clipPending_ = false;
+    pathBox_.clear();
+    pathBoxUsable_ = true;
+  }
+
+  // An unknown area (a path with non-finite points) leaves the clip as it was.
+  void Clip(std::optional<Area> area) {
+    if (!area) return;
+    // A path of no points, or one in a line, clips everything away.
+    if (!(area->x0 < area->x1 && area->y0 < area->y1)) area = Area{};
+    state_.clip = state_.clip ? state_.clip->Within(*area) : *area;
+  }
+
+  bool Shown(const std::array<Point, 4>& corners) {
+    if (hiddenMarkedContent_ > 0) {
+      Note("content in optional content that is off is not shown: not read");
+      return false;
+    }
+    if (state_.clip && !state_.clip->Meets(Area::Around({corners.begin(), corners.end()}))) {
+      Note("a stroked outline clipped away entirely is not shown: not read");
+      return false;
+    }
+    return true;
+  }
+
+  // --- marked content --------------------------------------------------------
+
+  // BDC /OC /Name: hidden when the group the resources name is off.
+  bool HiddenByProperties(const std::vector<Operand>& operands, QPDFObjectHandle& resources) const {
+    if (operands.size() < 2 || operands[operands.size() - 2].kind != Operand::Kind::Name ||
+        operands[operands.size() - 2].text != "/OC" || operands.back().kind != Operand::Kind::Name ||
+        !resources.isDictionary()) {
+      return false;
+    }
+    QPDFObjectHandle properties = resources.getKey("/Properties");
+    if (!properties.isDictionary()) return false;
+    return file_.optionalContent.Hides(properties.getKey(operands.back().text));
+  }
+
+  void BeginMarkedContent(bool hidden) {
+    if (markedContent_.size() >= kMostMarkedContent) {
+      throw ContentRefused("marked content (BMC, BDC) nested deeper than " + std::to_string(kMostMarkedContent));
+    }
+    markedContent_.push_back(hidden);
+    if (hidden) ++hiddenMarkedContent_;
+  }
+
+  void EndMarkedContent() {
+    if (markedContent_.size() <= markedContentBase_) return;  // belongs to an outer content stream
+    if (markedContent_.back()) --hiddenMarkedContent_;
+    markedContent_.pop_back();
   }
 
   void CheckShapes() const {
@@ -431,26 +645,53 @@ class Interpreter {
 
   void NextLine() { MoveText(0.0, -state_.text.leading); }
 
+  // A font is known by its object: however many names it has, it is read once
+  // a file. Only a font given directly in a resource dictionary is known by name.
   std::shared_ptr<const FontText> Font(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& name) {
-    const auto key = std::make_pair(owner, name);
-    const auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second;
     QPDFObjectHandle font;
     if (resources.isDictionary()) {
       QPDFObjectHandle fonts = resources.getKey("/Font");
       if (fonts.isDictionary()) font = fonts.getKey(name);
     }
-    // A /ToUnicode map costs reading: it counts against the sheet's content bytes.
-    const std::size_t left = limits_.contentBytesPerSheet - std::min(bytes_, limits_.contentBytesPerSheet);
-    auto text = std::make_shared<const FontText>(font, std::min(limits_.toUnicodeBytes, left));
-    bytes_ += text->BytesRead();
-    if (fonts_.size() < kMostCachedFonts) fonts_.emplace(key, text);
+    const bool indirect = font.isIndirect();
+    const auto key = std::make_pair(owner, name);
+    if (indirect) {
+      if (auto known = file_.fonts.Find(font.getObjGen())) return known;
+    } else if (const auto found = directFonts_.find(key); found != directFonts_.end()) {
+      return found->second;
+    }
+    // Reading a font costs: its maps count against the content bytes.
+    auto text = std::make_shared<const FontText>(font, std::min(limits_.toUnicodeBytes, cost_.BytesLeft()));
+    cost_.CountBytes(text->BytesRead());
+    if (indirect) {
+      file_.fonts.Keep(font.getObjGen(), text);
+    } else if (directFonts_.size() < kMostCachedFonts) {
+      directFonts_.emplace(key, text);
+    }
     return text;
   }
 
+  bool TextShown() {
+    if (state_.text.renderMode == 3 || state_.text.renderMode == 7) {
+      Note("text in render mode 3 or 7 is invisible: not read");
+      return false;
+    }
+    if (hiddenMarkedContent_ > 0) {
+      Note("content in optional content that is off is not shown: not read");
+      return false;
+    }
+    if (state_.clip && state_.clip->Empty()) {
+      Note("text clipped away entirely is not shown: not read");
+      return false;
+    }
+    return true;
+  }
+
   void Show(const std::string& bytes) {
+    if (!TextShown()) return;
     static const FontText kNoFont;
-    const std::string text = (state_.text.font ? *state_.text.font : kNoFont).Decode(bytes);
+    const FontText& font = state_.text.font ? *state_.text.font : kNoFont;
+    const std::string text = font.Decode(bytes);
     if (!positioned_ && lineOpen_) {
       Append(text);
       return;
@@ -459,8 +700,11 @@ class Interpreter {
     const Matrix toUser = textMatrix_.Then(state_.ctm);
     TextLine line;
     line.origin = toUser.Apply({0.0, state_.text.rise});
-    line.along = toUser.ApplyToVector({state_.text.size * state_.text.horizontalScale, 0.0});
-    line.up = toUser.ApplyToVector({0.0, state_.text.size});
+    const auto inText = [this](Point em) {
+      return Point{em.x * state_.text.size * state_.text.horizontalScale, em.y * state_.text.size};
+    };
+    line.along = toUser.ApplyToVector(inText(font.EmAlong()));
+    line.up = toUser.ApplyToVector(inText(font.EmUp()));
     if (!IsFinite(line.origin) || !IsFinite(line.along) || !IsFinite(line.up) || Length(line.along) == 0.0 ||
         Length(line.up) == 0.0) {
       CloseLine();
@@ -525,6 +769,10 @@ class Interpreter {
       return;
     }
     if (!subtype.isNameAndEquals("/Form")) return;
+    if (hiddenMarkedContent_ > 0 || file_.optionalContent.Hides(dictionary.getKey("/OC"))) {
+      Note("content in optional content that is off is not shown: not read");
+      return;
+    }
     const QPDFObjGen id = xobject.getObjGen();
     if (std::find(forms_.begin(), forms_.end(), id) != forms_.end()) {
       throw ContentRefused("Form XObject " + id.unparse(' ') + " R draws itself (a cycle of Form XObjects)");
@@ -532,14 +780,12 @@ class Interpreter {
     if (forms_.size() >= static_cast<std::size_t>(limits_.formDepth)) {
       throw ContentRefused("Form XObjects nested deeper than " + std::to_string(limits_.formDepth) + " levels");
     }
-    const std::size_t left = limits_.contentBytesPerSheet - std::min(bytes_, limits_.contentBytesPerSheet);
-    const std::shared_ptr<const std::string> content = FormContent(xobject, left);
+    const std::shared_ptr<const std::string> content = FormContent(xobject, cost_.BytesLeft());
     if (!content) {
       Note("Form XObject " + id.unparse(' ') + " R cannot be decoded: skipped");
       return;
     }
-    if (content->size() > left) RefuseBytes();
-    bytes_ += content->size();
+    cost_.CountBytes(content->size());
 
     Matrix matrix;
     QPDFObjectHandle m = dictionary.getKey("/Matrix");
@@ -556,16 +802,36 @@ class Interpreter {
     saved_.push_back(state_);
     stateBase_ = saved_.size();
     state_.ctm = matrix.Then(state_.ctm);
+    ClipToBox(dictionary.getKey("/BBox"));
     const Matrix textMatrix = textMatrix_, lineMatrix = lineMatrix_;
     const bool positioned = positioned_;
+    const std::size_t outerMarkedContent = markedContentBase_;
+    markedContentBase_ = markedContent_.size();
     forms_.push_back(id);
     Interpret(formResources, id, *content);
     forms_.pop_back();
+    while (markedContent_.size() > markedContentBase_) EndMarkedContent();
+    markedContentBase_ = outerMarkedContent;
     textMatrix_ = textMatrix;
     lineMatrix_ = lineMatrix;
     positioned_ = positioned;
     stateBase_ = outerBase;
     RestoreTo(saved_.size() - 1);
+  }
+
+  // A form shows only inside its /BBox, in the form's own space.
+  void ClipToBox(QPDFObjectHandle box) {
+    if (!box.isArray() || box.getArrayNItems() != 4) return;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+      if (!box.getArrayItem(i).getValueAsNumber(v[i])) return;
+    }
+    const std::vector<Point> corners{state_.ctm.Apply({v[0], v[1]}), state_.ctm.Apply({v[2], v[1]}),
+                                     state_.ctm.Apply({v[2], v[3]}), state_.ctm.Apply({v[0], v[3]})};
+    for (const Point corner : corners) {
+      if (!IsFinite(corner)) return;
+    }
+    Clip(Area::Around(corners));
   }
 
   // A form's decoded content, decoded once however often it is drawn; null
@@ -585,8 +851,9 @@ class Interpreter {
   }
 
   Limits limits_;
+  FileReading& file_;
+  SheetCost cost_;
   SheetDrawing out_;
-  std::size_t bytes_ = 0;
   std::size_t order_ = 0;
   GraphicsState state_;
   std::vector<GraphicsState> saved_;
@@ -594,17 +861,30 @@ class Interpreter {
   std::optional<Subpath> subpath_;              // the one being drawn
   std::vector<std::array<Point, 4>> framed_;  // the path's finished subpaths that can be frames
   bool tooManyFramed_ = false;
+  std::vector<Point> pathBox_;  // the current path's lowest and highest corner, when it has points
+  bool pathBoxUsable_ = true;
+  bool clipPending_ = false;    // W or W* seen: the path clips once painted
+  std::vector<bool> markedContent_;  // open BMC/BDC, true where hidden
+  std::size_t hiddenMarkedContent_ = 0;
+  std::size_t markedContentBase_ = 0;  // EMC below this belongs to an outer content stream
   Matrix textMatrix_, lineMatrix_;
   bool positioned_ = true;
   TextLine current_;
   bool lineOpen_ = false;
   std::vector<QPDFObjGen> forms_;
-  std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const FontText>> fonts_;
+  std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const FontText>> directFonts_;
   std::map<QPDFObjGen, std::shared_ptr<const std::string>> formContents_;
 };
 
 }  // namespace
 
-SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits) { return Interpreter(limits).Run(page); }
+SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits, FileReading& file) {
+  return Interpreter(limits, file).Run(page);
+}
+
+SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits) {
+  FileReading file;
+  return InterpretSheet(page, limits, file);
+}
 
 }  // namespace measure

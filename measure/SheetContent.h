@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "FontText.h"
 #include "Geometry.h"
 #include "Limits.h"
+#include "OptionalContent.h"
 #include "QpdfIncludes.h"
+#include "ReadingCost.h"
 
 namespace measure {
 
@@ -43,13 +46,19 @@ struct SheetDrawing {
   std::vector<std::string> notes;  // what was skipped and why
 };
 
-// A limit was passed or the content cannot be followed; the message names which.
-class ContentRefused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+// What the sheets of one file share while it is read.
+struct FileReading {
+  FileReading() = default;
+  explicit FileReading(QPDF& pdf) : optionalContent(pdf) {}
+
+  FileCost cost;
+  FontCache fonts;
+  OptionalContent optionalContent;
 };
 
 // `page` is a page dictionary. Throws ContentRefused.
+SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits, FileReading& file);
+// A sheet read on its own, as if it were a file's only one.
 SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits);
 
 }  // namespace measure

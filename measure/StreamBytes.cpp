@@ -13,38 +13,43 @@ class LimitedCollector final : public Pipeline {
   LimitedCollector(std::string& out, std::size_t limit) : Pipeline("limited collector", nullptr), out_(out), limit_(limit) {}
 
   void write(unsigned char const* data, size_t length) override {
-    if (length > limit_ - out_.size()) throw LimitReached{};
+    if (length > limit_ - out_.size()) {
+      cut_ = true;
+      throw LimitReached{};
+    }
     out_.append(reinterpret_cast<const char*>(data), length);
   }
   void finish() override {}
+  // Bytes that reached the collector, counting a piece that passed the limit as the limit.
+  std::size_t Seen(std::size_t before) const { return cut_ ? limit_ - before : out_.size() - before; }
 
  private:
+  bool cut_ = false;
   std::string& out_;
   std::size_t limit_;
 };
 
 }  // namespace
 
-StreamRead AppendStreamBytes(QPDFObjectHandle stream, std::size_t limit, std::string& out) {
+StreamRead AppendStreamBytes(QPDFObjectHandle stream, std::size_t limit, std::string& out, std::size_t* decoded) {
+  if (decoded != nullptr) *decoded = 0;
   if (!stream.isStream()) return StreamRead::Undecodable;
   if (out.size() > limit) return StreamRead::TooLarge;
   const std::size_t before = out.size();
   LimitedCollector collector(out, limit);
+  StreamRead read = StreamRead::Ok;
   try {
     bool filtered = false;
     const bool ok = stream.pipeStreamData(&collector, &filtered, 0, qpdf_dl_all, true, false);
-    if (!ok || !filtered) {
-      out.resize(before);
-      return StreamRead::Undecodable;
-    }
+    if (!ok || !filtered) read = StreamRead::Undecodable;
   } catch (const LimitReached&) {
-    out.resize(before);
-    return StreamRead::TooLarge;
+    read = StreamRead::TooLarge;
   } catch (const std::exception&) {
-    out.resize(before);
-    return StreamRead::Undecodable;
+    read = StreamRead::Undecodable;
   }
-  return StreamRead::Ok;
+  if (decoded != nullptr) *decoded = collector.Seen(before);
+  if (read != StreamRead::Ok) out.resize(before);
+  return read;
 }
 
 }  // namespace measure

@@ -11,6 +11,8 @@ enum class StreamRead { Ok, TooLarge, Undecodable };
 
 // Appends the stream's decoded bytes to `out`, stopping as soon as `out` would
 // pass `limit` bytes: a small compressed stream cannot expand into all memory.
-StreamRead AppendStreamBytes(QPDFObjectHandle stream, std::size_t limit, std::string& out);
+// `decoded`, when given, is set to the bytes decoded, kept or not: what it cost.
+StreamRead AppendStreamBytes(QPDFObjectHandle stream, std::size_t limit, std::string& out,
+                             std::size_t* decoded = nullptr);
 
 }  // namespace measure

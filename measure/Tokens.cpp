@@ -6,7 +6,8 @@ namespace measure {
 
 TokenReader::TokenReader(const std::string& bytes, std::size_t maxTokenBytes)
     // Buffer only points at the bytes; it neither copies nor frees them.
-    : buffer_(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), bytes.size()),
+    : bytes_(bytes),
+      buffer_(reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data())), bytes.size()),
       input_(std::make_shared<BufferInputSource>("content", &buffer_)),
       maxTokenBytes_(maxTokenBytes) {
   tokenizer_.allowEOF();
@@ -14,6 +15,21 @@ TokenReader::TokenReader(const std::string& bytes, std::size_t maxTokenBytes)
 
 QPDFTokenizer::Token TokenReader::Next() {
   return tokenizer_.readToken(input_, "content", true, maxTokenBytes_);
+}
+
+bool TokenReader::Overlong(const QPDFTokenizer::Token& token) const {
+  return token.getType() == QPDFTokenizer::tt_bad && maxTokenBytes_ > 0 &&
+         token.getRawValue().size() >= maxTokenBytes_;
+}
+
+bool TokenReader::SkipInlineImageOf(std::size_t length) {
+  const qpdf_offset_t start = input_->tell();
+  const std::size_t dataStart = static_cast<std::size_t>(start) + 1;  // after the white space that ends ID
+  if (dataStart > bytes_.size() || length > bytes_.size() - dataStart) return false;
+  input_->seek(static_cast<qpdf_offset_t>(dataStart + length), SEEK_SET);
+  if (Next().isWord("EI")) return true;
+  input_->seek(start, SEEK_SET);
+  return false;
 }
 
 bool TokenReader::SkipInlineImage() {

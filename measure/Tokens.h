@@ -21,11 +21,20 @@ class TokenReader {
   // The next token; tt_eof at the end. A malformed or overlong token comes as tt_bad.
   QPDFTokenizer::Token Next();
 
+  // True for the tt_bad token that stands for one over the length limit: what
+  // follows it is the token's own tail, never content to read.
+  bool Overlong(const QPDFTokenizer::Token& token) const;
+
   // After the word ID: the inline image's data up to EI, skipped.
   // False when no EI follows (the rest of the stream is image data).
   bool SkipInlineImage();
 
+  // After the word ID: `length` bytes of image data and the EI after them,
+  // skipped. False, with nothing skipped, when no EI follows them.
+  bool SkipInlineImageOf(std::size_t length);
+
  private:
+  const std::string& bytes_;
   Buffer buffer_;
   std::shared_ptr<BufferInputSource> input_;
   QPDFTokenizer tokenizer_;

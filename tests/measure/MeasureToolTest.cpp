@@ -295,7 +295,6 @@ class MeasureTool : public ::testing::Test {
 TEST_F(MeasureTool, EveryFileFramepagesWritesMeasuresAsWritten) {
   const std::vector<std::vector<std::string>> settings{
       {},
-      {"--chop-decimals"},
       {"--outer-width", "100.5", "--outer-height", "50.25", "--inner-width", "300", "--inner-height", "10",
        "--offset-x", "-20", "--offset-y", "45"},
       {"--line-width", "0", "--text", "", "--pages", "3"},
@@ -326,6 +325,20 @@ TEST_F(MeasureTool, EveryFileFramepagesWritesMeasuresAsWritten) {
       EXPECT_EQ(p["height_difference"], 0.0);
     }
   }
+}
+
+// Cut to whole points, the 230 x 317 mm page is 651 x 898 pt, while its outer
+// frame keeps 651.9685 x 898.5827 pt: 0.9685 pt (0.342 mm) of its right side
+// and 0.5827 pt (0.206 mm) of its top lie off the page, and the report says so.
+TEST_F(MeasureTool, AChoppedPageShowsTheFrameItCutsAway) {
+  const fs::path file = folder_.File("chopped.pdf");
+  ASSERT_EQ(FramePages({"--chop-decimals", "--output", file.string()}).exitStatus, 0);
+  const ToolResult run = FramePages({"measure", "--json", file.string()});
+  ASSERT_EQ(run.exitStatus, 1) << run.standardError;
+  const auto page = nlohmann::json::parse(run.standardOutput)["pages"].at(0);
+  EXPECT_EQ(page["differences"], nlohmann::json::parse(R"([{"what":"cut top","by":0.206},{"what":"cut right","by":0.342}])"));
+  EXPECT_EQ(page["width_difference"], 0.0);
+  EXPECT_EQ(page["height_difference"], 0.0);
 }
 
 TEST_F(MeasureTool, NominalValuesDecideTheExitStatusAndTheTableShowsTheDifference) {

@@ -1,0 +1,48 @@
+#include "PageTree.h"
+
+namespace measure {
+namespace {
+
+bool IsPagesNode(QPDFObjectHandle node) { return node.isDictionary() && node.getKey("/Kids").isArray(); }
+
+}  // namespace
+
+PageTreeWalk::PageTreeWalk(QPDF& pdf, const Limits& limits)
+    : maxDepth_(limits.pageTreeDepth), maxNodes_(limits.sheetsPerFile) {
+  QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+  if (!IsPagesNode(root)) throw PageTreeDamaged("its catalog names no page tree (/Pages with /Kids)");
+  Enter(root);
+}
+
+void PageTreeWalk::Enter(QPDFObjectHandle node) {
+  if (node.isIndirect() && !nodesSeen_.insert(node.getObjGen()).second) {
+    throw PageTreeDamaged("its page tree reaches the /Pages node " + node.getObjGen().unparse(' ') +
+                          " R twice (a loop)");
+  }
+  if (nodesSeen_.size() > maxNodes_) {
+    throw PageTreeDamaged("its page tree has more than " + std::to_string(maxNodes_) + " /Pages nodes");
+  }
+  if (path_.size() >= maxDepth_) {
+    throw PageTreeDamaged("its page tree is more than " + std::to_string(maxDepth_) + " levels deep");
+  }
+  path_.push_back({node.getKey("/Kids"), 0});
+}
+
+std::optional<QPDFObjectHandle> PageTreeWalk::Next() {
+  while (!path_.empty()) {
+    Level& level = path_.back();
+    if (level.next >= level.kids.getArrayNItems()) {
+      path_.pop_back();
+      continue;
+    }
+    QPDFObjectHandle kid = level.kids.getArrayItem(level.next++);
+    if (IsPagesNode(kid)) {
+      Enter(kid);
+      continue;
+    }
+    return kid;
+  }
+  return std::nullopt;
+}
+
+}  // namespace measure

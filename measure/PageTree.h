@@ -1,0 +1,49 @@
+#pragma once
+
+// Walks a PDF's page tree in page order, one page at a time, without recursion
+// and without qpdf's list of all pages: a tree thousands of levels deep cannot
+// overflow the stack, and a file of a million pages is never held at once.
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Limits.h"
+#include "QpdfIncludes.h"
+
+namespace measure {
+
+// The page tree cannot be followed further; the message says why.
+class PageTreeDamaged : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PageTreeWalk {
+ public:
+  // Throws PageTreeDamaged when the catalog names no page tree.
+  PageTreeWalk(QPDF& pdf, const Limits& limits);
+
+  // The next page object (a dictionary, or whatever stands in the tree where
+  // a page should be); nullopt after the last. Throws PageTreeDamaged.
+  std::optional<QPDFObjectHandle> Next();
+
+ private:
+  struct Level {
+    QPDFObjectHandle kids;
+    int next = 0;
+  };
+
+  void Enter(QPDFObjectHandle node);
+
+  std::size_t maxDepth_;
+  std::size_t maxNodes_;  // a legitimate tree has far fewer nodes than pages
+  std::vector<Level> path_;
+  std::set<QPDFObjGen> nodesSeen_;
+};
+
+}  // namespace measure

@@ -1,0 +1,39 @@
+#include "ReadingCost.h"
+
+#include <algorithm>
+
+namespace measure {
+
+void SheetCost::CountOperator() {
+  if (++operators_ > limits_.operatorsPerSheet) {
+    throw ContentRefused("more than " + std::to_string(limits_.operatorsPerSheet) +
+                         " content operators (forms counted each time they are drawn)");
+  }
+  if (++file_.operators > limits_.operatorsPerFile) {
+    throw ContentRefused("more than " + std::to_string(limits_.operatorsPerFile) +
+                             " content operators in the whole file (forms counted each time they are drawn)",
+                         true);
+  }
+}
+
+void SheetCost::CountBytes(std::size_t bytes) {
+  if (bytes > limits_.contentBytesPerSheet - std::min(bytes_, limits_.contentBytesPerSheet)) {
+    throw ContentRefused("more than " + std::to_string(limits_.contentBytesPerSheet) +
+                         " bytes of decoded content (forms counted each time they are drawn)");
+  }
+  if (bytes > limits_.contentBytesPerFile - std::min(file_.contentBytes, limits_.contentBytesPerFile)) {
+    throw ContentRefused("more than " + std::to_string(limits_.contentBytesPerFile) +
+                             " bytes of decoded content in the whole file (forms counted each time they are drawn)",
+                         true);
+  }
+  bytes_ += bytes;
+  file_.contentBytes += bytes;
+}
+
+std::size_t SheetCost::BytesLeft() const {
+  const std::size_t sheet = limits_.contentBytesPerSheet - std::min(bytes_, limits_.contentBytesPerSheet);
+  const std::size_t file = limits_.contentBytesPerFile - std::min(file_.contentBytes, limits_.contentBytesPerFile);
+  return std::min(sheet, file);
+}
+
+}  // namespace measure
