@@ -149,7 +149,7 @@ int ComponentsOf(const std::string& colourSpace) {
 
 class Interpreter {
  public:
-  Interpreter(const Limits& limits, FileReading& file) : limits_(limits), file_(file), cost_(limits, file.cost) {}
+  Interpreter(const Limits& limits, FileReading& file) : limits_(limits), file_(file), cost_(limits_, file.cost) {}
 
   SheetDrawing Run(QPDFObjectHandle page) {
     QPDFPageObjectHelper helper(page);
@@ -660,8 +660,9 @@ class Interpreter {
     } else if (const auto found = directFonts_.find(key); found != directFonts_.end()) {
       return found->second;
     }
-    // Reading a font costs: its maps count against the content bytes.
-    auto text = std::make_shared<const FontText>(font, std::min(limits_.toUnicodeBytes, cost_.BytesLeft()));
+    // Reading a font costs: its maps count against the content bytes. One
+    // byte past what is left lets a map that outruns the budget refuse the sheet.
+    auto text = std::make_shared<const FontText>(font, std::min(limits_.toUnicodeBytes, cost_.BytesLeft() + 1));
     cost_.CountBytes(text->BytesRead());
     if (indirect) {
       file_.fonts.Keep(font.getObjGen(), text);

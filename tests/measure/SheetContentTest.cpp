@@ -76,6 +76,7 @@ struct PathCase {
   const char* name;
   std::string content;
   std::size_t outlines;
+  std::vector<std::string> forms = {};
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
@@ -84,7 +85,7 @@ class PathForms : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(PathForms, StrokedClosedFourSidedOutlinesAreKept) {
   const PathCase& c = GetParam();
-  const SheetDrawing drawing = Interpret({c.content, {}, {}});
+  const SheetDrawing drawing = Interpret({c.content, c.forms, {}});
   ASSERT_EQ(drawing.outlines.size(), c.outlines);
   for (const auto& outline : drawing.outlines) {
     // Every kept outline here is the 200 x 100 rectangle at (10, 20), however drawn.
@@ -124,7 +125,21 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"lone_moves_and_a_curve_before_a_frame",
                  Repeat("5 5 m ", 10) + "0 0 m 1 1 2 2 3 3 c 7 7 m 10 20 200 100 re S", 1},
         PathCase{"a_lone_move_after_a_closed_frame", "10 20 200 100 re 5 5 m S", 1},
-        PathCase{"bad_tokens_around", "} ) 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 10 20 200 100 re S", 1}),
+        PathCase{"bad_tokens_around", "} ) 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 10 20 200 100 re S", 1},
+        // A clip only hides what lies wholly outside it; a frame on its edge shows.
+        PathCase{"on_the_edge_of_its_clip", "10 20 200 100 re W n 10 20 200 100 re S", 1},
+        PathCase{"clip_elsewhere", "300 300 10 10 re W n 10 20 200 100 re S", 0},
+        PathCase{"clipped_to_nothing", "0 0 0 0 re W n 10 20 200 100 re S", 0},
+        PathCase{"clip_undone_by_Q", "q 0 0 0 0 re W* n Q 10 20 200 100 re S", 1},
+        PathCase{"clip_path_painted_itself", "10 20 200 100 re W S 300 300 10 10 re W n 10 20 200 100 re S", 1},
+        PathCase{"inside_the_form_bounding_box", "/X0 Do", 1, {"10 20 200 100 re S"}},
+        PathCase{"outside_the_form_bounding_box", "/X0 Do", 0, {"1010 20 200 100 re S"}},
+        // Inline image data of the length the dictionary fixes, beginning with "EI ".
+        PathCase{"after_gray_image_data_EI", "BI /W 4 /H 1 /BPC 8 /CS /G ID EI x EI 10 20 200 100 re S", 1},
+        PathCase{"after_image_mask_data_EI", "BI /IM true /W 16 /H 2 ID EI x EI 10 20 200 100 re S", 1},
+        PathCase{"after_indexed_image_data_EI",
+                 "BI /W 4 /H 1 /BPC 8 /CS [/I /RGB 1 <000000FFFFFF>] /DP << /K -1 >> ID EI x EI 10 20 200 100 re S", 1},
+        PathCase{"after_filtered_image", "BI /W 1 /H 1 /BPC 8 /CS /G /F [/AHx] ID 00> EI 10 20 200 100 re S", 1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FormXObjects, MatricesMultiplyAndStateIsRestored) {
@@ -192,6 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"a_long_line_keeps_its_tail",
                  "BT /F1 10 Tf 1 1 Td " + Repeat("(x) Tj ", 10'000) + "( Page 3) Tj ET",
                  {std::string(measure::kTextLineTail - 7, 'x') + " Page 3"}, ""},
+        TextCase{"invisible_render_mode", "BT /F1 10 Tf 3 Tr 1 1 Td (Page 1) Tj ET", {}, ""},
+        TextCase{"clip_only_render_mode", "BT /F1 10 Tf 7 Tr 1 1 Td (Page 1) Tj ET", {}, ""},
+        TextCase{"visible_again", "BT /F1 10 Tf 3 Tr 1 1 Td (Page 1) Tj 0 Tr 0 -20 Td (Page 2) Tj ET", {"Page 2"}, ""},
+        TextCase{"clipped_to_nothing", "0 0 0 0 re W n BT /F1 10 Tf 1 1 Td (Page 1) Tj ET", {}, ""},
         TextCase{"non_finite_text_matrix", "BT /F1 10 Tf " + kHuge + " 0 0 " + kHuge + " " + kHuge + " 0 Tm (Page 2) Tj ET", {}, ""}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -281,6 +300,53 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"unterminated_string_and_inline_image", {"BI /W 1 /H 1 ID \xff\xfe", {}, {}}, ""},
         HostileCase{"nan_and_absurd_numbers", {"nan 0 0 1 0 0 cm 1e400 2 m 3 -1e400 l 99999999999999999999 0 re S", {}, {}}, ""}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The tail of an overlong token is the token's own bytes: a frame there is not drawn.
+TEST(HostileContent, ATokenOverTheLimitEndsItsStream) {
+  Limits limits;
+  limits.tokenBytes = 64;
+  Sheet sheet;
+  sheet.content = "(" + std::string(100, 'x') + " 10 20 200 100 re S) Tj 10 20 200 100 re S";
+  sheet.forms = {};
+  const SheetDrawing drawing = Interpret(sheet, limits);
+  EXPECT_EQ(drawing.outlines.size(), 0u);
+  ASSERT_EQ(drawing.notes.size(), 1u);
+  EXPECT_EQ(drawing.notes[0], "a token over 64 bytes ends the reading of its content stream: the rest is not read");
+  // Within the limit the same string is only a string.
+  EXPECT_EQ(Interpret(sheet).outlines.size(), 1u);
+}
+
+// Fonts given directly in the resources cannot be known again by their object:
+// each reading of their maps counts, so thousands of names cannot make it endless.
+TEST(HostileContent, FontsReadAgainAndAgainCountAgainstTheBytes) {
+  QPDF pdf;
+  MakeSheet(pdf, {"", {}, {}});
+  QPDFObjectHandle page = QPDFPageDocumentHelper(pdf).getAllPages().at(0).getObjectHandle();
+  QPDFObjectHandle map = pdf.newStream("%" + std::string(100'000, 'x') + "\n");
+  auto fonts = QPDFObjectHandle::newDictionary();
+  std::string content;
+  for (int i = 0; i < 300; ++i) {
+    auto font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    font.replaceKey("/ToUnicode", map);
+    fonts.replaceKey("/D" + std::to_string(i), font);
+    content += "/D" + std::to_string(i) + " 1 Tf ";
+  }
+  page.replaceKey("/Contents", pdf.newStream(content));
+  page.getKey("/Resources").replaceKey("/Font", fonts);
+  try {
+    measure::InterpretSheet(page, SmallLimits());
+    ADD_FAILURE() << "not refused";
+  } catch (const measure::ContentRefused& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("more than 1048576 bytes of decoded content"), std::string::npos)
+        << refusal.what();
+  }
+  // The same font as one object under those 300 names is read once.
+  QPDFObjectHandle shared = pdf.makeIndirectObject(fonts.getKey("/D0"));
+  auto named = QPDFObjectHandle::newDictionary();
+  for (int i = 0; i < 300; ++i) named.replaceKey("/D" + std::to_string(i), shared);
+  page.getKey("/Resources").replaceKey("/Font", named);
+  EXPECT_NO_THROW(measure::InterpretSheet(page, SmallLimits()));
+}
 
 TEST(HostileContent, ALimitRefusesOnlyItsSheet) {
   QPDF pdf;
