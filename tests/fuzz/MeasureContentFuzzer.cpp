@@ -1,7 +1,9 @@
 // The content interpreter and the finder on any bytes: a sheet whose content,
 // three Form XObjects (/X0 to /X2, each seeing all three) and a font's
-// /ToUnicode map are the input's parts, split at NUL bytes. Nothing may crash
-// or hang, and what is reported stays within its ranges.
+// /ToUnicode map are the input's parts, split at NUL bytes. The resources also
+// hold a Type3 font /F2 with a matrix of its own and optional content /On and
+// /Off, the latter off. Nothing may crash or hang, and what is reported stays
+// within its ranges.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +60,22 @@ struct Sheet {
     streams.push_back(toUnicode);
     auto fonts = QPDFObjectHandle::newDictionary();
     fonts.replaceKey("/F1", pdf.makeIndirectObject(font));
+    fonts.replaceKey("/F2", pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                                "<< /Type /Font /Subtype /Type3 /FontMatrix [1 0 0 1 0 0] /FontBBox [0 0 1000 1000] "
+                                "/CharProcs << >> /Encoding << /Differences [32 /space] >> >>")));
     resources.replaceKey("/Font", fonts);
+    auto on = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (On) >>"));
+    auto off = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /OCG /Name (Off) >>"));
+    auto groups = QPDFObjectHandle::newDictionary();
+    groups.replaceKey("/On", on);
+    groups.replaceKey("/Off", off);
+    resources.replaceKey("/Properties", groups);
+    auto config = QPDFObjectHandle::newDictionary();
+    config.replaceKey("/OFF", QPDFObjectHandle::newArray({off}));
+    auto properties = QPDFObjectHandle::newDictionary();
+    properties.replaceKey("/OCGs", QPDFObjectHandle::newArray({on, off}));
+    properties.replaceKey("/D", config);
+    pdf.getRoot().replaceKey("/OCProperties", properties);
     resources.replaceKey("/XObject", xobjects);
     auto page = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 800 900] /CropBox [5 0 800 880] /Rotate 90 >>");
     page.replaceKey("/Resources", resources);
@@ -82,10 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.operatorsPerSheet = 20'000;
   limits.contentBytesPerSheet = 1u << 18;
   limits.shapesPerSheet = 2'000;
-  limits.tokenBytes = 1u << 16;
+  limits.tokenBytes = 1u << 10;  // an overlong token fits in an input
   limits.toUnicodeBytes = 1u << 16;
+  limits.operatorsPerFile = 30'000;
   const measure::Measurement m = measure::MeasureDocument(pdf, limits);
   FUZZ_CHECK(m.sheets.size() == 1, "one sheet in, %zu reported", m.sheets.size());
+  FUZZ_CHECK(!m.notRead, "one sheet cannot leave a later one unread");
+  FUZZ_CHECK(m.Complete() == m.sheets[0].refusal.empty(), "complete %d with refusal '%s'", m.Complete(),
+             m.sheets[0].refusal.c_str());
   for (const measure::TestPage& p : m.pages) {
     FUZZ_CHECK(p.sheet == 1 && p.page >= 0, "sheet %d page %lld", p.sheet, p.page);
     if (std::isfinite(p.rotation)) FUZZ_CHECK(InRange(p.rotation, 0.0, 360.0) && p.rotation < 360.0, "rotation %g", p.rotation);
