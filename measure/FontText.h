@@ -72,7 +72,7 @@ class FontCache {
 
  private:
   static constexpr std::size_t kMostFonts = 4096;
-  static constexpr std::size_t kMostBytes = 64u << 20;
+  static constexpr std::size_t kMostBytes = 16u << 20;
   std::map<QPDFObjGen, std::shared_ptr<const FontText>> fonts_;
   std::size_t bytes_ = 0;
 };

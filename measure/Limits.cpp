@@ -9,7 +9,8 @@ std::string DescribeLimits(const Limits& limits) {
          " bytes of decoded content (fonts' maps included),\n"
          "    Form XObjects counted each time they are drawn;\n"
          "  Form XObjects nested " + std::to_string(limits.formDepth) + " deep, and none that draws itself;\n"
-         "  " + n(limits.stateDepth) + " graphics states (q) nested;\n"
+         "  " + n(limits.stateDepth) + " graphics states (q) and " + n(limits.markedContentDepth) +
+         " marked-content sections (BMC, BDC) nested;\n"
          "  " + n(limits.shapesPerSheet) + " stroked four-sided outlines and text lines.\n"
          "For the whole file (the sheets after the one that passes it are not read):\n"
          "  " + n(limits.operatorsPerFile) + " content operators and " + n(limits.contentBytesPerFile) +

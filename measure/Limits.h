@@ -14,6 +14,7 @@ struct Limits {
   std::size_t contentBytesPerSheet = 64u << 20;    // decoded content bytes (fonts' maps too), likewise
   int formDepth = 32;                              // Form XObjects inside Form XObjects
   std::size_t stateDepth = 1000;                   // q without Q
+  std::size_t markedContentDepth = 100'000;        // BMC or BDC without EMC
   std::size_t shapesPerSheet = 100'000;            // closed four-sided outlines and text lines kept
   std::size_t tokenBytes = 4u << 20;               // one string or other token; it ends its content stream
   std::size_t toUnicodeBytes = 1u << 20;           // a font's /ToUnicode map; a larger one is not read

@@ -18,7 +18,6 @@ constexpr std::size_t kMostOperands = 16;          // operands kept before an op
 constexpr std::size_t kMostSubpathPoints = 64;     // a subpath with more points is no frame
 constexpr std::size_t kMostNotes = 20;
 constexpr std::size_t kMostCachedFonts = 4096;      // fonts given directly in a resource dictionary
-constexpr std::size_t kMostMarkedContent = 100'000;  // BMC/BDC without EMC
 
 // Where painting can show on the sheet: a bounding box of the clipping path,
 // so what lies wholly outside it is certainly not shown.
@@ -588,11 +587,11 @@ class Interpreter {
 
   bool Shown(const std::array<Point, 4>& corners) {
     if (hiddenMarkedContent_ > 0) {
-      Note("content in optional content that is off is not shown: not read");
+      Note("content in optional content that is off is not shown: not measured");
       return false;
     }
     if (state_.clip && !state_.clip->Meets(Area::Around({corners.begin(), corners.end()}))) {
-      Note("a stroked outline clipped away entirely is not shown: not read");
+      Note("a stroked outline clipped away entirely is not shown: not measured");
       return false;
     }
     return true;
@@ -613,8 +612,9 @@ class Interpreter {
   }
 
   void BeginMarkedContent(bool hidden) {
-    if (markedContent_.size() >= kMostMarkedContent) {
-      throw ContentRefused("marked content (BMC, BDC) nested deeper than " + std::to_string(kMostMarkedContent));
+    if (markedContent_.size() >= limits_.markedContentDepth) {
+      throw ContentRefused("marked-content sections (BMC, BDC) nested deeper than " +
+                           std::to_string(limits_.markedContentDepth));
     }
     markedContent_.push_back(hidden);
     if (hidden) ++hiddenMarkedContent_;
@@ -674,15 +674,15 @@ class Interpreter {
 
   bool TextShown() {
     if (state_.text.renderMode == 3 || state_.text.renderMode == 7) {
-      Note("text in render mode 3 or 7 is invisible: not read");
+      Note("text in render mode 3 or 7 is invisible: not measured");
       return false;
     }
     if (hiddenMarkedContent_ > 0) {
-      Note("content in optional content that is off is not shown: not read");
+      Note("content in optional content that is off is not shown: not measured");
       return false;
     }
     if (state_.clip && state_.clip->Empty()) {
-      Note("text clipped away entirely is not shown: not read");
+      Note("text clipped away entirely is not shown: not measured");
       return false;
     }
     return true;
@@ -771,7 +771,7 @@ class Interpreter {
     }
     if (!subtype.isNameAndEquals("/Form")) return;
     if (hiddenMarkedContent_ > 0 || file_.optionalContent.Hides(dictionary.getKey("/OC"))) {
-      Note("content in optional content that is off is not shown: not read");
+      Note("content in optional content that is off is not shown: not measured");
       return;
     }
     const QPDFObjGen id = xobject.getObjGen();

@@ -244,6 +244,7 @@ Limits SmallLimits() {
   limits.operatorsPerSheet = 100'000;
   limits.contentBytesPerSheet = 1u << 20;
   limits.shapesPerSheet = 1000;
+  limits.markedContentDepth = 1000;
   return limits;
 }
 
@@ -289,6 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"too_many_operators", {Repeat("0 0 m ", 100'001), {}, {}}, "more than 100000 content operators"},
         HostileCase{"q_without_Q", {Repeat("q ", 1001), {}, {}}, "graphics states (q) nested deeper than 1000"},
         HostileCase{"Q_without_q", {Repeat("Q ", 1000), {}, {}}, ""},
+        HostileCase{"BMC_without_EMC", {Repeat("/X BMC ", 1001), {}, {}}, "sections (BMC, BDC) nested deeper than 1000"},
+        HostileCase{"EMC_without_BMC", {Repeat("EMC ", 1000) + "/X0 Do", {"/Y BMC EMC EMC"}, {}}, ""},
         HostileCase{"too_many_outlines", {Repeat("0 0 1 1 re S ", 1001), {}, {}}, "more than 1000 stroked four-sided outlines"},
         HostileCase{"too_many_outlines_in_one_path", {Repeat("0 0 1 1 re ", 1001) + "S", {}, {}},
                     "more than 1000 stroked four-sided outlines"},
