@@ -157,7 +157,7 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
     }
     SheetReport sheet;
     if (page->isDictionary()) {
-      sheet = MeasureSheet(*page, number, limits, *file, result.pages);
+      sheet = MeasureSheet(walk->WithInheritance(*page), number, limits, *file, result.pages);
     } else {
       sheet.number = number;
       sheet.refusal = WhatCannotBeRead(*page, warnings);

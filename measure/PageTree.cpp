@@ -25,7 +25,24 @@ void PageTreeWalk::Enter(QPDFObjectHandle node) {
   if (path_.size() >= maxDepth_) {
     throw PageTreeDamaged("its page tree is more than " + std::to_string(maxDepth_) + " levels deep");
   }
-  path_.push_back({node.getKey("/Kids"), 0});
+  path_.push_back({node, node.getKey("/Kids"), 0});
+}
+
+QPDFObjectHandle PageTreeWalk::WithInheritance(QPDFObjectHandle page) const {
+  QPDFObjectHandle copy = page.shallowCopy();
+  copy.removeKey("/Parent");
+  for (const char* key : {"/MediaBox", "/CropBox", "/Rotate", "/Resources"}) {
+    if (!copy.getKey(key).isNull()) continue;
+    for (auto level = path_.rbegin(); level != path_.rend(); ++level) {
+      QPDFObjectHandle node = level->node;  // a handle to share, not to change
+      QPDFObjectHandle value = node.getKey(key);
+      if (!value.isNull()) {
+        copy.replaceKey(key, value);
+        break;
+      }
+    }
+  }
+  return copy;
 }
 
 std::optional<QPDFObjectHandle> PageTreeWalk::Next() {

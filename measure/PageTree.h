@@ -32,8 +32,14 @@ class PageTreeWalk {
   // a page should be); nullopt after the last. Throws PageTreeDamaged.
   std::optional<QPDFObjectHandle> Next();
 
+  // The page last given by Next with what it inherits from the /Pages nodes
+  // the walk took to reach it, and without /Parent: nothing read from it then
+  // climbs a /Parent chain, which a hostile file can make as long as it likes.
+  QPDFObjectHandle WithInheritance(QPDFObjectHandle page) const;
+
  private:
   struct Level {
+    QPDFObjectHandle node;
     QPDFObjectHandle kids;
     int next = 0;
   };

@@ -87,6 +87,28 @@ TEST(PageTree, DepthSheetsAndTheWholeFilesOperatorsAreLimited) {
   EXPECT_EQ(stopped.notRead->firstSheet, 3);
 }
 
+// A page inherits from the /Pages nodes it was reached through. Its /Parent is
+// not climbed: a hostile file can point every page at a chain of 30,000 nodes.
+TEST(PageTree, APageInheritsFromTheTreeItIsReachedThrough) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  QPDFObjectHandle page = Page(pdf);
+  page.removeKey("/MediaBox");
+  QPDFObjectHandle elsewhere = Node(pdf, {});
+  elsewhere.replaceKey("/Rotate", QPDFObjectHandle::newInteger(180));
+  elsewhere.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 100 100]"));
+  page.replaceKey("/Parent", elsewhere);
+  QPDFObjectHandle root = Node(pdf, {Node(pdf, {page})});
+  root.replaceKey("/Rotate", QPDFObjectHandle::newInteger(90));
+  root.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 600 800]"));
+  SetRoot(pdf, root);
+  const measure::Measurement m = measure::MeasureDocument(pdf, Limits{});
+  ASSERT_EQ(m.sheets.size(), 1u);
+  EXPECT_EQ(m.sheets[0].geometry.rotate, 90);
+  EXPECT_EQ(m.sheets[0].geometry.media.x1, 600.0);
+  EXPECT_EQ(m.pages.size(), 1u);
+}
+
 TEST(PageTree, APageThatIsNoDictionaryRefusesOnlyItsSheet) {
   QPDF pdf;
   pdf.emptyPDF();
