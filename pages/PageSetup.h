@@ -54,6 +54,7 @@ struct PageSetup {
   bool PrintProduction() const {
     return bleed != 0.0 || slug.has_value() || boxes || marks.Any() || actualSize || pdfx;
   }
+  bool operator==(const PageSetup&) const = default;
 };
 
 // A length in millimetres cut to whole points, toward zero. Values beyond the
