@@ -35,7 +35,7 @@ static void PrintTo(const PageSetup& s, std::ostream* out) {
        << s.pageCount << ", bleed " << s.bleed << ", slug " << (s.slug ? std::to_string(*s.slug) : "none")
        << ", boxes " << s.boxes << ", marks " << s.marks.trim << s.marks.registration << s.marks.ladders
        << s.marks.centre << s.marks.scale << s.marks.info << ", actual size " << s.actualSize << ", pdfx "
-       << s.pdfx << ", font file \"" << s.pdfxFontFile << "\"}";
+       << s.pdfx << "}";
 }
 
 namespace {
