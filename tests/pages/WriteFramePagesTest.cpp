@@ -354,19 +354,15 @@ TEST_P(PageTexts, StayInsideTheirString) {
   EXPECT_NE(text.find(GetParam().readBack), std::string::npos) << text;
 }
 
+// The page text reaches its line with " Page n" after it, the user's host
+// encoding read as such. How every kind of text is kept inside its string and
+// mapped to WinAnsi is the library's table (tests/pdf/TextTest.cpp).
 INSTANTIATE_TEST_SUITE_P(
     PageSetups, PageTexts,
     ::testing::Values(
         PageTextCase{"Parentheses", "(a) b) (c", "(a) b) (c Page 1", "(a) b) (c Page 1"},
-        PageTextCase{"Backslashes", "a\\b\\", "a\\b\\ Page 1", "a\\b\\ Page 1"},
-        PageTextCase{"OperatorsAfterAClosingParenthesis", ") Tj ET BT /F1 99 Tf (",
-                     ") Tj ET BT /F1 99 Tf ( Page 1", ") Tj ET BT /F1 99 Tf ( Page 1"},
-        PageTextCase{"EscapedParenthesis", "\\) Tj (", "\\) Tj ( Page 1", "\\) Tj ( Page 1"},
-        // Control bytes have no WinAnsi glyph: drawn as "?" like any other.
-        PageTextCase{"NewlineAndReturn", "a\nb\rc", "a?b?c Page 1", "a?b?c Page 1"},
         PageTextCase{"WinAnsiLetters", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "Gr\xFC\xDF" "e \x80 Page 1",
-                     "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC Page 1"},
-        PageTextCase{"BeyondWinAnsi", "\xE6\xBC\xA2\xE5\xAD\x97", "?? Page 1", "?? Page 1"}),
+                     "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC Page 1"}),
     CaseName);
 
 // --- refusals of the PDF library, reached through the writer -----------------
@@ -462,18 +458,14 @@ TEST_P(UnopenablePaths, OneWarningNamingThePathAndNothingElse) {
   EXPECT_EQ(folder_.FileNames(), before);
 }
 
+// How the writer reports a path the library cannot open; which paths those
+// are, and why, is the library's table (tests/pdf/OutputFileTest.cpp). A NUL
+// byte is the writer's own case: it hands over the path's full length.
 INSTANTIATE_TEST_SUITE_P(
     PageSetups, UnopenablePaths,
     ::testing::Values(
         UnopenableCase{"MissingFolder", [](const testsupport::TempFolder& f) { return f.File("missing") / "a.pdf"; },
                        true},
-        UnopenableCase{"FolderAtThePath",
-                       [](const testsupport::TempFolder& f) {
-                         fs::create_directory(f.File("a-folder"));
-                         return f.File("a-folder");
-                       },
-                       true},
-        UnopenableCase{"EmptyPath", [](const testsupport::TempFolder&) { return fs::path(); }, false},
         UnopenableCase{"NulByteInThePath",
                        [](const testsupport::TempFolder& f) { return fs::path(f.File("a").string() + '\0' + "b"); },
                        false}),
