@@ -2,8 +2,9 @@
 
 // The library object behind PDF*: its scope, its document and page, the
 // loaded fonts and the last failure. Every operation first checks that it may
-// run in the current scope (object, document, page or path), then its values,
-// then does its work; a refusal throws Failure and never touches the file.
+// run in the current scope (object, document, page, template or path), then
+// its values, then does its work; a refusal throws Failure and never touches
+// the file.
 
 #include <cstdint>
 #include <memory>
@@ -37,13 +38,6 @@ struct PDF {
  public:
   // Called on entry to every PDF_* function: the name goes into messages.
   void Enter(const char* apiName) { api_ = apiName; }
-
-  // Refuses the call when the object is unusable after a failure or the
-  // current scope is not one of `allowed`. Inline: every call passes here.
-  void RequireScope(unsigned allowed) const {
-    if (!unusable_ && (scope_ & allowed) != 0) return;
-    RefuseScope(allowed);
-  }
 
   // Each operation takes the caller's arguments as they come, and first of
   // all checks its scope: a call in the wrong scope is refused before any of
@@ -95,6 +89,12 @@ struct PDF {
     std::string name;
   };
 
+  // Refuses the call when the object is unusable after a failure or the
+  // current scope is not one of `allowed`. Inline: every call passes here.
+  void RequireScope(unsigned allowed) const {
+    if (!unusable_ && (scope_ & allowed) != 0) return;
+    RefuseScope(allowed);
+  }
   [[noreturn]] void RefuseScope(unsigned allowed) const;
   void RequireBalancedSaves(const char* closing) const;
   void RecordError(int number, std::string_view message) noexcept;
