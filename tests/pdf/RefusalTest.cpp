@@ -176,6 +176,11 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::Values(
                 kPdfErrorScope, "PDF_begin_template_ext", "page scope"},
     RefusalCase{"EndPageInTemplate", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_template_ext(p, 10.0, 10.0, ""); PDF_end_page_ext(p, ""); },
                 kPdfErrorScope, "PDF_end_page_ext", "in template scope, only in page scope. A template is open"},
+    // A path drawn in a template returns to the template, not to a page.
+    RefusalCase{"EndPageAfterAPathInATemplate", [](PDF* p, const std::string& f) {
+                  InDocument(p, f); PDF_begin_template_ext(p, 10.0, 10.0, "");
+                  PDF_moveto(p, 1.0, 1.0); PDF_lineto(p, 9.0, 9.0); PDF_stroke(p); PDF_end_page_ext(p, ""); },
+                kPdfErrorScope, "PDF_end_page_ext", "in template scope, only in page scope"},
     RefusalCase{"EndTemplateInPage", [](PDF* p, const std::string& f) { InPage(p, f); PDF_end_template_ext(p, 0.0, 0.0); },
                 kPdfErrorScope, "PDF_end_template_ext", "in page scope, only in template scope"},
     RefusalCase{"TemplateInsideTemplate", [](PDF* p, const std::string& f) {
