@@ -3,10 +3,6 @@
 # from what debhelper adds under share/doc/.
 include(GNUInstallDirs)
 
-# The desktop file's name without ".desktop": names the menu entry, the
-# AppStream component and the icons, and the window tells Wayland about it.
-set(VARNHOLT_APP_ID org.varnholt.Varnholt)
-
 install(TARGETS framepages RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES man/framepages.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES completions/framepages.bash
@@ -24,7 +20,6 @@ if(VARNHOLT_BUILD_WINDOW)
                         "CMAKE_INSTALL_DATADIR at share beside CMAKE_INSTALL_BINDIR.")
   endif()
 
-  target_compile_definitions(Varnholt PRIVATE VARNHOLT_DESKTOP_FILE_NAME="${VARNHOLT_APP_ID}")
   install(TARGETS Varnholt RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The page as CMake filled it in, with the project version.
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Varnholt.html DESTINATION ${CMAKE_INSTALL_DATADIR}/varnholt)

@@ -49,13 +49,17 @@ struct PageSetup {
   bool actualSize = false;     // viewers print at 100 %
   // PDF/X-4: the font embedded, an output intent, XMP, TrimBox and BleedBox (no ArtBox).
   bool pdfx = false;
-  std::string pdfxFontFile{};  // NimbusSans-Bold's file; empty: where fonts-urw-base35 installs it
 
   bool PrintProduction() const {
     return bleed != 0.0 || slug.has_value() || boxes || marks.Any() || actualSize || pdfx;
   }
+  bool operator==(const PageSetup&) const = default;
 };
 
 // A length in millimetres cut to whole points, toward zero. Values beyond the
 // 32-bit range saturate instead of overflowing; NaN stays NaN.
 double WholePoints(double millimetres);
+
+// "%.2f" without the C library: printf follows the process locale, which Qt
+// sets from the environment, and a comma must never reach the page.
+std::string FixedTwoDecimals(double value);

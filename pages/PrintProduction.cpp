@@ -25,12 +25,6 @@ std::string Shortest(double value) {
   return std::string(buffer.data(), result.ptr);
 }
 
-std::string TwoDecimals(double value) {
-  std::array<char, 400> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
-  return std::string(buffer.data(), result.ptr);
-}
-
 std::string BoxOption(const char* name, double llx, double lly, double urx, double ury) {
   return std::string(name) + " {" + Shortest(llx) + " " + Shortest(lly) + " " + Shortest(urx) + " " +
          Shortest(ury) + "} ";
@@ -142,9 +136,9 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
     if (!setup.pdfx && artLeft < artRight && artBottom < artTop) pageOptions += BoxOption("artbox", artLeft, artBottom, artRight, artTop);
     pageOptions.pop_back();
   }
-  infoAfterNumber = " | trim " + TwoDecimals(trimW / kPointsPerMm) + " x " + TwoDecimals(trimH / kPointsPerMm) +
-                    " mm (" + TwoDecimals(trimW) + " x " + TwoDecimals(trimH) + " pt) | bleed " +
-                    TwoDecimals(setup.bleed) + " mm | boxes " + (setup.pdfx ? "Trim Bleed" : setup.boxes ? "Trim Bleed Art" : "none");
+  infoAfterNumber = " | trim " + FixedTwoDecimals(trimW / kPointsPerMm) + " x " + FixedTwoDecimals(trimH / kPointsPerMm) +
+                    " mm (" + FixedTwoDecimals(trimW) + " x " + FixedTwoDecimals(trimH) + " pt) | bleed " +
+                    FixedTwoDecimals(setup.bleed) + " mm | boxes " + (setup.pdfx ? "Trim Bleed" : setup.boxes ? "Trim Bleed Art" : "none");
 }
 
 int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font) {

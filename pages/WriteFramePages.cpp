@@ -22,24 +22,14 @@ constexpr const char* kOutOfMemoryMessage = "Couldn't create PDFlib object (out 
 constexpr const char* kSuccessMessage = "PDF file generated";
 constexpr const char* kErrorPrefix = "PDF error: ";
 
-// "%.2f" without the C library: printf follows the process locale, which Qt
-// sets from the environment, and a comma must never reach the page.
-std::string FixedTwoDecimals(double value) {
-  std::array<char, 400> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
-  return std::string(buffer.data(), result.ptr);
-}
-
 // Everything a page shows but its number, worked out once per run: every
 // page of a run is the same apart from that.
 struct PageLayout {
   explicit PageLayout(const PageSetup& setup)
-      : chopped(setup.chopDecimals != 0),
-        wholeWidth(WholePoints(setup.outerWidth)),
-        wholeHeight(WholePoints(setup.outerHeight)),
-        width(setup.outerWidth * kPointsPerMm),
-        height(setup.outerHeight * kPointsPerMm),
+      : frameWidth(setup.outerWidth * kPointsPerMm),
+        frameHeight(setup.outerHeight * kPointsPerMm),
+        mediaWidth(setup.chopDecimals != 0 ? WholePoints(setup.outerWidth) : frameWidth),
+        mediaHeight(setup.chopDecimals != 0 ? WholePoints(setup.outerHeight) : frameHeight),
         textX(setup.outerWidth * kHalfPointsPerMm),
         pageLineY(setup.outerHeight * kHalfPointsPerMm),
         sizeLineY(setup.outerHeight * kThirdPointsPerMm),
@@ -50,11 +40,12 @@ struct PageLayout {
         innerRight(innerLeft + setup.innerWidth * kPointsPerMm),
         innerBottom(innerTop - setup.innerHeight * kPointsPerMm) {}
 
-  bool chopped;
-  double wholeWidth;
-  double wholeHeight;
-  double width;
-  double height;
+  // The outer frame as drawn, and the page: cut to whole points with
+  // chopDecimals, when the frame keeps its unrounded size.
+  double frameWidth;
+  double frameHeight;
+  double mediaWidth;
+  double mediaHeight;
   double textX;
   double pageLineY;
   double sizeLineY;
@@ -123,23 +114,22 @@ void DrawPageContent(PDF* p, const PageLayout& page, const char* pageLine, int f
   PDF_fit_textline(p, page.sizeLine.c_str(), 0, page.textX, page.sizeLineY, "position {50 50}");
 
   PDF_setlinewidth(p, page.lineWidth);
-  StrokeFrame(p, 0.0, 0.0, page.width, page.height, false);
+  StrokeFrame(p, 0.0, 0.0, page.frameWidth, page.frameHeight, false);
   StrokeFrame(p, page.innerLeft, page.innerBottom, page.innerRight, page.innerTop, true);
 }
 
-// The trim is the outer frame, cut to whole points as the plain page is.
+// The trim is the plain page's media: the outer frame, cut to whole points as the plain page is.
 ProductionLayout MakeProductionLayout(const PageSetup& setup, const PageLayout& page) {
-  return ProductionLayout(setup, page.chopped ? page.wholeWidth : page.width,
-                          page.chopped ? page.wholeHeight : page.height, page.innerLeft, page.innerBottom,
+  return ProductionLayout(setup, page.mediaWidth, page.mediaHeight, page.innerLeft, page.innerBottom,
                           page.innerRight, page.innerTop);
 }
 
 // The font of the print production pages: the standard Helvetica-Bold, or
 // for PDF/X its embedded twin NimbusSans-Bold, which has the same widths.
 struct PageFont {
-  explicit PageFont(const PageSetup& setup)
+  PageFont(const PageSetup& setup, const std::string& pdfxFontFile)
       : name(setup.pdfx ? "NimbusSans-Bold" : "Helvetica-Bold"),
-        options(setup.pdfx && !setup.pdfxFontFile.empty() ? "fontfile {" + setup.pdfxFontFile + "}" : "") {}
+        options(setup.pdfx && !pdfxFontFile.empty() ? "fontfile {" + pdfxFontFile + "}" : "") {}
 
   int Load(PDF* p) const { return PDF_load_font(p, name, 0, "host", options.c_str()); }
 
@@ -166,11 +156,7 @@ void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& 
 }
 
 void DrawPage(PDF* p, const PageLayout& page, const char* pageLine) {
-  if (page.chopped) {
-    PDF_begin_page_ext(p, page.wholeWidth, page.wholeHeight, "");
-  } else {
-    PDF_begin_page_ext(p, page.width, page.height, "");
-  }
+  PDF_begin_page_ext(p, page.mediaWidth, page.mediaHeight, "");
   DrawPageContent(p, page, pageLine, PDF_load_font(p, "Helvetica-Bold", 0, "host", ""));
   PDF_end_page_ext(p, "");
 }
@@ -202,8 +188,8 @@ struct Ending {
   MessageIcon icon = MessageIcon::Warning;
 };
 
-Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
-                     const PageProgress& progress, Step& step) {
+Ending WriteDocument(PDF* p, const PageSetup& setup, const std::string& pdfxFontFile, MessageBoxService& messages,
+                     std::ostream& standardOutput, const PageProgress& progress, Step& step) {
   bool cancelled = false;
   PDF_TRY(p) {
     PDF_set_parameter(p, "warning", "false");
@@ -224,7 +210,7 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, MessageBoxService& messages
     const bool production = setup.PrintProduction();
     const std::optional<ProductionLayout> productionLayout =
         production ? std::optional(MakeProductionLayout(setup, layout)) : std::nullopt;
-    const PageFont pageFont(setup);
+    const PageFont pageFont(setup, pdfxFontFile);
     int marks = -1;
     if (production) marks = WriteMarksTemplate(p, *productionLayout, pageFont.Load(p));
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
@@ -275,10 +261,8 @@ std::string UnexpectedFailure(const PageSetup& setup, const Step& step, std::exc
   return "Couldn't write the PDF file '" + setup.outputPath + "': " + why + where + ". No file was written.";
 }
 
-}  // namespace
-
-WriteOutcome WriteFramePages(const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
-                             const PageProgress& progress) {
+WriteOutcome Write(const PageSetup& setup, const std::string& pdfxFontFile, MessageBoxService& messages,
+                   std::ostream& standardOutput, const PageProgress& progress) {
   Library library(PDF_new());
   if (library == nullptr) {
     messages.ShowMessage(kOutOfMemoryMessage, MessageIcon::Warning);
@@ -288,7 +272,7 @@ WriteOutcome WriteFramePages(const PageSetup& setup, MessageBoxService& messages
   Ending ending;
   Step step;
   try {
-    ending = WriteDocument(library.get(), setup, messages, standardOutput, progress, step);
+    ending = WriteDocument(library.get(), setup, pdfxFontFile, messages, standardOutput, progress, step);
   } catch (...) {
     // Not a library failure: the document is abandoned like a cancelled one.
     library.reset();
@@ -303,4 +287,16 @@ WriteOutcome WriteFramePages(const PageSetup& setup, MessageBoxService& messages
   library.reset();
   if (!ending.message.empty()) messages.ShowMessage(ending.message, ending.icon);
   return ending.outcome;
+}
+
+}  // namespace
+
+WriteOutcome WriteFramePages(const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
+                             const PageProgress& progress) {
+  return Write(setup, {}, messages, standardOutput, progress);
+}
+
+WriteOutcome WriteFramePagesWithFontFile(const PageSetup& setup, const std::string& pdfxFontFile,
+                                         MessageBoxService& messages, std::ostream& standardOutput) {
+  return Write(setup, pdfxFontFile, messages, standardOutput, {});
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <string>
 
 #include "MessageBoxService.h"
 #include "PageSetup.h"
@@ -22,3 +23,8 @@ enum class WriteOutcome { Written, Failed, Cancelled };
 // path stays as it was.
 WriteOutcome WriteFramePages(const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
                              const PageProgress& progress = {});
+
+// Where PDF/X-4 reads NimbusSans-Bold from instead of where fonts-urw-base35
+// installs it: a seam for tests of a missing font, not a setting of the user's.
+WriteOutcome WriteFramePagesWithFontFile(const PageSetup& setup, const std::string& pdfxFontFile,
+                                         MessageBoxService& messages, std::ostream& standardOutput);

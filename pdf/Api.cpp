@@ -10,7 +10,6 @@
 
 #include "Failure.h"
 #include "Library.h"
-#include "OptionList.h"
 #include "pdflib.h"
 
 using namespace varnholt::pdf;
@@ -56,16 +55,6 @@ auto Call(PDF* p, const char* apiName, Operation&& operation) -> decltype(operat
   throw PdfLibraryFailure{};
 }
 
-// A text argument: len 0 means zero-terminated, otherwise exactly len bytes.
-std::string_view TextArgument(const char* text, int len, std::string_view what) {
-  if (len < 0) Fail(kPdfErrorValue, "The length " + std::to_string(len) + " of the " + std::string(what) + " is negative.");
-  if (text == nullptr) {
-    if (len == 0) return {};
-    Fail(kPdfErrorValue, "The " + std::string(what) + " is missing (a null pointer with length " + std::to_string(len) + ").");
-  }
-  return len == 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(len));
-}
-
 std::string_view Terminated(const char* text) { return text == nullptr ? std::string_view() : std::string_view(text); }
 
 }  // namespace
@@ -89,20 +78,12 @@ void PDF_set_parameter(PDF* p, const char* key, const char* value) {
 
 int PDF_begin_document(PDF* p, const char* filename, int len, const char* optlist) {
   if (p == nullptr) return -1;
-  return Call(p, "PDF_begin_document", [&] {
-    p->RequireScope(kObjectScope);
-    const DocumentOptions options = ParseDocumentOptions(Terminated(optlist));
-    return p->BeginDocument(std::string(TextArgument(filename, len, "file name")), options) ? 1 : -1;
-  });
+  return Call(p, "PDF_begin_document", [&] { return p->BeginDocument(filename, len, Terminated(optlist)); });
 }
 
 void PDF_end_document(PDF* p, const char* optlist) {
   if (p == nullptr) return;
-  Call(p, "PDF_end_document", [&] {
-    p->RequireScope(kDocumentScope);
-    RequireNoOptions(Terminated(optlist), "PDF_end_document");
-    p->EndDocument();
-  });
+  Call(p, "PDF_end_document", [&] { p->EndDocument(Terminated(optlist)); });
 }
 
 void PDF_set_info(PDF* p, const char* key, const char* value) {
@@ -112,28 +93,17 @@ void PDF_set_info(PDF* p, const char* key, const char* value) {
 
 void PDF_begin_page_ext(PDF* p, double width, double height, const char* optlist) {
   if (p == nullptr) return;
-  Call(p, "PDF_begin_page_ext", [&] {
-    p->RequireScope(kDocumentScope);
-    p->BeginPage(width, height, p->PageOptions(Terminated(optlist)));
-  });
+  Call(p, "PDF_begin_page_ext", [&] { p->BeginPage(width, height, Terminated(optlist)); });
 }
 
 void PDF_end_page_ext(PDF* p, const char* optlist) {
   if (p == nullptr) return;
-  Call(p, "PDF_end_page_ext", [&] {
-    p->RequireScope(kPageScope);
-    RequireNoOptions(Terminated(optlist), "PDF_end_page_ext");
-    p->EndPage();
-  });
+  Call(p, "PDF_end_page_ext", [&] { p->EndPage(Terminated(optlist)); });
 }
 
 int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist) {
   if (p == nullptr) return -1;
-  return Call(p, "PDF_load_font", [&] {
-    p->RequireScope(kDocumentScope | kPageScope);
-    const FontOptions options = ParseFontOptions(Terminated(optlist));
-    return p->LoadFont(TextArgument(fontname, len, "font name"), Terminated(encoding), options);
-  });
+  return Call(p, "PDF_load_font", [&] { return p->LoadFont(fontname, len, Terminated(encoding), Terminated(optlist)); });
 }
 
 void PDF_setfont(PDF* p, int font, double fontsize) {
@@ -143,11 +113,7 @@ void PDF_setfont(PDF* p, int font, double fontsize) {
 
 void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, const char* optlist) {
   if (p == nullptr) return;
-  Call(p, "PDF_fit_textline", [&] {
-    p->RequireScope(kPageScope);
-    const TextPosition& position = p->TextLineOptions(Terminated(optlist));
-    p->FitTextLine(TextArgument(text, len, "text"), x, y, position);
-  });
+  Call(p, "PDF_fit_textline", [&] { p->FitTextLine(text, len, x, y, Terminated(optlist)); });
 }
 
 void PDF_setlinewidth(PDF* p, double width) {
@@ -172,31 +138,17 @@ void PDF_stroke(PDF* p) {
 
 int PDF_begin_template_ext(PDF* p, double width, double height, const char* optlist) {
   if (p == nullptr) return -1;
-  return Call(p, "PDF_begin_template_ext", [&] {
-    p->RequireScope(kDocumentScope);
-    RequireNoOptions(Terminated(optlist), "PDF_begin_template_ext");
-    return p->BeginTemplate(width, height);
-  });
+  return Call(p, "PDF_begin_template_ext", [&] { return p->BeginTemplate(width, height, Terminated(optlist)); });
 }
 
 void PDF_end_template_ext(PDF* p, double width, double height) {
   if (p == nullptr) return;
-  Call(p, "PDF_end_template_ext", [&] {
-    p->RequireScope(kPageScope);
-    if (width != 0.0 || height != 0.0) {
-      Fail(kPdfErrorValue, "PDF_end_template_ext takes 0 0: a template keeps the size it was begun with.");
-    }
-    p->EndTemplate();
-  });
+  Call(p, "PDF_end_template_ext", [&] { p->EndTemplate(width, height); });
 }
 
 void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist) {
   if (p == nullptr) return;
-  Call(p, "PDF_fit_image", [&] {
-    p->RequireScope(kPageScope);
-    RequireNoOptions(Terminated(optlist), "PDF_fit_image");
-    p->PlaceTemplate(image, x, y);
-  });
+  Call(p, "PDF_fit_image", [&] { p->PlaceTemplate(image, x, y, Terminated(optlist)); });
 }
 
 void PDF_save(PDF* p) {
@@ -216,7 +168,7 @@ void PDF_translate(PDF* p, double tx, double ty) {
 
 int PDF_makespotcolor(PDF* p, const char* spotname, int len) {
   if (p == nullptr) return -1;
-  return Call(p, "PDF_makespotcolor", [&] { return p->MakeSpotColour(TextArgument(spotname, len, "spot colour name")); });
+  return Call(p, "PDF_makespotcolor", [&] { return p->MakeSpotColour(spotname, len); });
 }
 
 void PDF_setcolor(PDF* p, const char* fstype, const char* colorspace, double c1, double c2, double c3, double c4) {

@@ -1,6 +1,7 @@
 #include "Library.h"
 
 #include "Failure.h"
+#include "OptionList.h"
 #include "PdfxMetadata.h"
 #include "ValueChecks.h"
 
@@ -13,13 +14,14 @@ const char* ScopeName(unsigned scope) {
     case kObjectScope: return "object";
     case kDocumentScope: return "document";
     case kPageScope: return "page";
+    case kTemplateScope: return "template";
     default: return "path";
   }
 }
 
 std::string ScopeNames(unsigned scopes) {
   std::string names;
-  for (const unsigned scope : {kObjectScope, kDocumentScope, kPageScope, kPathScope}) {
+  for (const unsigned scope : {kObjectScope, kDocumentScope, kPageScope, kTemplateScope, kPathScope}) {
     if ((scopes & scope) == 0) continue;
     if (!names.empty()) names += " or ";
     names += ScopeName(scope);
@@ -29,9 +31,11 @@ std::string ScopeNames(unsigned scopes) {
 
 // What a caller can do about a call in the wrong scope.
 std::string ScopeHint(unsigned scope, unsigned allowed) {
-  if (allowed == kPathScope && scope == kPageScope) return " There is no current point: call PDF_moveto first.";
+  if (allowed == kPathScope && (scope & kDrawingScope) != 0) return " There is no current point: call PDF_moveto first.";
   if (scope == kPathScope) return " A path is open: end it with PDF_stroke first.";
   if (scope == kPageScope && (allowed & kDocumentScope) != 0) return " A page is open: end it with PDF_end_page_ext first.";
+  if (scope == kPageScope && allowed == kTemplateScope) return " No template is open: a page ends with PDF_end_page_ext.";
+  if (scope == kTemplateScope) return " A template is open: end it with PDF_end_template_ext first.";
   if (scope == kObjectScope) return " No document is open: call PDF_begin_document first.";
   if (allowed == kObjectScope) return " A document is already open: end it with PDF_end_document first.";
   if ((allowed & kPageScope) != 0) return " No page is open: call PDF_begin_page_ext first.";
@@ -51,7 +55,7 @@ void PDF::RefuseScope(unsigned allowed) const {
 }
 
 void PDF::SetParameter(std::string_view key, std::string_view value) {
-  RequireScope(kObjectScope | kDocumentScope | kPageScope | kPathScope);
+  RequireScope(kObjectScope | kDocumentScope | kDrawingScope | kPathScope);
   if (key != "warning") {
     Fail(kPdfErrorUnknownName, "The parameter '" + std::string(key) + "' is not known; the library knows 'warning'.");
   }
@@ -61,12 +65,14 @@ void PDF::SetParameter(std::string_view key, std::string_view value) {
   }
 }
 
-bool PDF::BeginDocument(std::string path, const DocumentOptions& options) {
+int PDF::BeginDocument(const char* filename, int len, std::string_view optionList) {
   RequireScope(kObjectScope);
+  const DocumentOptions options = ParseDocumentOptions(optionList);
+  std::string path(TextArgument(filename, len, "file name"));
   if (path.find('\0') != std::string::npos) {
     RecordError(kPdfErrorFile, "Couldn't open the PDF file '" + path.substr(0, path.find('\0')) +
                                    "...': the path holds a NUL byte, which no file name can.");
-    return false;
+    return -1;
   }
   // Read before the file exists: a refused date leaves nothing to clean up.
   const std::optional<std::int64_t> pdfxDate = options.pdfx ? std::optional(DocumentTime()) : std::nullopt;
@@ -75,26 +81,25 @@ bool PDF::BeginDocument(std::string path, const DocumentOptions& options) {
   } catch (const Failure& failure) {
     if (failure.Number() != kPdfErrorFile) throw;
     RecordError(failure.Number(), failure.what());
-    return false;
+    return -1;
   }
   if (options.printScalingNone) document_->SetPrintScalingNone();
   fonts_.clear();
   embeddedFont_.reset();
-  templateCount_ = 0;
-  spotColourMade_ = false;
   scope_ = kDocumentScope;
-  return true;
+  return 1;
 }
 
-void PDF::EndDocument() {
+void PDF::EndDocument(std::string_view optionList) {
   RequireScope(kDocumentScope);
+  RequireNoOptions(optionList, "PDF_end_document");
   document_->Finish();
   document_.reset();
   scope_ = kObjectScope;
 }
 
 void PDF::SetInfo(std::string_view key, std::string_view value) {
-  RequireScope(kDocumentScope | kPageScope);
+  RequireScope(kDocumentScope | kDrawingScope);
   if (key.empty()) Fail(kPdfErrorValue, "The document information key is empty; give a name such as 'Title'.");
   document_->SetInfo(key, value);
 }
@@ -117,8 +122,9 @@ bool Inside(const Box& inner, const Box& outer) {
 
 }  // namespace
 
-void PDF::BeginPage(double width, double height, const PageBoxes& boxes) {
+void PDF::BeginPage(double width, double height, std::string_view optionList) {
   RequireScope(kDocumentScope);
+  const PageBoxes& boxes = pageOptions_.Parse(optionList);
   CheckPageSize(width, "The page width");
   CheckPageSize(height, "The page height");
   CheckBoxOnPage(boxes.trim, "trimbox", width, height);
@@ -145,44 +151,47 @@ void PDF::RequireBalancedSaves(const char* closing) const {
                            " graphics state(s) saved: call PDF_restore for each PDF_save first.");
 }
 
-void PDF::EndPage() {
+void PDF::EndPage(std::string_view optionList) {
   RequireScope(kPageScope);
-  if (inTemplate_) Fail(kPdfErrorScope, "PDF_end_page_ext may not end a template: call PDF_end_template_ext.");
+  RequireNoOptions(optionList, "PDF_end_page_ext");
   RequireBalancedSaves("PDF_end_page_ext");
   document_->AddPage(pageWidth_, pageHeight_, page_.Bytes(), pageBoxes_);
   scope_ = kDocumentScope;
 }
 
-int PDF::BeginTemplate(double width, double height) {
+int PDF::BeginTemplate(double width, double height, std::string_view optionList) {
   RequireScope(kDocumentScope);
+  RequireNoOptions(optionList, "PDF_begin_template_ext");
   CheckPageSize(width, "The template width");
   CheckPageSize(height, "The template height");
   pageWidth_ = width;
   pageHeight_ = height;
   page_.Clear();
   currentFont_ = -1;
-  inTemplate_ = true;
-  scope_ = kPageScope;
-  return templateCount_;
+  scope_ = kTemplateScope;
+  // The handle the form gets when it ends.
+  return document_->FormCount();
 }
 
-void PDF::EndTemplate() {
-  RequireScope(kPageScope);
-  if (!inTemplate_) Fail(kPdfErrorScope, "PDF_end_template_ext may not end a page: call PDF_end_page_ext.");
+void PDF::EndTemplate(double width, double height) {
+  RequireScope(kTemplateScope);
+  if (width != 0.0 || height != 0.0) {
+    Fail(kPdfErrorValue, "PDF_end_template_ext takes 0 0: a template keeps the size it was begun with.");
+  }
   RequireBalancedSaves("PDF_end_template_ext");
-  templateCount_ = document_->AddForm(pageWidth_, pageHeight_, page_.Bytes()) + 1;
-  inTemplate_ = false;
+  document_->AddForm(pageWidth_, pageHeight_, page_.Bytes());
   scope_ = kDocumentScope;
 }
 
-void PDF::PlaceTemplate(int handle, double x, double y) {
+void PDF::PlaceTemplate(int handle, double x, double y, std::string_view optionList) {
   RequireScope(kPageScope);
-  if (inTemplate_) Fail(kPdfErrorScope, "PDF_fit_image may not place a template inside a template.");
-  if (handle < 0 || handle >= templateCount_) {
+  RequireNoOptions(optionList, "PDF_fit_image");
+  const int finished = document_->FormCount();
+  if (handle < 0 || handle >= finished) {
     Fail(kPdfErrorValue, "The template handle " + std::to_string(handle) + " is not valid: " +
-                             (templateCount_ == 0 ? std::string("no template is finished in this document")
-                                                  : "the finished templates have the handles 0 to " +
-                                                        std::to_string(templateCount_ - 1)) + ".");
+                             (finished == 0 ? std::string("no template is finished in this document")
+                                            : "the finished templates have the handles 0 to " +
+                                                  std::to_string(finished - 1)) + ".");
   }
   CheckCoordinate(x, "The x coordinate");
   CheckCoordinate(y, "The y coordinate");
@@ -190,43 +199,43 @@ void PDF::PlaceTemplate(int handle, double x, double y) {
 }
 
 void PDF::Save() {
-  RequireScope(kPageScope);
+  RequireScope(kDrawingScope);
   page_.Save();
 }
 
 void PDF::Restore() {
-  RequireScope(kPageScope);
+  RequireScope(kDrawingScope);
   if (page_.SaveDepth() == 0) Fail(kPdfErrorScope, "PDF_restore has no saved graphics state to restore: call PDF_save first.");
   page_.Restore();
 }
 
 void PDF::Translate(double x, double y) {
-  RequireScope(kPageScope);
+  RequireScope(kDrawingScope);
   CheckCoordinate(x, "The x translation");
   CheckCoordinate(y, "The y translation");
   page_.Translate(x, y);
 }
 
-int PDF::MakeSpotColour(std::string_view name) {
-  RequireScope(kDocumentScope | kPageScope);
+int PDF::MakeSpotColour(const char* nameText, int len) {
+  RequireScope(kDocumentScope | kDrawingScope);
+  const std::string_view name = TextArgument(nameText, len, "spot colour name");
   if (name != "All") {
     Fail(kPdfErrorUnknownName, "The spot colour '" + std::string(name) +
                                    "' is not known; the library has 'All', the registration colour.");
   }
   document_->UseRegistrationColour();
-  spotColourMade_ = true;
   return 0;
 }
 
 void PDF::SetColour(std::string_view which, std::string_view space, double c1, double c2, double c3, double c4) {
-  RequireScope(kPageScope);
+  RequireScope(kDrawingScope);
   if (which != "fillstroke") {
     Fail(kPdfErrorValue, "PDF_setcolor sets 'fillstroke' only, not '" + std::string(which) + "'.");
   }
   if (space != "spot") {
     Fail(kPdfErrorUnknownName, "The colour space '" + std::string(space) + "' is not known; the library has 'spot'.");
   }
-  if (!spotColourMade_ || c1 != 0.0) {
+  if (!document_->UsesRegistrationColour() || c1 != 0.0) {
     Fail(kPdfErrorValue, "The spot colour handle " + DescribeNumber(c1) + " is not valid: make it with PDF_makespotcolor.");
   }
   // Registration marks are drawn at full strength; a tint would make a weaker mark on each plate.
@@ -236,8 +245,10 @@ void PDF::SetColour(std::string_view which, std::string_view space, double c1, d
   page_.SetRegistrationColour();
 }
 
-int PDF::LoadFont(std::string_view name, std::string_view encoding, const FontOptions& options) {
-  RequireScope(kDocumentScope | kPageScope);
+int PDF::LoadFont(const char* nameText, int len, std::string_view encoding, std::string_view optionList) {
+  RequireScope(kDocumentScope | kDrawingScope);
+  const FontOptions options = ParseFontOptions(optionList);
+  const std::string_view name = TextArgument(nameText, len, "font name");
   const bool embedded = name == kEmbeddedFontName;
   const FontMetrics* metrics = embedded ? &embeddedMetrics_ : FindStandardFont(name);
   if (metrics == nullptr) {
@@ -283,7 +294,7 @@ int PDF::LoadFont(std::string_view name, std::string_view encoding, const FontOp
 }
 
 void PDF::SetFont(int font, double size) {
-  RequireScope(kPageScope);
+  RequireScope(kDrawingScope);
   if (font < 0 || static_cast<std::size_t>(font) >= fonts_.size()) {
     Fail(kPdfErrorValue, "The font handle " + std::to_string(font) + " is not valid: " +
                              (fonts_.empty() ? std::string("no font is loaded in this document")
@@ -295,8 +306,10 @@ void PDF::SetFont(int font, double size) {
   fontSize_ = size;
 }
 
-void PDF::FitTextLine(std::string_view text, double x, double y, const TextPosition& position) {
-  RequireScope(kPageScope);
+void PDF::FitTextLine(const char* textArgument, int len, double x, double y, std::string_view optionList) {
+  RequireScope(kDrawingScope);
+  const TextPosition& position = textLineOptions_.Parse(optionList);
+  const std::string_view text = TextArgument(textArgument, len, "text");
   CheckCoordinate(x, "The x coordinate");
   CheckCoordinate(y, "The y coordinate");
   if (currentFont_ < 0) Fail(kPdfErrorScope, std::string(api_) + " needs a current font: call PDF_setfont first.");
@@ -311,16 +324,17 @@ void PDF::FitTextLine(std::string_view text, double x, double y, const TextPosit
 }
 
 void PDF::SetLineWidth(double width) {
-  RequireScope(kPageScope);
+  RequireScope(kDrawingScope);
   CheckLineWidth(width);
   page_.SetLineWidth(width);
 }
 
 void PDF::MoveTo(double x, double y) {
-  RequireScope(kPageScope | kPathScope);
+  RequireScope(kDrawingScope | kPathScope);
   CheckCoordinate(x, "The x coordinate");
   CheckCoordinate(y, "The y coordinate");
   page_.MoveTo(x, y);
+  if (scope_ != kPathScope) pathReturn_ = scope_;
   scope_ = kPathScope;
 }
 
@@ -334,7 +348,7 @@ void PDF::LineTo(double x, double y) {
 void PDF::Stroke() {
   RequireScope(kPathScope);
   page_.Stroke();
-  scope_ = kPageScope;
+  scope_ = pathReturn_;
 }
 
 void PDF::RecordError(int number, std::string_view message) noexcept {

@@ -2,8 +2,9 @@
 
 // The library object behind PDF*: its scope, its document and page, the
 // loaded fonts and the last failure. Every operation first checks that it may
-// run in the current scope (object, document, page or path), then its values,
-// then does its work; a refusal throws Failure and never touches the file.
+// run in the current scope (object, document, page, template or path), then
+// its values, then does its work; a refusal throws Failure and never touches
+// the file.
 
 #include <cstdint>
 #include <memory>
@@ -22,11 +23,14 @@
 namespace varnholt::pdf {
 
 enum Scope : unsigned {
-  kObjectScope = 1,    // no document open
-  kDocumentScope = 2,  // a document, no page
-  kPageScope = 4,      // a page, no path
-  kPathScope = 8,      // a path under construction: there is a current point
+  kObjectScope = 1,     // no document open
+  kDocumentScope = 2,   // a document, no page
+  kPageScope = 4,       // a page, no path
+  kPathScope = 8,       // a path under construction: there is a current point
+  kTemplateScope = 16,  // a template (form XObject), no path
 };
+// Where drawing goes: a page or a template.
+inline constexpr unsigned kDrawingScope = kPageScope | kTemplateScope;
 
 }  // namespace varnholt::pdf
 
@@ -35,35 +39,27 @@ struct PDF {
   // Called on entry to every PDF_* function: the name goes into messages.
   void Enter(const char* apiName) { api_ = apiName; }
 
-  // Refuses the call when the object is unusable after a failure or the
-  // current scope is not one of `allowed`. Inline: every call passes here.
-  void RequireScope(unsigned allowed) const {
-    if (!unusable_ && (scope_ & allowed) != 0) return;
-    RefuseScope(allowed);
-  }
-
+  // Each operation takes the caller's arguments as they come, and first of
+  // all checks its scope: a call in the wrong scope is refused before any of
+  // its values are read.
   void SetParameter(std::string_view key, std::string_view value);
-  // False when the file cannot be created; the reason is then the last error.
-  bool BeginDocument(std::string path, const varnholt::pdf::DocumentOptions& options = {});
-  void EndDocument();
+  // 1, or -1 when the file cannot be created; the reason is then the last error.
+  int BeginDocument(const char* filename, int len, std::string_view optionList);
+  void EndDocument(std::string_view optionList);
   void SetInfo(std::string_view key, std::string_view value);
-  void BeginPage(double width, double height, const varnholt::pdf::PageBoxes& boxes = {});
-  void EndPage();
-  int BeginTemplate(double width, double height);
-  void EndTemplate();
-  void PlaceTemplate(int handle, double x, double y);
+  void BeginPage(double width, double height, std::string_view optionList);
+  void EndPage(std::string_view optionList);
+  int BeginTemplate(double width, double height, std::string_view optionList);
+  void EndTemplate(double width, double height);
+  void PlaceTemplate(int handle, double x, double y, std::string_view optionList);
   void Save();
   void Restore();
   void Translate(double x, double y);
-  int MakeSpotColour(std::string_view name);
+  int MakeSpotColour(const char* name, int len);
   void SetColour(std::string_view which, std::string_view space, double c1, double c2, double c3, double c4);
-  int LoadFont(std::string_view name, std::string_view encoding, const varnholt::pdf::FontOptions& options = {});
+  int LoadFont(const char* name, int len, std::string_view encoding, std::string_view optionList);
   void SetFont(int font, double size);
-  // PDF_fit_textline's options, read once while they stay the same.
-  const varnholt::pdf::TextPosition& TextLineOptions(std::string_view optionList) {
-    return textLineOptions_.Parse(optionList);
-  }
-  void FitTextLine(std::string_view text, double x, double y, const varnholt::pdf::TextPosition& position);
+  void FitTextLine(const char* text, int len, double x, double y, std::string_view optionList);
   void SetLineWidth(double width);
   void MoveTo(double x, double y);
   void LineTo(double x, double y);
@@ -93,6 +89,12 @@ struct PDF {
     std::string name;
   };
 
+  // Refuses the call when the object is unusable after a failure or the
+  // current scope is not one of `allowed`. Inline: every call passes here.
+  void RequireScope(unsigned allowed) const {
+    if (!unusable_ && (scope_ & allowed) != 0) return;
+    RefuseScope(allowed);
+  }
   [[noreturn]] void RefuseScope(unsigned allowed) const;
   void RequireBalancedSaves(const char* closing) const;
   void RecordError(int number, std::string_view message) noexcept;
@@ -117,27 +119,11 @@ struct PDF {
   double pageWidth_ = 0.0;
   double pageHeight_ = 0.0;
   varnholt::pdf::PageBoxes pageBoxes_;
-  bool inTemplate_ = false;  // page scope is a template's, not a page's
-  int templateCount_ = 0;
-  bool spotColourMade_ = false;
+  unsigned pathReturn_ = varnholt::pdf::kPageScope;  // the scope PDF_stroke goes back to
   int currentFont_ = -1;
   double fontSize_ = 0.0;
   std::string textCodes_;
+  // The option lists that come again on every page, read once while they stay the same.
   varnholt::pdf::TextLineOptionCache textLineOptions_;
- public:
-  // PDF_begin_page_ext's options, read once while they stay the same.
-  const varnholt::pdf::PageBoxes& PageOptions(std::string_view optionList) {
-    if (!pageOptionsValid_ || optionList != lastPageOptions_) {
-      pageOptionsValid_ = false;  // stays so if the list cannot be read
-      parsedPageOptions_ = varnholt::pdf::ParsePageOptions(optionList);
-      lastPageOptions_.assign(optionList);
-      pageOptionsValid_ = true;
-    }
-    return parsedPageOptions_;
-  }
-
- private:
-  bool pageOptionsValid_ = false;
-  std::string lastPageOptions_;
-  varnholt::pdf::PageBoxes parsedPageOptions_;
+  varnholt::pdf::PageOptionCache pageOptions_;
 };

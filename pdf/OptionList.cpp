@@ -168,15 +168,6 @@ TextPosition ParseTextLineOptions(std::string_view optionList) {
   return position;
 }
 
-const TextPosition& TextLineOptionCache::Parse(std::string_view optionList) {
-  if (valid_ && optionList == last_) return position_;
-  valid_ = false;  // stays so if the list cannot be read
-  position_ = ParseTextLineOptions(optionList);
-  last_.assign(optionList);
-  valid_ = true;
-  return position_;
-}
-
 FontOptions ParseFontOptions(std::string_view optionList) {
   FontOptions options;
   Tokens tokens(optionList);

@@ -22,17 +22,6 @@ struct TextPosition {
 // list it cannot read.
 TextPosition ParseTextLineOptions(std::string_view optionList);
 
-// ParseTextLineOptions for a caller that passes the same list again and
-// again: a list equal to the last one read is not read again.
-class TextLineOptionCache {
- public:
-  const TextPosition& Parse(std::string_view optionList);
-
- private:
-  bool valid_ = false;
-  std::string last_;
-  TextPosition position_;
-};
 
 // A page box as {llx lly urx ury} in the page's default coordinates.
 using Box = std::array<double, 4>;
@@ -49,6 +38,30 @@ struct PageBoxes {
 // Throws Failure as ParseTextLineOptions does; whether the boxes fit the page
 // is the caller's check.
 PageBoxes ParsePageOptions(std::string_view optionList);
+
+// A parser's result for a caller that passes the same list again and again:
+// a list equal to the last one read is not read again, and one that cannot be
+// read (the parser throws) is not kept.
+template <typename Parsed, Parsed (*ParseList)(std::string_view)>
+class OptionCache {
+ public:
+  const Parsed& Parse(std::string_view optionList) {
+    if (valid_ && optionList == last_) return parsed_;
+    valid_ = false;
+    parsed_ = ParseList(optionList);
+    last_.assign(optionList);
+    valid_ = true;
+    return parsed_;
+  }
+
+ private:
+  bool valid_ = false;
+  std::string last_;
+  Parsed parsed_{};
+};
+
+using TextLineOptionCache = OptionCache<TextPosition, ParseTextLineOptions>;
+using PageOptionCache = OptionCache<PageBoxes, ParsePageOptions>;
 
 // PDF_begin_document's options: "viewerpreferences {printscaling none}"
 // (or "{printscaling appdefault}", the readers' own default) and "pdfx

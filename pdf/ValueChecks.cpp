@@ -75,4 +75,13 @@ void CheckFontSize(double size) {
   if (size > kLargestCoordinate) Refuse("The font size", size, "lies beyond 3.4e38, the largest number PDF allows");
 }
 
+std::string_view TextArgument(const char* text, int len, std::string_view what) {
+  if (len < 0) Fail(kPdfErrorValue, "The length " + std::to_string(len) + " of the " + std::string(what) + " is negative.");
+  if (text == nullptr) {
+    if (len == 0) return {};
+    Fail(kPdfErrorValue, "The " + std::string(what) + " is missing (a null pointer with length " + std::to_string(len) + ").");
+  }
+  return len == 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(len));
+}
+
 }  // namespace varnholt::pdf

@@ -30,4 +30,8 @@ void CheckPageSize(double value, std::string_view what);
 void CheckLineWidth(double width);
 void CheckFontSize(double size);
 
+// A text argument of the function interface: len 0 means zero-terminated,
+// otherwise exactly len bytes. `what` names it, e.g. "file name".
+std::string_view TextArgument(const char* text, int len, std::string_view what);
+
 }  // namespace varnholt::pdf

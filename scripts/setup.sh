@@ -9,7 +9,7 @@ VARNHOLT_PACKAGES=(
   nlohmann-json3-dev ghostscript
   fonts-urw-base35
   bindfs fuse3
-  locales
+  locales python3
   desktop-file-utils appstream mandoc man-db bash-completion zsh fish
   debhelper lintian mmdebstrap
 )
@@ -63,4 +63,18 @@ varnholt_build() {
   shift
   cmake -S . -B "$dir" -G Ninja "$@"
   cmake --build "$dir"
+}
+
+# varnholt_ctest LABEL DIR [ctest options...]: runs DIR's tests. With
+# VARNHOLT_TEST_RESULTS set, CTest's JUnit report goes there as LABEL.xml with
+# each test's whole output, from which tests/check-skips reads the skips.
+varnholt_ctest() {
+  local label=$1 dir=$2
+  shift 2
+  local report=()
+  if [ -n "${VARNHOLT_TEST_RESULTS:-}" ]; then
+    report=(--output-junit "$VARNHOLT_TEST_RESULTS/$label.xml"
+            --test-output-size-passed 4194304 --test-output-size-failed 4194304)
+  fi
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" "${report[@]}" "$@"
 }

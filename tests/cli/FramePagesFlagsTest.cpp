@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <functional>
 #include <array>
 #include <cstdint>
@@ -25,10 +26,24 @@
 #include "PdfReadBack.h"
 #include "TempFolder.h"
 
+// A setup that differs prints field by field.
+static void PrintTo(const PageSetup& s, std::ostream* out) {
+  *out << std::setprecision(17);
+  *out << "{outer " << s.outerWidth << " x " << s.outerHeight << ", inner " << s.innerWidth << " x "
+       << s.innerHeight << " at " << s.offsetX << ", " << s.offsetY << ", line " << s.lineWidth << ", text \""
+       << s.pageText << "\", output \"" << s.outputPath << "\", chop " << s.chopDecimals << ", pages "
+       << s.pageCount << ", bleed " << s.bleed << ", slug " << (s.slug ? std::to_string(*s.slug) : "none")
+       << ", boxes " << s.boxes << ", marks " << s.marks.trim << s.marks.registration << s.marks.ladders
+       << s.marks.centre << s.marks.scale << s.marks.info << ", actual size " << s.actualSize << ", pdfx "
+       << s.pdfx << "}";
+}
+
 namespace {
 
 namespace fs = std::filesystem;
-using framepagetest::ExpectedFramePath;
+using framepagetest::FramePath;
+using framepagetest::Frames;
+using framepagetest::PathDifference;
 using framepagetest::StrokedPath;
 
 // Names each case of a table after its row.
@@ -50,25 +65,6 @@ FlagsOutcome Parse(const std::vector<std::string>& arguments, Streams& streams) 
   return ParseFramePagesFlags(arguments, streams.standardOutput, streams.standardError);
 }
 
-void ExpectSameSetup(const PageSetup& actual, const PageSetup& expected) {
-  EXPECT_EQ(actual.outerWidth, expected.outerWidth);
-  EXPECT_EQ(actual.innerWidth, expected.innerWidth);
-  EXPECT_EQ(actual.innerHeight, expected.innerHeight);
-  EXPECT_EQ(actual.outerHeight, expected.outerHeight);
-  EXPECT_EQ(actual.lineWidth, expected.lineWidth);
-  EXPECT_EQ(actual.pageText, expected.pageText);
-  EXPECT_EQ(actual.outputPath, expected.outputPath);
-  EXPECT_EQ(actual.offsetX, expected.offsetX);
-  EXPECT_EQ(actual.offsetY, expected.offsetY);
-  EXPECT_EQ(actual.chopDecimals, expected.chopDecimals);
-  EXPECT_EQ(actual.pageCount, expected.pageCount);
-  EXPECT_EQ(actual.bleed, expected.bleed);
-  EXPECT_EQ(actual.slug, expected.slug);
-  EXPECT_EQ(actual.boxes, expected.boxes);
-  EXPECT_TRUE(actual.marks == expected.marks);
-  EXPECT_EQ(actual.actualSize, expected.actualSize);
-  EXPECT_EQ(actual.pdfx, expected.pdfx);
-}
 
 // --- flags that give a setup ---------------------------------------------------
 
@@ -85,7 +81,7 @@ TEST_P(FlagsGiveTheSetup, EveryFieldAsGivenAndNothingPrinted) {
   const FlagsOutcome outcome = Parse(GetParam().flags, streams);
 
   ASSERT_TRUE(std::holds_alternative<PageSetup>(outcome)) << streams.standardError.str();
-  ExpectSameSetup(std::get<PageSetup>(outcome), GetParam().expected);
+  EXPECT_EQ(std::get<PageSetup>(outcome), GetParam().expected);
   EXPECT_EQ(streams.standardOutput.str(), "");
   EXPECT_EQ(streams.standardError.str(), "");
 }
@@ -270,17 +266,10 @@ class FramePagesRun : public ::testing::Test {
 };
 
 TEST_F(FramePagesRun, EveryFlagReachesThePdf) {
-  const PageSetup e{.outerWidth = 100,
-                    .innerWidth = 80,
-                    .innerHeight = 120,
-                    .outerHeight = 150.5,
-                    .lineWidth = 0.5,
-                    .pageText = "Proof",
-                    .outputPath = output_.string(),
-                    .offsetX = 5,
-                    .offsetY = 7.5,
-                    .chopDecimals = 1,
-                    .pageCount = 2};
+  // 100 x 150.5 mm; the inner frame from 5 to 85 mm across and from
+  // 150.5 - 7.5 = 143 mm down to 143 - 120 = 23 mm; at 72/25.4 points a millimetre.
+  const Frames frames{283.46456692913387, 426.61417322834643, 14.173228346456693,
+                      405.35433070866139, 240.94488188976379, 65.196850393700785};
   ASSERT_EQ(Run({"--outer-width", "100", "--outer-height", "150.5", "--inner-width", "80", "--inner-height", "120",
                  "--offset-x", "5", "--offset-y", "7.5", "--line-width", "0.5", "--text", "Proof", "--pages", "2",
                  "--chop-decimals"}),
@@ -295,10 +284,10 @@ TEST_F(FramePagesRun, EveryFlagReachesThePdf) {
   for (const auto& page : pdf.pages) {
     // 100 mm = 283.46 pt and 150.5 mm = 426.61 pt, cut to whole points.
     EXPECT_EQ(page.mediaBox, (std::array<double, 4>{0.0, 0.0, 283.0, 426.0}));
-    EXPECT_EQ(StrokedPath(page.operations), ExpectedFramePath(e));
+    EXPECT_EQ(PathDifference(StrokedPath(page.operations), FramePath(frames)), "");
     const auto lineWidths = testsupport::OperationsNamed(page.operations, "w");
     ASSERT_EQ(lineWidths.size(), 1u);
-    EXPECT_EQ(lineWidths[0].operands.at(0).number, 0.5 * kPointsPerMm);
+    EXPECT_NEAR(lineWidths[0].operands.at(0).number, 1.4173228346456692, 1e-12);  // 0.5 mm
   }
   const std::string text = testsupport::PdfToText(output_).standardOutput;
   EXPECT_NE(text.find("Proof Page 2"), std::string::npos) << text;

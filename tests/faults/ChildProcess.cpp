@@ -1,7 +1,6 @@
 #include "ChildProcess.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -92,11 +91,6 @@ ChildResult RunFramePages(const std::vector<std::string>& arguments, const std::
 void LimitFileSize(long bytes) {
   const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(kCannotPrepare);
-}
-
-void BecomeNobody() {
-  constexpr uid_t kNobody = 65534;
-  if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) std::_Exit(kCannotPrepare);
 }
 
 }  // namespace faulttest

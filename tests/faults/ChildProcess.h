@@ -28,9 +28,6 @@ ChildResult RunFramePages(const std::vector<std::string>& arguments, const std::
 // For `prepare`: a file size limit in bytes, as a full disk would stop the writer.
 void LimitFileSize(long bytes);
 
-// For `prepare`: become the user nobody, for whom permission bits count. Exits 77 if it cannot.
-void BecomeNobody();
-
 inline constexpr int kCannotPrepare = 77;
 
 }  // namespace faulttest

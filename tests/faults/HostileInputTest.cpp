@@ -68,17 +68,11 @@ TEST_P(HostileTextTest, WritesTheFileWithUnshowableCharactersAsQuestionMarks) {
   EXPECT_EQ(PageLines(output_).at(0), GetParam().shown + " Page 1");
 }
 
+// The text argument arrives on the page byte for byte; what the library makes
+// of every kind of text is its table (tests/pdf/TextTest.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Texts, HostileTextTest,
     ::testing::Values(
-        HostileText{"ControlCharacters", "a\x01\x1b[31m\x7f\tb\rc", "a??[31m??b?c"},
-        HostileText{"RightToLeft", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",
-                    "???? ?????"},
-        HostileText{"BidiOverride", "\xE2\x80\xAEtxet", "?txet"},
-        HostileText{"Emoji", "\xF0\x9F\x99\x82 ok", "? ok"},
-        HostileText{"EmojiFamily", "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
-                    "?????"},
-        HostileText{"InvalidUtf8", "\xFF\xC3(\xED\xA0\x80", "??" "(???"},
         HostileText{"WinAnsiExtras", "\xE2\x82\xAC \xC3\xBC \xC5\x93", "\x80 \xFC \x9C"},
         HostileText{"PdfSyntax", "(a) \\ ) endstream %%EOF", "(a) \\ ) endstream %%EOF"},
         // An argument may hold at most 128 KiB; a megabyte goes straight to the writer below.
@@ -124,6 +118,8 @@ TEST_F(FramePagesHostileInput, PathWithNewlinesIsWrittenUnderThatName) {
   EXPECT_EQ(PageLines(path).at(0), "Test page Page 1");
 }
 
+// The page loop runs to the largest count unless something stops it: here a
+// file size limit, reported with exit status 1.
 TEST_F(FramePagesHostileInput, LargestPageCountIsStoppedByAFullDisk) {
   PlaceOlderFile(output_);
   const auto run = RunFramePages({"-o", output_.string(), "--pages", "2147483647"},

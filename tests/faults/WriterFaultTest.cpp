@@ -1,5 +1,5 @@
-// Faults injected under the frame page writer: paths that cannot be written,
-// a disk that fills up, the folder removed mid-document, the process killed.
+// Faults injected under the frame page writer: a folder even root cannot
+// write, a disk that fills up, the folder removed mid-document, the process killed.
 // Each must give its report, leave an older file byte for byte, and leave no
 // temporary file behind when the process lives to report.
 
@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -39,84 +38,10 @@ PageSetup SetupFor(const fs::path& path, std::int32_t pages = 1) {
   return setup;
 }
 
-// --- paths the writer cannot open --------------------------------------------
-
-struct UnwritablePath {
-  const char* name;
-  std::function<fs::path(const fs::path& folder)> prepare;  // gives the path; may place an older file
-  const char* reason;
-  bool asNobody;  // root writes whatever the mode bits say
-};
-
-void PrintTo(const UnwritablePath& path, std::ostream* out) { *out << path.name; }
-
-class UnwritablePathTest : public ::testing::TestWithParam<UnwritablePath> {
- protected:
-  testsupport::TempFolder folder_;
-};
-
-TEST_P(UnwritablePathTest, WarnsNamingPathAndReasonAndTouchesNothing) {
-  const UnwritablePath& unwritable = GetParam();
-  fs::permissions(folder_.Path(), fs::perms::all);  // nobody may reach what is inside
-  const fs::path path = unwritable.prepare(folder_.Path());
-  const auto before = folder_.FileNames();
-  const bool older = fs::is_regular_file(path);
-
-  if (unwritable.asNobody) {
-    const auto child = RunInChild(BecomeNobody, [&] {
-      StandardErrorBoxes boxes;
-      WriteFramePages(SetupFor(path), boxes, std::cout);
-      return 0;
-    });
-    if (child.exitCode == kCannotPrepare) GTEST_SKIP() << "cannot become the user nobody here";
-    ASSERT_EQ(child.exitCode, 0) << child.standardError;
-    EXPECT_EQ(child.standardOutput, "");
-    EXPECT_EQ(child.standardError.rfind("warning: PDF error: Couldn't ", 0), 0u) << child.standardError;
-    EXPECT_NE(child.standardError.find("'" + path.string() + "': " + unwritable.reason + ".\n"), std::string::npos)
-        << child.standardError;
-  } else {
-    RecordingMessages messages;
-    std::ostringstream standardOutput;
-    EXPECT_EQ(WriteFramePages(SetupFor(path), messages, standardOutput), WriteOutcome::Failed);
-    ExpectOpeningRefused(messages.shown, standardOutput.str(), path.string(), unwritable.reason);
-  }
-  EXPECT_EQ(folder_.FileNames(), before);
-  if (older) {
-    EXPECT_EQ(ReadFileBytes(path), kOlderContent);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Paths, UnwritablePathTest,
-    ::testing::Values(
-        UnwritablePath{"MissingFolder", [](const fs::path& f) { return f / "missing" / "out.pdf"; },
-                       "No such file or directory", false},
-        UnwritablePath{"FolderAtPath",
-                       [](const fs::path& f) {
-                         fs::create_directory(f / "out.pdf");
-                         return f / "out.pdf";
-                       },
-                       "Is a directory", false},
-        UnwritablePath{"ReadOnlyFile",
-                       [](const fs::path& f) {
-                         PlaceOlderFile(f / "out.pdf");
-                         fs::permissions(f / "out.pdf", fs::perms::owner_read | fs::perms::group_read |
-                                                            fs::perms::others_read);
-                         return f / "out.pdf";
-                       },
-                       "Permission denied", true},
-        UnwritablePath{"ReadOnlyFolder",
-                       [](const fs::path& f) {
-                         fs::create_directory(f / "locked");
-                         PlaceOlderFile(f / "locked" / "out.pdf");
-                         fs::permissions(f / "locked" / "out.pdf", fs::perms::all);
-                         fs::permissions(f / "locked", fs::perms::owner_read | fs::perms::owner_exec |
-                                                           fs::perms::others_read | fs::perms::others_exec);
-                         return f / "locked" / "out.pdf";
-                       },
-                       "the folder holding it must be writable too, as the new file is made there (Permission denied)",
-                       true}),
-    [](const auto& param) { return std::string(param.param.name); });
+// --- a path the writer cannot open -----------------------------------------
+// (Paths that cannot be opened, one case each, are the PDF library's table in
+// tests/pdf/OutputFileTest.cpp; how the writer reports one, in
+// tests/pages/WriteFramePagesTest.cpp.)
 
 // A folder that no one, root included, may create files in.
 TEST(UnwritableSystemFolder, WarnsEvenForRoot) {
@@ -142,22 +67,8 @@ class MidDocumentFault : public ::testing::Test {
   fs::path output_ = folder_.File("out.pdf");
 };
 
-// The disk fills up: a file size limit stops the writes (SIGXFSZ must not end the process).
-TEST_F(MidDocumentFault, FileSizeLimitIsReportedAndTheOlderFileStays) {
-  PlaceOlderFile(output_);
-  const auto child = RunInChild([] { LimitFileSize(256 * 1024); }, [&] {
-    StandardErrorBoxes boxes;
-    WriteFramePages(SetupFor(output_, kLargestPageCount), boxes, std::cout);
-    return 0;
-  });
-  ASSERT_EQ(child.signal, 0) << "ended by signal " << child.signal;
-  ASSERT_EQ(child.exitCode, 0) << child.standardError;
-  const std::string box = child.standardError.substr(std::string("warning: ").size());
-  ExpectLibraryFailure(child.standardOutput, box.substr(0, box.size() - 1), "PDF_end_page_ext",
-                       "Couldn't write the PDF file '" + output_.string() + "': File too large.");
-  EXPECT_EQ(ReadFileBytes(output_), kOlderContent);
-  EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"out.pdf"});
-}
+// (A file size limit, which raises SIGXFSZ, is the library's case in
+// tests/pdf/OutputFileTest.cpp; here the disk is full for real.)
 
 // A truly full disk: a small tmpfs in a private mount namespace of the child,
 // which checks what is left on it itself (the parent cannot see that mount).

@@ -111,12 +111,21 @@ PageSize PageSizeOf(const PageSetup& s) {
   return {s.outerWidth * kPointsPerMm, s.outerHeight * kPointsPerMm};
 }
 
+// For any setup, the fuzzer's model of the frames is the page's definition:
+// x0 = offsetX·k, y0 = (outerHeight − offsetY)·k, the inner size added from there.
+framepagetest::Frames FramesOf(const PageSetup& s) {
+  const double x0 = s.offsetX * kPointsPerMm;
+  const double y0 = (s.outerHeight - s.offsetY) * kPointsPerMm;
+  return {s.outerWidth * kPointsPerMm, s.outerHeight * kPointsPerMm,   x0,
+          y0,                          x0 + s.innerWidth * kPointsPerMm, y0 - s.innerHeight * kPointsPerMm};
+}
+
 bool SetupDrawable(const PageSetup& s) {
   const PageSize page = PageSizeOf(s);
   if (!PageSide(page.width) || !PageSide(page.height)) return false;
   const double lineWidth = s.lineWidth * kPointsPerMm;
   if (!Drawable(lineWidth) || lineWidth < 0.0) return false;
-  for (const Point& point : framepagetest::ExpectedFramePath(s)) {
+  for (const Point& point : framepagetest::FramePath(FramesOf(s))) {
     if (!Drawable(point.x) || !Drawable(point.y)) return false;
   }
   return s.pageCount >= 1;
@@ -235,7 +244,7 @@ void CheckWrittenFile(const FuzzCase& c, const fs::path& path) {
              "document information differs");
 
   const PageSize size = PageSizeOf(s);
-  std::vector<Point> frames = framepagetest::ExpectedFramePath(s);
+  std::vector<Point> frames = framepagetest::FramePath(FramesOf(s));
   for (Point& point : frames) point = {AsWritten(point.x), AsWritten(point.y)};
   const double lineWidth = AsWritten(s.lineWidth * kPointsPerMm);
   const Point bigReference{s.outerWidth * kHalfPointsPerMm, s.outerHeight * kHalfPointsPerMm};

@@ -1,7 +1,9 @@
 #include "FramePath.h"
 
+#include <cmath>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 
 namespace framepagetest {
@@ -10,16 +12,15 @@ std::ostream& operator<<(std::ostream& out, const Point& point) {
   return out << std::setprecision(17) << '(' << point.x << ", " << point.y << ')';
 }
 
-std::vector<Point> ExpectedFramePath(const PageSetup& setup) {
-  const double width = setup.outerWidth * kPointsPerMm;
-  const double height = setup.outerHeight * kPointsPerMm;
-  const double x0 = setup.offsetX * kPointsPerMm;
-  const double y0 = (setup.outerHeight - setup.offsetY) * kPointsPerMm;
-  const double w = setup.innerWidth * kPointsPerMm;
-  const double h = setup.innerHeight * kPointsPerMm;
+std::vector<Point> FramePath(const Frames& f) {
+  const double w = f.outerWidth;
+  const double h = f.outerHeight;
   return {
-      {0.0, 0.0}, {0.0, height}, {width, height}, {width, 0.0}, {0.0, 0.0},
-      {x0, y0},   {x0, y0 - h},  {x0 + w, y0 - h}, {x0 + w, y0}, {x0, y0},
+      {0.0, 0.0},                    {0.0, h},
+      {w, h},                        {w, 0.0},
+      {0.0, 0.0},                    {f.innerLeft, f.innerTop},
+      {f.innerLeft, f.innerBottom},  {f.innerRight, f.innerBottom},
+      {f.innerRight, f.innerTop},    {f.innerLeft, f.innerTop},
   };
 }
 
@@ -31,6 +32,20 @@ std::vector<Point> StrokedPath(const std::vector<testsupport::ContentOperation>&
     points.push_back({operation.operands[0].number, operation.operands[1].number});
   }
   return points;
+}
+
+std::string PathDifference(const std::vector<Point>& actual, const std::vector<Point>& expected) {
+  std::ostringstream difference;
+  if (actual.size() != expected.size()) {
+    difference << actual.size() << " points, expected " << expected.size();
+    return difference.str();
+  }
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (!(std::abs(actual[i].x - expected[i].x) <= 1e-9 && std::abs(actual[i].y - expected[i].y) <= 1e-9)) {
+      difference << "point " << i << " is " << actual[i] << ", expected " << expected[i] << "; ";
+    }
+  }
+  return difference.str();
 }
 
 }  // namespace framepagetest

@@ -68,10 +68,12 @@ PageSetup AcceptanceSetup(const fs::path& output) {
 }
 
 // Writes the file; "" when it was written, else what the writer said.
-std::string Write(const PageSetup& setup) {
+// `fontFile`: where NimbusSans-Bold is read from; empty, where the package puts it.
+std::string Write(const PageSetup& setup, const std::string& fontFile = {}) {
   RecordingMessages messages;
   std::ostringstream standardOutput;
-  const WriteOutcome outcome = WriteFramePages(setup, messages, standardOutput);
+  const WriteOutcome outcome = fontFile.empty() ? WriteFramePages(setup, messages, standardOutput)
+                                                : WriteFramePagesWithFontFile(setup, fontFile, messages, standardOutput);
   if (outcome == WriteOutcome::Written) return {};
   return standardOutput.str() + (messages.shown.empty() ? "" : messages.shown.front().text);
 }
@@ -517,8 +519,7 @@ class PdfxRefusals : public PdfxFiles, public ::testing::WithParamInterface<Miss
 TEST_P(PdfxRefusals, NameWhatIsWrongAndLeaveNoFile) {
   const EpochSet epoch(GetParam().epoch);
   PageSetup setup = AcceptanceSetup(folder_.File("refused.pdf"));
-  setup.pdfxFontFile = GetParam().fontFile;
-  const std::string said = Write(setup);
+  const std::string said = Write(setup, GetParam().fontFile);
   EXPECT_NE(said.find(GetParam().messagePart), std::string::npos) << said;
   EXPECT_NE(said.find("PDF error: "), std::string::npos) << said;
   EXPECT_TRUE(folder_.FileNames().empty());

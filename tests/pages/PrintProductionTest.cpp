@@ -34,6 +34,14 @@ using framepagetest::RecordingMessages;
 
 constexpr auto CaseName = [](const auto& test) { return std::string(test.param.name); };
 
+// Points from millimetres at 72/25.4, worked out here rather than taken from
+// the writer's constant; compared within 1e-9 pt.
+constexpr double Pt(double mm) { return mm * 72.0 / 25.4; }
+
+// The default page, 230 x 317 mm, in points.
+constexpr double kDefaultTrimWidth = 651.96850393700788;
+constexpr double kDefaultTrimHeight = 898.58267716535431;
+
 // A stroked segment in the page's default coordinates, and how it was drawn.
 struct Segment {
   double x1, y1, x2, y2;
@@ -206,7 +214,11 @@ class PrintProduction : public ::testing::Test {
 struct ProductionCase {
   const char* name;
   std::function<void(PageSetup&)> change;
-  double slugMm;  // what the slug comes to
+  double slugMm;            // what the slug comes to
+  bool placesForm = false;  // marks that are the same on every page: one form XObject
+  double trimWidth = kDefaultTrimWidth;    // points
+  double trimHeight = kDefaultTrimHeight;  // points
+  Box artMm{10, 10, 220, 307};             // the inner frame from the trim's lower-left corner
 };
 
 class ProductionSetups : public PrintProduction, public ::testing::WithParamInterface<ProductionCase> {};
@@ -222,18 +234,17 @@ TEST_P(ProductionSetups, BoxesAndMarksWhereTheyBelong) {
   Write(setup);
   const FileFacts facts = ReadFacts(output_);
 
-  const double trimW = setup.chopDecimals != 0 ? WholePoints(setup.outerWidth) : setup.outerWidth * kPointsPerMm;
-  const double trimH = setup.chopDecimals != 0 ? WholePoints(setup.outerHeight) : setup.outerHeight * kPointsPerMm;
-  const double b = setup.bleed * kPointsPerMm;
-  const double m = b + GetParam().slugMm * kPointsPerMm;
+  const double trimW = GetParam().trimWidth;
+  const double trimH = GetParam().trimHeight;
+  const double b = Pt(setup.bleed);
+  const double m = b + Pt(GetParam().slugMm);
   const Box trim{m, m, m + trimW, m + trimH};
   const Box bleed = Grow(trim, b);
   const Box media{0.0, 0.0, trimW + 2 * m, trimH + 2 * m};
-  const Box art{m + setup.offsetX * kPointsPerMm, m + (setup.outerHeight - setup.offsetY - setup.innerHeight) * kPointsPerMm,
-                m + (setup.offsetX + setup.innerWidth) * kPointsPerMm, m + (setup.outerHeight - setup.offsetY) * kPointsPerMm};
-  const bool templated = setup.marks.trim || setup.marks.registration || setup.marks.centre ||
-                         setup.marks.ladders || setup.marks.scale;
-  EXPECT_EQ(facts.formObjects, templated ? 1 : 0);
+  const Box& artMm = GetParam().artMm;
+  const Box art{m + Pt(artMm[0]), m + Pt(artMm[1]), m + Pt(artMm[2]), m + Pt(artMm[3])};
+  const int forms = GetParam().placesForm ? 1 : 0;
+  EXPECT_EQ(facts.formObjects, forms);
   ASSERT_EQ(facts.pages.size(), 3u);
   for (const PageFacts& page : facts.pages) {
     for (int i = 0; i < 4; ++i) {
@@ -245,7 +256,7 @@ TEST_P(ProductionSetups, BoxesAndMarksWhereTheyBelong) {
     }
     EXPECT_TRUE(Within(*page.trim, *page.bleed));
     EXPECT_TRUE(Within(*page.bleed, page.media));
-    EXPECT_EQ(page.formsPlaced, templated ? 1 : 0);
+    EXPECT_EQ(page.formsPlaced, forms);
     // The frames keep their numbers, moved as one onto the trim.
     ASSERT_GE(page.segments.size(), 8u);
     EXPECT_NEAR(page.segments[0].x1, m, 1e-9);
@@ -269,12 +280,16 @@ INSTANTIATE_TEST_SUITE_P(
         ProductionCase{"BoxesOnly", [](PageSetup&) {}, 0.0},
         ProductionCase{"Bleed3", [](PageSetup& s) { s.bleed = 3; }, 0.0},
         ProductionCase{"BleedAndSlug", [](PageSetup& s) { s.bleed = 3; s.slug = 5; }, 5.0},
-        ProductionCase{"TrimMarks", [](PageSetup& s) { s.bleed = 3; s.marks.trim = true; }, 12.0},
-        ProductionCase{"TrimMarksNoBleed", [](PageSetup& s) { s.marks.trim = true; }, 12.0},
-        ProductionCase{"RegistrationTargets", [](PageSetup& s) { s.bleed = 2; s.marks.registration = true; }, 12.0},
-        ProductionCase{"CentreMarksSmallSlug", [](PageSetup& s) { s.bleed = 1; s.slug = 4; s.marks.centre = true; }, 4.0},
-        ProductionCase{"LaddersWithBleed", [](PageSetup& s) { s.bleed = 3; s.marks.ladders = true; }, 0.0},
-        ProductionCase{"ScaleBars", [](PageSetup& s) { s.marks.scale = true; }, 0.0},
+        ProductionCase{"TrimMarks", [](PageSetup& s) { s.bleed = 3; s.marks.trim = true; }, 12.0, true},
+        ProductionCase{"TrimMarksNoBleed", [](PageSetup& s) { s.marks.trim = true; }, 12.0, true},
+        ProductionCase{"RegistrationTargets", [](PageSetup& s) { s.bleed = 2; s.marks.registration = true; }, 12.0,
+                       true},
+        ProductionCase{"CentreMarksSmallSlug", [](PageSetup& s) { s.bleed = 1; s.slug = 4; s.marks.centre = true; },
+                       4.0, true},
+        ProductionCase{"LaddersWithBleed", [](PageSetup& s) { s.bleed = 3; s.marks.ladders = true; }, 0.0, true},
+        ProductionCase{"ScaleBars", [](PageSetup& s) { s.marks.scale = true; }, 0.0, true},
+        // 210.5 x 297.3 mm = 596.69 x 842.74 pt, cut to 596 x 842; the inner frame
+        // keeps its unrounded place: from 297.3 - 10 = 287.3 mm down to -9.7 mm.
         ProductionCase{"AllMarksChopped",
                        [](PageSetup& s) {
                          s.outerWidth = 210.5;
@@ -283,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
                          s.bleed = 3;
                          s.marks = {true, true, true, true, true, true};
                        },
-                       12.0}),
+                       12.0, true, 596.0, 842.0, Box{10, -9.7, 220, 287.3}}),
     CaseName);
 
 // --- ladders and scale bars ----------------------------------------------------
@@ -297,20 +312,20 @@ TEST_F(PrintProduction, LadderTicksEveryHalfMillimetreFromTheBleedToTenMillimetr
   Write(setup);
   const FileFacts facts = ReadFacts(output_);
   ASSERT_EQ(facts.pages.size(), 1u);
-  const double b = 3 * kPointsPerMm;
-  const double middle = b + setup.outerWidth * kHalfPointsPerMm;
+  const double b = Pt(3);
+  const double middle = b + Pt(115);  // the middle of 230 mm
   std::vector<Segment> ticks;
   for (const Segment& s : facts.pages[0].segments) {
     const bool horizontal = std::abs(s.y1 - s.y2) < 1e-9 && s.Length() > 0;
-    if (s.inForm && horizontal && s.x1 < middle && s.x2 > middle && s.y1 < b + 11 * kPointsPerMm) ticks.push_back(s);
+    if (s.inForm && horizontal && s.x1 < middle && s.x2 > middle && s.y1 < b + Pt(11)) ticks.push_back(s);
   }
   std::sort(ticks.begin(), ticks.end(), [](const Segment& a, const Segment& c) { return a.y1 < c.y1; });
   ASSERT_EQ(ticks.size(), 27u);  // 6 across the 3 mm bleed, the zero, 20 inward
   EXPECT_NEAR(ticks.front().y1, 0.0, 1e-9);
   EXPECT_NEAR(ticks[6].y1, b, 1e-9);  // the zero on the trim edge
-  EXPECT_NEAR(ticks.back().y1, b + 10 * kPointsPerMm, 1e-9);
+  EXPECT_NEAR(ticks.back().y1, b + Pt(10), 1e-9);
   for (std::size_t i = 1; i < ticks.size(); ++i) {
-    EXPECT_NEAR(ticks[i].y1 - ticks[i - 1].y1, kHalfPointsPerMm, 1e-9) << i;
+    EXPECT_NEAR(ticks[i].y1 - ticks[i - 1].y1, Pt(0.5), 1e-9) << i;
     const bool whole = (i % 2) == 0;  // tick 6 is the zero
     EXPECT_EQ(ticks[i].Length() > ticks[i - 1].Length(), whole) << i;
   }
@@ -322,14 +337,13 @@ TEST_F(PrintProduction, ScaleBarsAreOneHundredMillimetresInsideTheInnerFrame) {
   Write(setup);
   const FileFacts facts = ReadFacts(output_);
   ASSERT_EQ(facts.pages.size(), 1u);
-  const Box inner{setup.offsetX * kPointsPerMm, (setup.outerHeight - setup.offsetY - setup.innerHeight) * kPointsPerMm,
-                  (setup.offsetX + setup.innerWidth) * kPointsPerMm, (setup.outerHeight - setup.offsetY) * kPointsPerMm};
+  const Box inner{Pt(10), Pt(10), Pt(220), Pt(307)};  // 210 x 297 mm at 10 mm from the left and the top
   int bars = 0;
   int horizontal = 0;
   for (const Segment& s : facts.pages[0].segments) {
     if (!s.inForm) continue;
     EXPECT_TRUE(PointIn(s.x1, s.y1, inner) && PointIn(s.x2, s.y2, inner));
-    if (std::abs(s.Length() - 100 * kPointsPerMm) < 1e-9) {
+    if (std::abs(s.Length() - Pt(100)) < 1e-9) {
       ++bars;
       horizontal += std::abs(s.y1 - s.y2) < 1e-9 ? 1 : 0;
     }
@@ -405,10 +419,10 @@ TEST_F(PrintProduction, RenderedTrimMarkShowsInTheSlugAndTheSlugIsOtherwiseBlank
   Write(setup);
   constexpr int kDpi = 150;
   const GreyImage image = Render(output_, folder_.File("render"), kDpi);
-  const double b = 3 * kPointsPerMm;
-  const double s = 12 * kPointsPerMm;
+  const double b = Pt(3);
+  const double s = Pt(12);
   const double m = b + s;
-  const double mediaHeight = setup.outerHeight * kPointsPerMm + 2 * m;
+  const double mediaHeight = kDefaultTrimHeight + 2 * m;
   // The lower left horizontal trim mark, halfway along, on the trim's bottom edge.
   EXPECT_LT(Darkest(image, m - b - s / 2, m, mediaHeight, kDpi, 2), 160);
   // Inside the bleed beside it nothing is drawn (the frame lies on the trim, 3 mm away).

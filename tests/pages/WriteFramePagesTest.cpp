@@ -156,7 +156,7 @@ TEST_F(FramePageWriter, DefaultsCarryEveryValueOfTheWorkedExample) {
   ASSERT_EQ(path.size(), 10u);
   EXPECT_EQ(std::vector<Point>(path.begin(), path.begin() + 5),
             (std::vector<Point>{{0, 0}, {0, H}, {W, H}, {W, 0}, {0, 0}}));
-  EXPECT_EQ(path, ExpectedFramePath(Setup()));
+  EXPECT_EQ(PathDifference(path, FramePath(kDefaultFrames)), "");
   EXPECT_EQ(path[5], (Point{28.346456692913385, 870.2362204724409}));
   EXPECT_NEAR(path[7].x, 623.6220, 5e-5);
   EXPECT_NEAR(path[7].y, 28.3465, 5e-5);
@@ -188,10 +188,11 @@ TEST_F(FramePageWriter, DefaultsCarryEveryValueOfTheWorkedExample) {
   EXPECT_NEAR(texts[1].origin.y, 292.2375590551181, 1e-9);
   const Point bigCentre = CentreOf(texts[0]);
   const Point smallCentre = CentreOf(texts[1]);
-  EXPECT_NEAR(bigCentre.x, 230.0 * kHalfPointsPerMm, 1e-9);
-  EXPECT_NEAR(bigCentre.y, 317.0 * kHalfPointsPerMm, 1e-9);
-  EXPECT_NEAR(smallCentre.x, 230.0 * kHalfPointsPerMm, 1e-9);
-  EXPECT_NEAR(smallCentre.y, 317.0 * kThirdPointsPerMm, 1e-9);
+  // Centred across (115 mm), half and a third of the way up (158.5 and 105.67 mm).
+  EXPECT_NEAR(bigCentre.x, 325.98425196850394, 1e-9);
+  EXPECT_NEAR(bigCentre.y, 449.29133858267716, 1e-9);
+  EXPECT_NEAR(smallCentre.x, 325.98425196850394, 1e-9);
+  EXPECT_NEAR(smallCentre.y, 299.52755905511811, 1e-9);
   EXPECT_NEAR(bigCentre.x, 325.9843, 5e-5);
   EXPECT_NEAR(bigCentre.y, 449.2913, 5e-5);
   EXPECT_NEAR(smallCentre.y, 299.5276, 5e-5);
@@ -212,6 +213,12 @@ TEST_F(FramePageWriter, DefaultsCarryEveryValueOfTheWorkedExample) {
 struct WrittenCase {
   const char* name;
   void (*change)(PageSetup&);
+  // Worked out from the millimetres at 72/25.4 points each; a chopped page
+  // side is its points cut to a whole number.
+  double pageWidth;
+  double pageHeight;
+  double lineWidth;
+  Frames frames;
   std::string sizeLine;
   // Where both lines start on page 1, worked out by hand from the AFM widths and
   // the exact 72/25.4 ratio. Every digit is 556/1000 of the size wide, so each
@@ -241,18 +248,17 @@ TEST_P(SetupsThatWrite, EveryPageAsComputed) {
   EXPECT_EQ(standardOutput_.str(), "");
   const PdfReadBack pdf = ReadSoundPdf();
   ASSERT_EQ(pdf.pages.size(), static_cast<std::size_t>(setup.pageCount));
-  const bool chop = setup.chopDecimals != 0;
-  const std::array<double, 4> mediaBox{
-      0.0, 0.0, chop ? WholePoints(setup.outerWidth) : setup.outerWidth * kPointsPerMm,
-      chop ? WholePoints(setup.outerHeight) : setup.outerHeight * kPointsPerMm};
   const std::string text = ExtractedText();
   for (std::size_t i = 0; i < pdf.pages.size(); ++i) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
     const auto& page = pdf.pages[i];
-    EXPECT_EQ(page.mediaBox, mediaBox);
+    EXPECT_EQ(page.mediaBox[0], 0.0);
+    EXPECT_EQ(page.mediaBox[1], 0.0);
+    EXPECT_NEAR(page.mediaBox[2], GetParam().pageWidth, 1e-9);
+    EXPECT_NEAR(page.mediaBox[3], GetParam().pageHeight, 1e-9);
     EXPECT_EQ(PathOperators(page.operations), "w m l l l l S m l l l l S");
-    EXPECT_EQ(LineWidth(page.operations), setup.lineWidth * kPointsPerMm);
-    EXPECT_EQ(StrokedPath(page.operations), ExpectedFramePath(setup));
+    EXPECT_NEAR(LineWidth(page.operations), GetParam().lineWidth, 1e-12);
+    EXPECT_EQ(PathDifference(StrokedPath(page.operations), FramePath(GetParam().frames)), "");
     const auto texts = PlacedTexts(page.operations);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, setup.pageText + " Page " + std::to_string(i + 1));
@@ -265,28 +271,41 @@ TEST_P(SetupsThatWrite, EveryPageAsComputed) {
   EXPECT_NE(text.find(GetParam().sizeLine), std::string::npos) << text;
 }
 
+// The default page: 230 x 317 mm, a 0.1 mm line.
+constexpr double kDefaultWidth = 651.96850393700788;
+constexpr double kDefaultHeight = 898.58267716535431;
+constexpr double kDefaultLine = 0.28346456692913385;
+
 INSTANTIATE_TEST_SUITE_P(
     PageSetups, SetupsThatWrite,
     ::testing::Values(
-        WrittenCase{"Defaults", [](PageSetup&) {}, "230.00 x 317.00",
-                    kDefaultBigOrigin, kDefaultSmallOrigin},
-        WrittenCase{"ThreePages", [](PageSetup& s) { s.pageCount = 3; }, "230.00 x 317.00",
-                    kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"Defaults", [](PageSetup&) {}, kDefaultWidth, kDefaultHeight, kDefaultLine, kDefaultFrames,
+                    "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"ThreePages", [](PageSetup& s) { s.pageCount = 3; }, kDefaultWidth, kDefaultHeight,
+                    kDefaultLine, kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
         // The page number's digits grow from one to two on the same line of text.
-        WrittenCase{"TwelvePages", [](PageSetup& s) { s.pageCount = 12; }, "230.00 x 317.00",
-                    kDefaultBigOrigin, kDefaultSmallOrigin},
-        WrittenCase{"ChopDecimalsCutsOnlyThePage", [](PageSetup& s) { s.chopDecimals = 1; }, "230.00 x 317.00",
-                    kDefaultBigOrigin, kDefaultSmallOrigin},
-        WrittenCase{"EmptyPageText", [](PageSetup& s) { s.pageText.clear(); }, "230.00 x 317.00",
-                    {255.94425196850395, 434.7113385826772}, kDefaultSmallOrigin},
+        WrittenCase{"TwelvePages", [](PageSetup& s) { s.pageCount = 12; }, kDefaultWidth, kDefaultHeight,
+                    kDefaultLine, kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
+        // 651.97 x 898.58 pt cut to 651 x 898; the frames keep their unrounded numbers.
+        WrittenCase{"ChopDecimalsCutsOnlyThePage", [](PageSetup& s) { s.chopDecimals = 1; }, 651.0, 898.0,
+                    kDefaultLine, kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"EmptyPageText", [](PageSetup& s) { s.pageText.clear(); }, kDefaultWidth, kDefaultHeight,
+                    kDefaultLine, kDefaultFrames, "230.00 x 317.00", {255.94425196850395, 434.7113385826772},
+                    kDefaultSmallOrigin},
+        // 210.5 x 297.3 mm = 596.69 x 842.74 pt, cut to 596 x 842. Inner frame:
+        // left 10 mm, right 220 mm, top 297.3 - 10 = 287.3 mm, bottom 287.3 - 297 = -9.7 mm.
         WrittenCase{"FractionalSizesChopped",
                     [](PageSetup& s) {
                       s.outerWidth = 210.5;
                       s.outerHeight = 297.3;
                       s.chopDecimals = 1;
                     },
+                    596.0, 842.0, kDefaultLine,
+                    Frames{596.69291338582673, 842.74015748031491, 28.346456692913385, 814.3937007874016,
+                           623.62204724409446, -27.496062992125985},
                     "210.50 x 297.30", {134.9464566929134, 406.79007874015747},
                     {226.0664566929134, 273.62338582677165}},
+        // Inner frame: left -50 mm, right -50 + 400 = 350 mm, top and bottom 317 - 400 = -83 mm.
         WrittenCase{"InnerFrameOffThePage",
                     [](PageSetup& s) {
                       s.offsetX = -50;
@@ -294,9 +313,12 @@ INSTANTIATE_TEST_SUITE_P(
                       s.innerWidth = 400;
                       s.innerHeight = 0;
                     },
+                    kDefaultWidth, kDefaultHeight, kDefaultLine,
+                    Frames{kDefaultWidth, kDefaultHeight, -141.73228346456693, -235.2755905511811,
+                           992.12598425196848, -235.2755905511811},
                     "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
-        WrittenCase{"ZeroLineWidth", [](PageSetup& s) { s.lineWidth = 0; }, "230.00 x 317.00",
-                    kDefaultBigOrigin, kDefaultSmallOrigin}),
+        WrittenCase{"ZeroLineWidth", [](PageSetup& s) { s.lineWidth = 0; }, kDefaultWidth, kDefaultHeight, 0.0,
+                    kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin}),
     CaseName);
 
 // --- page text that tries to leave its string, and text beyond ASCII --------
@@ -327,24 +349,20 @@ TEST_P(PageTexts, StayInsideTheirString) {
   EXPECT_EQ(FontSizes(operations), (std::vector<double>{40.0, 20.0}));
   EXPECT_EQ(testsupport::OperationsNamed(operations, "BT").size(), 2u);
   EXPECT_EQ(testsupport::OperationsNamed(operations, "ET").size(), 2u);
-  EXPECT_EQ(StrokedPath(operations), ExpectedFramePath(setup));
+  EXPECT_EQ(PathDifference(StrokedPath(operations), FramePath(kDefaultFrames)), "");
   const std::string text = ExtractedText();
   EXPECT_NE(text.find(GetParam().readBack), std::string::npos) << text;
 }
 
+// The page text reaches its line with " Page n" after it, the user's host
+// encoding read as such. How every kind of text is kept inside its string and
+// mapped to WinAnsi is the library's table (tests/pdf/TextTest.cpp).
 INSTANTIATE_TEST_SUITE_P(
     PageSetups, PageTexts,
     ::testing::Values(
         PageTextCase{"Parentheses", "(a) b) (c", "(a) b) (c Page 1", "(a) b) (c Page 1"},
-        PageTextCase{"Backslashes", "a\\b\\", "a\\b\\ Page 1", "a\\b\\ Page 1"},
-        PageTextCase{"OperatorsAfterAClosingParenthesis", ") Tj ET BT /F1 99 Tf (",
-                     ") Tj ET BT /F1 99 Tf ( Page 1", ") Tj ET BT /F1 99 Tf ( Page 1"},
-        PageTextCase{"EscapedParenthesis", "\\) Tj (", "\\) Tj ( Page 1", "\\) Tj ( Page 1"},
-        // Control bytes have no WinAnsi glyph: drawn as "?" like any other.
-        PageTextCase{"NewlineAndReturn", "a\nb\rc", "a?b?c Page 1", "a?b?c Page 1"},
         PageTextCase{"WinAnsiLetters", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "Gr\xFC\xDF" "e \x80 Page 1",
-                     "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC Page 1"},
-        PageTextCase{"BeyondWinAnsi", "\xE6\xBC\xA2\xE5\xAD\x97", "?? Page 1", "?? Page 1"}),
+                     "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC Page 1"}),
     CaseName);
 
 // --- refusals of the PDF library, reached through the writer -----------------
@@ -440,18 +458,14 @@ TEST_P(UnopenablePaths, OneWarningNamingThePathAndNothingElse) {
   EXPECT_EQ(folder_.FileNames(), before);
 }
 
+// How the writer reports a path the library cannot open; which paths those
+// are, and why, is the library's table (tests/pdf/OutputFileTest.cpp). A NUL
+// byte is the writer's own case: it hands over the path's full length.
 INSTANTIATE_TEST_SUITE_P(
     PageSetups, UnopenablePaths,
     ::testing::Values(
         UnopenableCase{"MissingFolder", [](const testsupport::TempFolder& f) { return f.File("missing") / "a.pdf"; },
                        true},
-        UnopenableCase{"FolderAtThePath",
-                       [](const testsupport::TempFolder& f) {
-                         fs::create_directory(f.File("a-folder"));
-                         return f.File("a-folder");
-                       },
-                       true},
-        UnopenableCase{"EmptyPath", [](const testsupport::TempFolder&) { return fs::path(); }, false},
         UnopenableCase{"NulByteInThePath",
                        [](const testsupport::TempFolder& f) { return fs::path(f.File("a").string() + '\0' + "b"); },
                        false}),

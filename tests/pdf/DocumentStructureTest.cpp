@@ -20,13 +20,13 @@ using pdftests::RunWithNewObject;
 using testsupport::ContentOperation;
 using testsupport::Operand;
 
-struct PageSpec {
+struct PageToWrite {
   double width;
   double height;
   std::string text;
 };
 
-const std::vector<PageSpec> kPages = {
+const std::vector<PageToWrite> kPages = {
     {200.0, 300.0, "First page"},
     {200.0, 300.0, "Second page"},
     {400.5, 250.25, "Wide page"},
@@ -40,7 +40,7 @@ void WriteThreePages(PDF* p, const std::filesystem::path& path) {
   PDF_set_info(p, "Author", "Quennet");
   PDF_set_info(p, "Title", "An early title");
   PDF_set_info(p, "Title", "PDF test page");
-  for (const PageSpec& page : kPages) {
+  for (const PageToWrite& page : kPages) {
     PDF_begin_page_ext(p, page.width, page.height, "");
     const int font = PDF_load_font(p, "Helvetica-Bold", 0, "host", "");
     PDF_setfont(p, font, 12.0);

@@ -135,12 +135,19 @@ TEST_P(UnopenablePathTest, AnswersMinusOneNamingPathAndReason) {
     fs::permissions(folder_.Path(), fs::perms::all);
     const std::string path = unopenable.prepare(folder_);
     const auto before = folder_.FileNames();
+    const bool older = fs::is_regular_file(path);
     EXPECT_EXIT(RefuseAsNobody(path, unopenable.reason), ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(folder_.FileNames(), before);
+    if (older) {
+      EXPECT_EQ(testsupport::ReadFileBytes(path), kOlderContent);
+    }
     return;
   }
   const std::string path = unopenable.prepare(folder_);
   const auto before = folder_.FileNames();
+  // An older file of the test's own, which must keep its bytes.
+  std::error_code notAFile;
+  const bool older = path.rfind(folder_.Path().string(), 0) == 0 && fs::is_regular_file(fs::path(path), notAFile);
 
   PDF* p = PDF_new();
   ASSERT_NE(p, nullptr);
@@ -170,6 +177,9 @@ TEST_P(UnopenablePathTest, AnswersMinusOneNamingPathAndReason) {
   auto after = folder_.FileNames();
   std::erase(after, "good.pdf");
   EXPECT_EQ(after, before);
+  if (older) {
+    EXPECT_EQ(testsupport::ReadFileBytes(path), kOlderContent);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

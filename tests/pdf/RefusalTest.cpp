@@ -175,13 +175,18 @@ INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::Values(
     RefusalCase{"TemplateInPage", [](PDF* p, const std::string& f) { InPage(p, f); PDF_begin_template_ext(p, 10.0, 10.0, ""); },
                 kPdfErrorScope, "PDF_begin_template_ext", "page scope"},
     RefusalCase{"EndPageInTemplate", [](PDF* p, const std::string& f) { InDocument(p, f); PDF_begin_template_ext(p, 10.0, 10.0, ""); PDF_end_page_ext(p, ""); },
-                kPdfErrorScope, "PDF_end_page_ext", "may not end a template"},
+                kPdfErrorScope, "PDF_end_page_ext", "in template scope, only in page scope. A template is open"},
+    // A path drawn in a template returns to the template, not to a page.
+    RefusalCase{"EndPageAfterAPathInATemplate", [](PDF* p, const std::string& f) {
+                  InDocument(p, f); PDF_begin_template_ext(p, 10.0, 10.0, "");
+                  PDF_moveto(p, 1.0, 1.0); PDF_lineto(p, 9.0, 9.0); PDF_stroke(p); PDF_end_page_ext(p, ""); },
+                kPdfErrorScope, "PDF_end_page_ext", "in template scope, only in page scope"},
     RefusalCase{"EndTemplateInPage", [](PDF* p, const std::string& f) { InPage(p, f); PDF_end_template_ext(p, 0.0, 0.0); },
-                kPdfErrorScope, "PDF_end_template_ext", "may not end a page"},
+                kPdfErrorScope, "PDF_end_template_ext", "in page scope, only in template scope"},
     RefusalCase{"TemplateInsideTemplate", [](PDF* p, const std::string& f) {
                   InDocument(p, f); const int form = PDF_begin_template_ext(p, 10.0, 10.0, ""); PDF_end_template_ext(p, 0.0, 0.0);
                   PDF_begin_template_ext(p, 10.0, 10.0, ""); PDF_fit_image(p, form, 0.0, 0.0, ""); },
-                kPdfErrorScope, "PDF_fit_image", "inside a template"},
+                kPdfErrorScope, "PDF_fit_image", "in template scope, only in page scope"},
     RefusalCase{"EndPageOption", [](PDF* p, const std::string& f) { InPage(p, f); PDF_end_page_ext(p, "x y"); },
                 kPdfErrorUnknownName, "PDF_end_page_ext", "'x y' is not supported"},
     RefusalCase{"DocumentOption", [](PDF* p, const std::string& f) { PDF_begin_document(p, f.c_str(), 0, "compatibility 1.7"); },

@@ -304,7 +304,7 @@ void FramePagesDialogTest::generateWritesTheTypedValues() {
   QVERIFY(pdf.pages[1].content.find("(200.00 x 300.50)") != std::string::npos);
   const auto lineWidths = testsupport::OperationsNamed(pdf.pages[0].operations, "w");
   QCOMPARE(lineWidths.size(), std::size_t{1});
-  QCOMPARE(lineWidths[0].operands.at(0).number, 0.5 * kPointsPerMm);
+  QVERIFY(std::abs(lineWidths[0].operands.at(0).number - 1.4173228346456692) < 1e-12);  // 0.5 mm
 }
 
 void FramePagesDialogTest::cancelInTheProgressDialogLeavesTheOlderFile() {
@@ -643,7 +643,7 @@ void FramePagesDialogTest::printMarksSettingsReachTheFileAndLastAsLongAsTheWindo
   QVERIFY2(!pdf.anyWarnings, pdf.warnings.empty() ? "" : pdf.warnings.front().c_str());
   QCOMPARE(pdf.pages.size(), std::size_t{1});
   // 230 x 317 mm grown by 3 mm bleed and 5 mm slug on every side.
-  QVERIFY(std::abs(pdf.pages[0].mediaBox[2] - (230 + 16) * kPointsPerMm) < 1e-9);
+  QVERIFY(std::abs(pdf.pages[0].mediaBox[2] - 697.32283464566933) < 1e-9);  // 246 mm
   const std::string bytes = testsupport::ReadFileBytes(output);
   QVERIFY(bytes.find("/TrimBox[22.67716535433") != std::string::npos);
   QVERIFY(bytes.find("/PrintScaling/None") != std::string::npos);

@@ -2,6 +2,8 @@
 // arithmetic, the image list's mask, the themed button's drawing, where the
 // help page is looked for.
 
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,7 +22,31 @@ namespace {
 
 constexpr QRgb kSilver = qRgb(192, 192, 192);
 
-bool IsGreen(QRgb pixel) { return qAlpha(pixel) == 255 && qGreen(pixel) > qRed(pixel) + 40 && qGreen(pixel) > qBlue(pixel) + 40; }
+// A palette of known colours, so that each drawn pixel has one right value.
+constexpr QRgb kFace = qRgb(212, 208, 200);
+constexpr QRgb kHighlight = qRgb(0, 0, 200);
+constexpr QRgb kText = qRgb(0, 0, 0);
+
+QPalette KnownPalette() {
+  QPalette palette;
+  for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::Button, QColor(kFace));
+    palette.setColor(group, QPalette::Highlight, QColor(kHighlight));
+    palette.setColor(group, QPalette::ButtonText, QColor(kText));
+  }
+  return palette;
+}
+
+// Each channel within one unit of the expected one (Qt rounds blends its own way).
+bool Near(QRgb actual, QRgb expected) {
+  return qAlpha(actual) == qAlpha(expected) && std::abs(qRed(actual) - qRed(expected)) <= 1 &&
+         std::abs(qGreen(actual) - qGreen(expected)) <= 1 && std::abs(qBlue(actual) - qBlue(expected)) <= 1;
+}
+
+QByteArray Describe(QRgb pixel) {
+  return QByteArray::number(qRed(pixel)) + "," + QByteArray::number(qGreen(pixel)) + "," +
+         QByteArray::number(qBlue(pixel)) + "," + QByteArray::number(qAlpha(pixel));
+}
 
 QImage Render(framework::ThemedPushButton& button) {
   QImage image(button.size(), QImage::Format_ARGB32);
@@ -106,13 +132,15 @@ void FrameworkTest::buttonImageSixteenIsTheGreenPlaySymbol() {
   QCOMPARE(list.ImageCount(), 19);
   const QImage play = list.ExtractIcon(16).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
   QCOMPARE(qAlpha(play.pixel(0, 0)), 0);  // the silver corner is transparent
-  // Green at the left of the square, white inside the triangle.
-  QVERIFY(IsGreen(play.pixel(3, 8)));
+  // Green at the left of the square, white inside the triangle, as the
+  // committed bitmap holds them at x = 16·16 + 3 and + 7.
+  QCOMPARE(play.pixel(3, 8), qRgba(33, 165, 33, 255));
   QCOMPARE(play.pixel(7, 8), qRgba(255, 255, 255, 255));
 }
 
 void FrameworkTest::themedButtonDrawsIconLeftAndCaptionBeside() {
   framework::ThemedPushButton button(QStringLiteral("Generate"));
+  button.setPalette(KnownPalette());
   button.resize(80, 23);
   QImage green(16, 16, QImage::Format_ARGB32);
   green.fill(qRgb(0, 160, 0));
@@ -125,11 +153,9 @@ void FrameworkTest::themedButtonDrawsIconLeftAndCaptionBeside() {
   QVERIFY(std::abs(icon.center().y() - QRect(0, 0, 80, 23).center().y()) <= 1);  // centred vertically
   QCOMPARE(button.CaptionRect(), QRect(icon.right() + 1, 0, 80 - icon.right() - 1, 23));
 
-  // Idle, the icon is drawn faded over the button face: greenish, not full green.
-  const QImage idle = Render(button);
-  const QRgb centre = idle.pixel(icon.center());
-  QVERIFY(qGreen(centre) > qRed(centre));
-  QVERIFY(centre != qRgb(0, 160, 0));
+  // Idle, the icon is drawn at 60 % over the face: 0.6·(0, 160, 0) + 0.4·(212, 208, 200).
+  const QRgb centre = Render(button).pixel(icon.center());
+  QVERIFY2(Near(centre, qRgb(85, 179, 80)), Describe(centre));
   // Pressed, the icon shows at full strength.
   button.setDown(true);
   QCOMPARE(Render(button).pixel(icon.center()), qRgb(0, 160, 0));
@@ -138,6 +164,7 @@ void FrameworkTest::themedButtonDrawsIconLeftAndCaptionBeside() {
 void FrameworkTest::themedButtonFillsWhilePressedAndShowsFocus() {
   QWidget window;
   auto* button = new framework::ThemedPushButton(QStringLiteral("Go"), &window);
+  button->setPalette(KnownPalette());
   auto* other = new QPushButton(QStringLiteral("Other"), &window);
   button->setGeometry(0, 0, 80, 23);
   other->setGeometry(0, 30, 80, 23);
@@ -148,19 +175,27 @@ void FrameworkTest::themedButtonFillsWhilePressedAndShowsFocus() {
 
   const QPoint inside(6, 12);  // away from caption and edges
   const QRgb idleFill = Render(*button).pixel(inside);
+  // Not pressed: the face, or under the pointer (the offscreen platform may
+  // start it there) 25 % highlight and 75 % white.
+  QVERIFY2(Near(idleFill, button->underMouse() ? qRgb(191, 191, 241) : kFace), Describe(idleFill));
+  // Pressed: 55 % highlight, 45 % white, (0.45·255, 0.45·255, 0.55·200 + 0.45·255).
   button->setDown(true);
   const QRgb pressedFill = Render(*button).pixel(inside);
   button->setDown(false);
-  QVERIFY(pressedFill != idleFill);
+  QVERIFY2(Near(pressedFill, qRgb(115, 115, 225)), Describe(pressedFill));
 
-  // The focus rectangle sits two pixels inside the edge.
+  // The focus rectangle: dotted in the text colour, two pixels inside the edge.
   const QImage unfocused = Render(*button);
   button->setFocus();
   QTRY_VERIFY(button->hasFocus());
   const QImage focused = Render(*button);
-  bool changedOnTheInset = false;
-  for (int x = 2; x < 78; ++x) changedOnTheInset |= focused.pixel(x, 2) != unfocused.pixel(x, 2);
-  QVERIFY(changedOnTheInset);
+  int dots = 0;
+  for (int x = 3; x < 77; ++x) {
+    QVERIFY2(unfocused.pixel(x, 2) == idleFill, Describe(unfocused.pixel(x, 2)));
+    QVERIFY2(focused.pixel(x, 2) == kText || focused.pixel(x, 2) == idleFill, Describe(focused.pixel(x, 2)));
+    dots += focused.pixel(x, 2) == kText ? 1 : 0;
+  }
+  QVERIFY2(dots >= 74 / 3 && dots <= 2 * 74 / 3, QByteArray::number(dots));  // dotted, not solid
   QCOMPARE(focused.pixel(1, 1), unfocused.pixel(1, 1));
 }
 

@@ -39,7 +39,7 @@ class WindowsOutputTest : public testing::TestWithParam<SameFlags> {
  protected:
   void SetUp() override {
     const char* bin = std::getenv("VARNHOLT_WINDOWS_BIN");
-    if (bin == nullptr || *bin == '\0') GTEST_SKIP() << "VARNHOLT_WINDOWS_BIN names no Windows build";
+    ASSERT_TRUE(bin != nullptr && *bin != '\0') << "VARNHOLT_WINDOWS_BIN names no Windows build: run scripts/test-windows";
     windowsFramePages_ = fs::path(bin) / "framepages.exe";
     ASSERT_TRUE(fs::is_regular_file(windowsFramePages_)) << windowsFramePages_;
     // Wine reads the command line in the locale's encoding.
