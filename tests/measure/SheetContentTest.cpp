@@ -368,7 +368,7 @@ TEST(HostileContent, ALimitRefusesOnlyItsSheet) {
   EXPECT_EQ(m.pages[0].sheet, 2);
   EXPECT_EQ(m.pages[0].page, 2);
   ASSERT_TRUE(m.pages[0].inner.has_value());
-  EXPECT_NEAR(m.pages[0].inner->offsetX, 20 / measure::kPointsPerMm, 1e-9);
+  EXPECT_NEAR(m.pages[0].inner->offsetX, 20.0 * 25.4 / 72.0, 1e-9);  // 20 pt in mm
 }
 
 }  // namespace
