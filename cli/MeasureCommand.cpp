@@ -2,7 +2,9 @@
 
 #include <CLI/Option.hpp>
 #include <CLI/Validators.hpp>
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "FlagNumbers.h"
 #include "Limits.h"
@@ -27,6 +29,23 @@ void AddNominal(CLI::App& command, const std::string& flag, std::optional<double
           flag, [&field](const std::string& text) { field = *ParseMillimetres(text); }, help)
       ->check(Millimetres(true))
       ->type_name("MM");
+}
+
+// What the sheets' notes say was not read, for the one line that says no test
+// page was found: it may be why.
+std::string NotesOf(const measure::Measurement& measurement) {
+  constexpr std::size_t kMostNotes = 3;
+  std::vector<std::string> notes;
+  for (const auto& sheet : measurement.sheets) {
+    for (const std::string& note : sheet.notes) {
+      if (notes.size() < kMostNotes && std::find(notes.begin(), notes.end(), note) == notes.end()) {
+        notes.push_back(note);
+      }
+    }
+  }
+  std::string text;
+  for (const std::string& note : notes) text += (text.empty() ? "; " : ", ") + note;
+  return text;
 }
 
 }  // namespace
@@ -92,7 +111,8 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
       err << "its sheets show images but no stroked frames with a \"Page n\" line (an image-only export "
              "cannot be measured)\n";
     } else {
-      err << "no sheet shows a stroked outer frame with a \"Page n\" line centred on it\n";
+      err << "no sheet shows a stroked outer frame with a \"Page n\" line centred on it" << NotesOf(measurement)
+          << "\n";
     }
     return kMeasureCannotMeasure;
   }

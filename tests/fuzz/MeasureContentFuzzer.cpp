@@ -96,12 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Small limits keep every input fast; the limits themselves are what is tested.
   measure::Limits limits;
-  limits.operatorsPerSheet = 4'000;
-  limits.contentBytesPerSheet = 1u << 18;
+  limits.operatorsPerSheet = 1'500;
+  limits.contentBytesPerSheet = 1u << 16;
   limits.shapesPerSheet = 500;
   limits.tokenBytes = 1u << 10;  // an overlong token fits in an input
   limits.toUnicodeBytes = 1u << 16;
-  limits.operatorsPerFile = 6'000;
+  limits.operatorsPerFile = 2'000;
   const measure::Measurement m = measure::MeasureDocument(pdf, limits);
   FUZZ_CHECK(m.sheets.size() == 1, "one sheet in, %zu reported", m.sheets.size());
   FUZZ_CHECK(!m.notRead, "one sheet cannot leave a later one unread");
