@@ -75,7 +75,8 @@ class TiffReader : public RasterReader {
   TiffReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits)
       : handle_{ByteCursor(std::move(bytes)), {}}, limits_(limits) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(limits.decodeBufferBytes));
+    // libtiff's own buffers; ours are checked, with the limit named, before they are made.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(limits.decodeBufferBytes + (16u << 20)));
     TIFFOpenOptionsSetErrorHandlerExtR(options, KeepError, &handle_);
     TIFFOpenOptionsSetWarningHandlerExtR(options, DropWarning, &handle_);
     tiff_ = TIFFClientOpenExt("raster", "rm", &handle_, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, nullptr,

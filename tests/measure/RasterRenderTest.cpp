@@ -1,0 +1,178 @@
+// The raster front on renders made by Ghostscript and poppler from what
+// framepages wrote; the truth is the PDF's own geometry, placed on the raster
+// the way each renderer places a page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ExternalTools.h"
+#include "MeasureRaster.h"
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kMmPerInch = 25.4;
+
+void MustRun(const std::vector<std::string>& arguments) {
+  const testsupport::ToolResult result = testsupport::RunProgram(arguments);
+  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
+}
+
+fs::path WriteTestFile(const testsupport::TempFolder& folder, const std::vector<std::string>& flags) {
+  const fs::path pdf = folder.File("frames.pdf");
+  std::vector<std::string> arguments{FRAMEPAGES_PATH, "--output", pdf.string()};
+  arguments.insert(arguments.end(), flags.begin(), flags.end());
+  MustRun(arguments);
+  return pdf;
+}
+
+enum class Renderer { kGhostscript, kPdftoppm };
+
+struct Render {
+  std::string device;  // Ghostscript's device, or pdftoppm's format flag
+  Renderer renderer = Renderer::kGhostscript;
+  int dpi = 300;
+};
+
+std::string Name(const Render& render) {
+  return (render.renderer == Renderer::kGhostscript ? "gs_" : "pdftoppm_") + render.device.substr(
+      render.device[0] == '-' ? 1 : 0) + "_" + std::to_string(render.dpi);
+}
+
+std::string NameOf(const ::testing::TestParamInfo<Render>& param) { return Name(param.param); }
+
+fs::path RenderFile(const testsupport::TempFolder& folder, const fs::path& pdf, const Render& render) {
+  if (render.renderer == Renderer::kGhostscript) {
+    const fs::path out = folder.File("render." + render.device);
+    MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + render.device,
+             "-r" + std::to_string(render.dpi), "-sOutputFile=" + out.string(), pdf.string()});
+    return out;
+  }
+  const fs::path root = folder.File("render");
+  MustRun({"pdftoppm", render.device, "-r", std::to_string(render.dpi), "-singlefile", pdf.string(), root.string()});
+  return root.string() + (render.device == "-tiff" ? ".tif" : ".png");
+}
+
+struct Sides {
+  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;  // mm from the sheet's top-left corner
+};
+
+Sides OuterOf(const measure::TestPage& page) {
+  return {page.corners[0].x, page.corners[0].y, page.corners[1].x, page.corners[3].y};
+}
+
+Sides InnerOf(const measure::TestPage& page) {
+  const measure::InnerFrame& inner = *page.inner;
+  const double left = page.corners[0].x + inner.offsetX, top = page.corners[0].y + inner.offsetY;
+  return {left, top, left + inner.width, top + inner.height};
+}
+
+void ExpectSides(const Sides& measured, const Sides& truth, double tolerance, const std::string& what) {
+  EXPECT_NEAR(measured.left, truth.left, tolerance) << what << " left";
+  EXPECT_NEAR(measured.top, truth.top, tolerance) << what << " top";
+  EXPECT_NEAR(measured.right, truth.right, tolerance) << what << " right";
+  EXPECT_NEAR(measured.bottom, truth.bottom, tolerance) << what << " bottom";
+}
+
+double RotationFromUpright(double degrees) { return degrees > 180.0 ? degrees - 360.0 : degrees; }
+
+// A page of 10 x 13 inches (outer 248 x 324.2 mm and 3 mm bleed): whole pixels at
+// every resolution, so every renderer puts the page's corners on the raster's
+// corners, and the outer frame lies wholly inside the raster.
+class WholeInchRender : public ::testing::TestWithParam<Render> {};
+
+TEST_P(WholeInchRender, FramesWithinHalfADevicePixel) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = WriteTestFile(folder, {"--outer-width", "248", "--outer-height", "324.2", "--bleed", "3"});
+  const Render render = GetParam();
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(RenderFile(folder, pdf, render).string(), {});
+
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const double halfPixel = 0.5 * kMmPerInch / render.dpi;
+  ExpectSides(OuterOf(page), {3.0, 3.0, 251.0, 327.2}, halfPixel, "outer");
+  ASSERT_TRUE(page.inner.has_value());
+  ExpectSides(InnerOf(page), {13.0, 13.0, 223.0, 310.0}, halfPixel, "inner");
+  EXPECT_NEAR(page.width / 248.0, 1.0, 0.0005);
+  EXPECT_NEAR(page.height / 324.2, 1.0, 0.0005);
+  EXPECT_NEAR(RotationFromUpright(page.rotation), 0.0, 0.01);
+  EXPECT_EQ(page.page, 1);
+  EXPECT_NEAR(result.sheets[0].dpiX, render.dpi, 0.01);  // PNG's pHYs counts pixels a metre
+  ASSERT_EQ(result.fits.size(), 1u);
+  EXPECT_GT(result.fits[0].outer.edgeSamples, 1000u);
+  ASSERT_TRUE(result.fits[0].inner.has_value());
+  EXPECT_LT(result.fits[0].inner->residualMicrons, halfPixel * 1000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renders, WholeInchRender,
+    ::testing::Values(Render{"tiffg4", Renderer::kGhostscript, 300}, Render{"tiffg4", Renderer::kGhostscript, 600},
+                      Render{"tiffgray", Renderer::kGhostscript, 300}, Render{"tiffgray", Renderer::kGhostscript, 600},
+                      Render{"tiff24nc", Renderer::kGhostscript, 300}, Render{"tiff32nc", Renderer::kGhostscript, 300},
+                      Render{"tiff32nc", Renderer::kGhostscript, 600}, Render{"pnggray", Renderer::kGhostscript, 300},
+                      Render{"pnggray", Renderer::kGhostscript, 600}, Render{"jpeggray", Renderer::kGhostscript, 300},
+                      Render{"pwgraster", Renderer::kGhostscript, 300}, Render{"cups", Renderer::kGhostscript, 600},
+                      Render{"-png", Renderer::kPdftoppm, 300}, Render{"-tiff", Renderer::kPdftoppm, 600}),
+    NameOf);
+
+// 1200 dpi on a small page of 4 x 3 inches, to keep the render quick.
+TEST(SmallPageRender, FramesWithinHalfADevicePixelAt1200Dpi) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = WriteTestFile(folder, {"--outer-width", "97.6", "--outer-height", "72.2", "--bleed", "2",
+                                              "--inner-width", "80", "--inner-height", "50", "--offset-x", "8.8",
+                                              "--offset-y", "11.1", "--text", ""});
+  const measure::RasterMeasurement result =
+      measure::MeasureRasterFile(RenderFile(folder, pdf, {"tiffg4", Renderer::kGhostscript, 1200}).string(), {});
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const double halfPixel = 0.5 * kMmPerInch / 1200;
+  ExpectSides(OuterOf(page), {2.0, 2.0, 99.6, 74.2}, halfPixel, "outer");
+  ASSERT_TRUE(page.inner.has_value());
+  ExpectSides(InnerOf(page), {10.8, 13.1, 90.8, 63.1}, halfPixel, "inner");
+  EXPECT_NEAR(RotationFromUpright(page.rotation), 0.0, 0.01);
+}
+
+// The default page has no bleed: its outer frame is centred on the page edge,
+// so half of each stroke lies off the raster. Ghostscript puts the page's
+// lower-left corner on the raster's and rounds the size to whole pixels, so
+// the page's top edge lies (raster height - page height) below the raster's.
+// A half stroke is placed from its inner edge and the width of the whole
+// strokes; with 1-bit rounding of that one edge it is good to a device pixel.
+class HalfCutRender : public ::testing::TestWithParam<Render> {};
+
+TEST_P(HalfCutRender, OuterFrameFoundFromItsInnerHalf) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = WriteTestFile(folder, {"--pages", "2"});
+  const Render render = GetParam();
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(RenderFile(folder, pdf, render).string(), {});
+
+  ASSERT_EQ(result.measurement.sheets.size(), 2u);
+  ASSERT_EQ(result.measurement.pages.size(), 2u);
+  const double pixel = kMmPerInch / render.dpi;
+  const double top = result.sheets[0].height * pixel - 317.0;
+  for (const measure::TestPage& page : result.measurement.pages) {
+    ExpectSides(OuterOf(page), {0.0, top, 230.0, top + 317.0}, pixel, "outer");
+    ASSERT_TRUE(page.inner.has_value());
+    ExpectSides(InnerOf(page), {10.0, top + 10.0, 220.0, top + 307.0}, 0.5 * pixel, "inner");
+  }
+  EXPECT_EQ(result.measurement.pages[1].page, 2);
+  EXPECT_EQ(result.measurement.pages[1].sheet, 2);
+  const auto& notes = result.measurement.sheets[0].notes;
+  EXPECT_NE(std::find(notes.begin(), notes.end(),
+                      "the outer frame's top side lies on the raster's edge: placed from its inner half"),
+            notes.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Renders, HalfCutRender,
+                         ::testing::Values(Render{"tiffg4", Renderer::kGhostscript, 300},
+                                           Render{"tiffg4", Renderer::kGhostscript, 600},
+                                           Render{"tiffgray", Renderer::kGhostscript, 600}),
+                         NameOf);
+
+}  // namespace
