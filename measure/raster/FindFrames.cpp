@@ -8,23 +8,31 @@
 namespace measure {
 namespace {
 
-constexpr int kInkThreshold = 40;   // of 255: a thin line averaged into a reduced pixel still passes
-constexpr int kSmallestSide = 12;   // reduced pixels
+constexpr int kInkThreshold = 40;     // of 255: a thin line averaged into a reduced pixel still passes
+constexpr int kSmallestSide = 12;     // reduced pixels
 constexpr double kNearOutline = 2.5;  // reduced pixels from the rectangle's outline, plus the stroke
+constexpr double kCornerGap = 6.0;    // reduced pixels between a line's end and the corner it makes
+constexpr std::size_t kMostSegments = 64;  // of each direction, the longest
+
+using Corners = std::array<Point, 4>;  // reduced pixel coordinates (pixel centres at whole numbers)
 
 struct Rectangle {
-  cv::RotatedRect box;
+  Corners corners;
   double area = 0.0;
 };
 
-Quad Ordered(const cv::RotatedRect& box, int factor) {
-  std::array<cv::Point2f, 4> points{};
-  box.points(points.data());
+double AreaOf(const Corners& c) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) twice += Cross(c[i], c[(i + 1) % 4]);
+  return std::abs(twice) / 2.0;
+}
+
+Quad Ordered(const Corners& reduced, int factor) {
   Point centre{};
   Quad corners{};
   for (std::size_t i = 0; i < 4; ++i) {
     // The reduced pixel (u, v) covers full pixels from u * factor; its centre is half a pixel in.
-    corners[i] = {(points[i].x + 0.5) * factor, (points[i].y + 0.5) * factor};
+    corners[i] = {(reduced[i].x + 0.5) * factor, (reduced[i].y + 0.5) * factor};
     centre = centre + 0.25 * corners[i];
   }
   std::sort(corners.begin(), corners.end(), [&](Point a, Point b) {
@@ -38,7 +46,122 @@ Quad Ordered(const cv::RotatedRect& box, int factor) {
   return corners;
 }
 
-// Whether the component's pixels lie along a rectangle's four sides and draw most of it.
+bool Inside(const Rectangle& inner, const Rectangle& outer) {
+  Point centre{};
+  for (const Point corner : inner.corners) centre = centre + 0.25 * corner;
+  int side = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const double turn = Cross(outer.corners[(i + 1) % 4] - outer.corners[i], centre - outer.corners[i]);
+    const int sign = turn > 0.0 ? 1 : (turn < 0.0 ? -1 : 0);
+    if (sign == 0 || (side != 0 && sign != side)) return false;
+    side = sign;
+  }
+  return inner.area < 0.98 * outer.area;
+}
+
+std::vector<std::vector<cv::Point>> ComponentPoints(const cv::Mat& ink) {
+  cv::Mat labels, stats, centroids;
+  const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+  std::vector<bool> wanted(static_cast<std::size_t>(count), false);
+  for (int label = 1; label < count; ++label) {
+    wanted[static_cast<std::size_t>(label)] = std::max(stats.at<int>(label, cv::CC_STAT_WIDTH),
+                                                       stats.at<int>(label, cv::CC_STAT_HEIGHT)) >= kSmallestSide;
+  }
+  std::vector<std::vector<cv::Point>> points(static_cast<std::size_t>(count));
+  for (int y = 0; y < labels.rows; ++y) {
+    const int* row = labels.ptr<int>(y);
+    for (int x = 0; x < labels.cols; ++x) {
+      if (wanted[static_cast<std::size_t>(row[x])]) points[static_cast<std::size_t>(row[x])].emplace_back(x, y);
+    }
+  }
+  std::erase_if(points, [](const std::vector<cv::Point>& component) { return component.empty(); });
+  return points;
+}
+
+// ---- Rectangles from long lines: robust to what touches a frame ----
+
+struct Segment {
+  Point start, end;  // left to right, or top to bottom
+};
+
+// Only long straight lines near the axes, one image for each direction: what
+// touches a frame (print marks, ladders, text crossing it) falls away.
+std::array<cv::Mat, 2> LongLines(const cv::Mat& ink) {
+  cv::Mat thick, across, down;
+  // Thickened first, so that a line a degree or two off the axis still fills the long kernel.
+  cv::dilate(ink, thick, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+  const int length = std::max(kSmallestSide, std::min(ink.rows, ink.cols) / 20);
+  cv::morphologyEx(thick, across, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(length, 1)));
+  cv::morphologyEx(thick, down, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, length)));
+  return {across, down};
+}
+
+std::vector<Segment> SegmentsIn(const cv::Mat& lines, bool across) {
+  std::vector<Segment> segments;
+  for (const auto& points : ComponentPoints(lines)) {
+    cv::Vec4f line;
+    cv::fitLine(points, line, cv::DIST_L2, 0, 0.01, 0.01);
+    const Point point{line[2], line[3]};
+    Point direction{line[0], line[1]};
+    if ((across ? direction.x : direction.y) < 0.0) direction = -1.0 * direction;
+    double low = INFINITY, high = -INFINITY;
+    for (const cv::Point& p : points) {
+      const double t = Dot(Point{double(p.x), double(p.y)} - point, direction);
+      low = std::min(low, t);
+      high = std::max(high, t);
+    }
+    segments.push_back({point + low * direction, point + high * direction});
+  }
+  std::sort(segments.begin(), segments.end(),
+            [](const Segment& a, const Segment& b) { return Length(a.end - a.start) > Length(b.end - b.start); });
+  if (segments.size() > kMostSegments) segments.resize(kMostSegments);
+  return segments;
+}
+
+std::optional<Point> Crossing(const Segment& a, const Segment& b) {
+  const Point da = a.end - a.start, db = b.end - b.start;
+  const double denominator = Cross(da, db);
+  if (std::abs(denominator) < 1e-9) return std::nullopt;
+  return a.start + (Cross(b.start - a.start, db) / denominator) * da;
+}
+
+// The corner two lines make, when each line ends there.
+std::optional<Point> Corner(const Segment& a, bool aEnds, const Segment& b, bool bEnds) {
+  const auto corner = Crossing(a, b);
+  if (!corner) return std::nullopt;
+  if (Length(*corner - (aEnds ? a.end : a.start)) > kCornerGap) return std::nullopt;
+  if (Length(*corner - (bEnds ? b.end : b.start)) > kCornerGap) return std::nullopt;
+  return corner;
+}
+
+std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink) {
+  const auto lines = LongLines(ink);
+  const std::vector<Segment> across = SegmentsIn(lines[0], true), down = SegmentsIn(lines[1], false);
+  std::vector<Rectangle> rectangles;
+  for (const Segment& top : across) {
+    for (const Segment& left : down) {
+      const auto topLeft = Corner(top, false, left, false);
+      if (!topLeft) continue;
+      for (const Segment& right : down) {
+        const auto topRight = Corner(top, true, right, false);
+        if (!topRight || &right == &left) continue;
+        for (const Segment& bottom : across) {
+          if (&bottom == &top) continue;
+          const auto bottomLeft = Corner(bottom, false, left, true);
+          const auto bottomRight = Corner(bottom, true, right, true);
+          if (!bottomLeft || !bottomRight) continue;
+          const Rectangle rectangle{{*topLeft, *topRight, *bottomRight, *bottomLeft},
+                                    AreaOf({*topLeft, *topRight, *bottomRight, *bottomLeft})};
+          if (rectangle.area >= kSmallestSide * kSmallestSide) rectangles.push_back(rectangle);
+        }
+      }
+    }
+  }
+  return rectangles;
+}
+
+// ---- Rectangles from whole components: for frames turned far from the axes ----
+
 std::optional<Rectangle> AsRectangle(const std::vector<cv::Point>& points) {
   const cv::RotatedRect box = cv::minAreaRect(points);
   const double width = box.size.width, height = box.size.height;
@@ -57,87 +180,51 @@ std::optional<Rectangle> AsRectangle(const std::vector<cv::Point>& points) {
     if (fromOutline <= kNearOutline + thickness) ++near;
   }
   if (near < points.size() * 9 / 10) return std::nullopt;
-  return Rectangle{box, width * height};
+  std::array<cv::Point2f, 4> points4{};
+  box.points(points4.data());
+  Corners corners{};
+  for (std::size_t i = 0; i < 4; ++i) corners[i] = {points4[i].x, points4[i].y};
+  return Rectangle{corners, width * height};
 }
 
-bool Inside(const cv::RotatedRect& inner, const cv::RotatedRect& outer) {
-  std::array<cv::Point2f, 4> corners{};
-  outer.points(corners.data());
-  const std::vector<cv::Point2f> outline(corners.begin(), corners.end());
-  return cv::pointPolygonTest(outline, inner.center, false) > 0 && inner.size.area() < 0.98 * outer.size.area();
+std::vector<Rectangle> RectanglesFromComponents(const cv::Mat& ink) {
+  std::vector<Rectangle> rectangles;
+  for (const auto& points : ComponentPoints(ink)) {
+    if (auto rectangle = AsRectangle(points)) rectangles.push_back(*rectangle);
+  }
+  return rectangles;
 }
 
 }  // namespace
 
-CoarseImage::CoarseImage(std::uint32_t width, std::uint32_t height, int factor)
-    : width_(width),
-      height_(height),
-      factor_(factor),
-      image_(static_cast<int>((height + static_cast<std::uint32_t>(factor) - 1) / static_cast<std::uint32_t>(factor)),
-             static_cast<int>((width + static_cast<std::uint32_t>(factor) - 1) / static_cast<std::uint32_t>(factor)),
-             CV_8UC1, cv::Scalar(0)),
-      sums_(static_cast<std::size_t>(image_.cols), 0) {}
-
-void CoarseImage::AddRow(std::uint32_t row, const std::uint8_t* darkness) {
-  const auto f = static_cast<std::uint32_t>(factor_);
-  for (std::uint32_t start = 0, block = 0; start < width_; start += f, ++block) {
-    const std::uint32_t end = std::min(width_, start + f);
-    std::uint32_t sum = 0;
-    for (std::uint32_t x = start; x < end; ++x) sum += darkness[x];
-    sums_[block] += sum;
-  }
-  if ((row + 1) % f == 0 || row + 1 == height_) FlushRow(row / f, row % f + 1);
-}
-
-void CoarseImage::FlushRow(std::uint32_t coarseRow, std::uint32_t rows) {
-  auto* out = image_.ptr<std::uint8_t>(static_cast<int>(coarseRow));
-  const auto f = static_cast<std::uint32_t>(factor_);
-  for (std::size_t block = 0; block < sums_.size(); ++block) {
-    const std::uint32_t columns = std::min(f, width_ - static_cast<std::uint32_t>(block) * f);
-    out[block] = static_cast<std::uint8_t>(sums_[block] / (columns * rows));
-    sums_[block] = 0;
-  }
-}
-
 std::vector<FrameCandidate> FindFrames(const CoarseImage& coarse) {
   cv::Mat ink;
   cv::threshold(coarse.image(), ink, kInkThreshold, 255, cv::THRESH_BINARY);
-  cv::Mat labels, stats, centroids;
-  const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
-  std::vector<std::vector<cv::Point>> points(static_cast<std::size_t>(count));
-  std::vector<bool> wanted(static_cast<std::size_t>(count), false);
-  for (int label = 1; label < count; ++label) {
-    wanted[static_cast<std::size_t>(label)] = stats.at<int>(label, cv::CC_STAT_WIDTH) >= kSmallestSide &&
-                                              stats.at<int>(label, cv::CC_STAT_HEIGHT) >= kSmallestSide;
-  }
-  for (int y = 0; y < labels.rows; ++y) {
-    const int* row = labels.ptr<int>(y);
-    for (int x = 0; x < labels.cols; ++x) {
-      if (wanted[static_cast<std::size_t>(row[x])]) points[static_cast<std::size_t>(row[x])].emplace_back(x, y);
-    }
-  }
-  std::vector<Rectangle> rectangles;
-  for (int label = 1; label < count; ++label) {
-    if (!wanted[static_cast<std::size_t>(label)]) continue;
-    if (auto rectangle = AsRectangle(points[static_cast<std::size_t>(label)])) rectangles.push_back(*rectangle);
-  }
+  std::vector<Rectangle> rectangles = RectanglesFromLines(ink);
+  if (rectangles.empty()) rectangles = RectanglesFromComponents(ink);
   std::sort(rectangles.begin(), rectangles.end(),
             [](const Rectangle& a, const Rectangle& b) { return a.area > b.area; });
 
-  // Largest first: a rectangle inside no outer frame is one, its largest inside rectangle its inner frame.
+  // Largest first: a rectangle inside no outer frame is one, its largest inside
+  // rectangle its inner frame. The same rectangle found twice is nested in
+  // neither copy (too alike in size), so the second copy is dropped here.
   std::vector<FrameCandidate> frames;
   std::vector<bool> used(rectangles.size(), false);
+  std::vector<std::size_t> outers;
   for (std::size_t i = 0; i < rectangles.size(); ++i) {
     if (used[i]) continue;
-    bool nested = false;
-    for (std::size_t j = 0; j < i && !nested; ++j) nested = Inside(rectangles[i].box, rectangles[j].box);
-    if (nested) continue;
+    bool taken = false;
+    for (const std::size_t j : outers) {
+      taken = taken || Inside(rectangles[i], rectangles[j]) || Length(rectangles[i].corners[0] - rectangles[j].corners[0]) < kCornerGap;
+    }
+    if (taken) continue;
     used[i] = true;
-    FrameCandidate frame{Ordered(rectangles[i].box, coarse.factor()), std::nullopt};
+    outers.push_back(i);
+    FrameCandidate frame{Ordered(rectangles[i].corners, coarse.factor()), std::nullopt};
     for (std::size_t j = i + 1; j < rectangles.size(); ++j) {
-      if (!used[j] && Inside(rectangles[j].box, rectangles[i].box)) {
+      if (!used[j] && Inside(rectangles[j], rectangles[i])) {
         used[j] = true;
-        frame.inner = Ordered(rectangles[j].box, coarse.factor());
+        frame.inner = Ordered(rectangles[j].corners, coarse.factor());
         break;
       }
     }

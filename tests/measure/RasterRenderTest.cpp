@@ -138,6 +138,24 @@ TEST(SmallPageRender, FramesWithinHalfADevicePixelAt1200Dpi) {
   EXPECT_NEAR(RotationFromUpright(page.rotation), 0.0, 0.01);
 }
 
+// Print marks touch the frames: ladders and centre marks cross the outer
+// frame, the scale bars run up to the inner one. A 10 x 13 inch sheet again
+// (outer 224 x 300.2 mm, 3 mm bleed, 12 mm slug).
+TEST(MarkedRender, FramesTouchedByPrintMarksWithinHalfADevicePixel) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = WriteTestFile(folder, {"--outer-width", "224", "--outer-height", "300.2", "--bleed", "3",
+                                              "--marks", "all", "--inner-width", "190", "--inner-height", "270",
+                                              "--offset-x", "17", "--offset-y", "15"});
+  const measure::RasterMeasurement result =
+      measure::MeasureRasterFile(RenderFile(folder, pdf, {"tiffgray", Renderer::kGhostscript, 300}).string(), {});
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const double halfPixel = 0.5 * kMmPerInch / 300;
+  ExpectSides(OuterOf(page), {15.0, 15.0, 239.0, 315.2}, halfPixel, "outer");
+  ASSERT_TRUE(page.inner.has_value());
+  ExpectSides(InnerOf(page), {32.0, 30.0, 222.0, 300.0}, halfPixel, "inner");
+}
+
 // The default page has no bleed: its outer frame is centred on the page edge,
 // so half of each stroke lies off the raster. Ghostscript puts the page's
 // lower-left corner on the raster's and rounds the size to whole pixels, so
