@@ -4,10 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include "ExternalTools.h"
 #include "MeasureRaster.h"
@@ -18,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerMm = 72.0 / kMmPerInch;
+constexpr double kPi = 3.141592653589793;
 
 void MustRun(const std::vector<std::string>& arguments) {
   const testsupport::ToolResult result = testsupport::RunProgram(arguments);
@@ -192,5 +201,91 @@ INSTANTIATE_TEST_SUITE_P(Renders, HalfCutRender,
                                            Render{"tiffg4", Renderer::kGhostscript, 600},
                                            Render{"tiffgray", Renderer::kGhostscript, 600}),
                          NameOf);
+
+// The test page (236 x 323 mm with its bleed) placed on an 11 x 14 inch sheet
+// by a transformation we choose: scaled by (scaleX, scaleY) along its own
+// axes, turned counter-clockwise by `degrees` about its lower-left corner,
+// which lands at (x, y) mm from the sheet's lower-left. qpdf makes the sheet.
+struct Placement {
+  double degrees = 0.0, scaleX = 1.0, scaleY = 1.0, x = 0.0, y = 0.0;
+  int dpi = 300;
+  std::string device;
+};
+
+constexpr double kSheetWidth = 11 * kMmPerInch, kSheetHeight = 14 * kMmPerInch;
+
+// Where a point of the test page (mm from its lower-left, y up) lands, in mm
+// from the sheet's top-left, y down.
+measure::Point Placed(const Placement& placement, double x, double y) {
+  const double radians = placement.degrees * kPi / 180.0;
+  const double u = placement.scaleX * x, v = placement.scaleY * y;
+  return {placement.x + std::cos(radians) * u - std::sin(radians) * v,
+          kSheetHeight - (placement.y + std::sin(radians) * u + std::cos(radians) * v)};
+}
+
+void PlaceOnSheet(const fs::path& source, const fs::path& target, const Placement& placement) {
+  QPDF in;
+  in.processFile(source.string().c_str());
+  QPDF out;
+  out.emptyPDF();
+  QPDFPageObjectHelper page = QPDFPageDocumentHelper(in).getAllPages().at(0);
+  QPDFObjectHandle form = out.copyForeignObject(page.getFormXObjectForPage());
+  const double radians = placement.degrees * kPi / 180.0;
+  const double c = std::cos(radians), s = std::sin(radians);
+  std::string matrix;
+  for (const double value : {c * placement.scaleX, s * placement.scaleX, -s * placement.scaleY, c * placement.scaleY,
+                             placement.x * kPointsPerMm, placement.y * kPointsPerMm}) {
+    std::array<char, 64> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 9).ptr;
+    matrix += std::string(text.data(), end) + " ";
+  }
+  QPDFObjectHandle sheet = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 792 1008] >>");
+  QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+  resources.getKey("/XObject").replaceKey("/P", form);
+  sheet.replaceKey("/Resources", resources);
+  sheet.replaceKey("/Contents", out.newStream("q " + matrix + "cm /P Do Q"));
+  QPDFPageDocumentHelper(out).addPage(QPDFPageObjectHelper(out.makeIndirectObject(sheet)), false);
+  QPDFWriter writer(out, target.string().c_str());
+  writer.write();
+}
+
+class PlacedRender : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(PlacedRender, TurnedAndScaledFramesFound) {
+  const Placement placement = GetParam();
+  testsupport::TempFolder folder;
+  const fs::path page = WriteTestFile(folder, {"--bleed", "3"});
+  const fs::path sheet = folder.File("sheet.pdf");
+  PlaceOnSheet(page, sheet, placement);
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(
+      RenderFile(folder, sheet, {placement.device, Renderer::kGhostscript, placement.dpi}).string(), {});
+
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& found = result.measurement.pages[0];
+  const double halfPixel = 0.5 * kMmPerInch / placement.dpi;
+  // The outer frame: 230 x 317 mm at (3, 3) of the page, its top-left corner first.
+  const std::array<measure::Point, 4> outer{Placed(placement, 3, 320), Placed(placement, 233, 320),
+                                            Placed(placement, 233, 3), Placed(placement, 3, 3)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(found.corners[i].x, outer[i].x, halfPixel) << "corner " << i;
+    EXPECT_NEAR(found.corners[i].y, outer[i].y, halfPixel) << "corner " << i;
+  }
+  EXPECT_NEAR(RotationFromUpright(found.rotation), placement.degrees, 0.01);
+  EXPECT_NEAR(found.width / (230.0 * placement.scaleX), 1.0, 0.0005);
+  EXPECT_NEAR(found.height / (317.0 * placement.scaleY), 1.0, 0.0005);
+  ASSERT_TRUE(found.inner.has_value());
+  EXPECT_NEAR(found.inner->width / (210.0 * placement.scaleX), 1.0, 0.0005);
+  EXPECT_NEAR(found.inner->offsetX, 10.0 * placement.scaleX, 2.0 * halfPixel);
+  EXPECT_NEAR(found.inner->offsetY, 10.0 * placement.scaleY, 2.0 * halfPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, PlacedRender,
+                         ::testing::Values(Placement{1.7, 1.0, 1.0, 30.0, 15.0, 300, "tiffg4"},
+                                           Placement{0.3, 0.98, 1.003, 20.0, 12.0, 600, "tiffg4"},
+                                           Placement{-0.6, 1.0, 1.0, 18.0, 20.0, 300, "tiffgray"}),
+                         [](const ::testing::TestParamInfo<Placement>& param) {
+                           return "case" + std::to_string(param.index) + "_" + param.param.device + "_" +
+                                  std::to_string(param.param.dpi);
+                         });
 
 }  // namespace
