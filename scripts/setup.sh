@@ -8,7 +8,7 @@ VARNHOLT_PACKAGES=(
   libqpdf-dev qpdf poppler-utils mupdf-tools
   nlohmann-json3-dev ghostscript
   libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libopencv-imgproc-dev
-  cups-filters cups-ppdc libtiff-tools
+  cups cups-filters cups-ppdc libtiff-tools
   fonts-urw-base35
   bindfs fuse3
   locales

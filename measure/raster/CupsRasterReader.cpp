@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "MeasureFile.h"
@@ -42,8 +43,17 @@ void CheckFirstHeader(const ByteSource& bytes, const RasterLimits& limits) {
   CheckBufferSize(field(offsetof(cups_page_header2_t, cupsBytesPerLine)), "sheet 1: one raster row", limits);
 }
 
+// The header's enumerations as the file gives them: any number, not only a named one.
+template <typename Enumeration>
+unsigned RawValue(const Enumeration& field) {
+  static_assert(sizeof(Enumeration) == sizeof(unsigned));
+  unsigned value = 0;
+  std::memcpy(&value, &field, sizeof value);
+  return value;
+}
+
 bool LayoutOf(const cups_page_header2_t& header, PixelLayout& layout, std::string& name) {
-  switch (header.cupsColorSpace) {
+  switch (RawValue(header.cupsColorSpace)) {
     case CUPS_CSPACE_W:
     case CUPS_CSPACE_SW: layout.tone = Tone::kLightness; name = "gray"; break;
     case CUPS_CSPACE_K: layout.tone = Tone::kDarkness; name = "black"; break;
@@ -55,7 +65,7 @@ bool LayoutOf(const cups_page_header2_t& header, PixelLayout& layout, std::strin
   }
   layout.bitsPerSample = static_cast<int>(header.cupsBitsPerColor);
   layout.samplesPerPixel = layout.bitsPerSample > 0 ? static_cast<int>(header.cupsBitsPerPixel) / layout.bitsPerSample : 0;
-  return header.cupsColorOrder == CUPS_ORDER_CHUNKED && IsSupported(layout) &&
+  return RawValue(header.cupsColorOrder) == CUPS_ORDER_CHUNKED && IsSupported(layout) &&
          RowBytes(layout, header.cupsWidth) == header.cupsBytesPerLine;
 }
 
@@ -83,9 +93,9 @@ class CupsRasterReader : public RasterReader {
     CheckBufferSize(header_.cupsBytesPerLine, Where() + "one raster row", limits_);
     std::string name;
     if (!LayoutOf(header_, layout_, name)) {
-      throw UnreadableFile(Where() + "colour space " + std::to_string(header_.cupsColorSpace) + " with " +
+      throw UnreadableFile(Where() + "colour space " + std::to_string(RawValue(header_.cupsColorSpace)) + " with " +
                            std::to_string(header_.cupsBitsPerColor) + " bits a colour, order " +
-                           std::to_string(header_.cupsColorOrder) + ", is not supported");
+                           std::to_string(RawValue(header_.cupsColorOrder)) + ", is not supported");
     }
     sheet.width = header_.cupsWidth;
     sheet.height = header_.cupsHeight;

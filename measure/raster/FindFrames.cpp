@@ -74,7 +74,9 @@ std::vector<std::vector<cv::Point>> ComponentPoints(const cv::Mat& ink) {
       if (wanted[static_cast<std::size_t>(row[x])]) points[static_cast<std::size_t>(row[x])].emplace_back(x, y);
     }
   }
-  std::erase_if(points, [](const std::vector<cv::Point>& component) { return component.empty(); });
+  points.erase(std::remove_if(points.begin(), points.end(),
+                              [](const std::vector<cv::Point>& component) { return component.empty(); }),
+               points.end());
   return points;
 }
 
@@ -125,13 +127,35 @@ std::optional<Point> Crossing(const Segment& a, const Segment& b) {
   return a.start + (Cross(b.start - a.start, db) / denominator) * da;
 }
 
-// The corner two lines make, when each line ends there.
-std::optional<Point> Corner(const Segment& a, bool aEnds, const Segment& b, bool bEnds) {
+// Where two lines cross, when each reaches that point (a corner, or a T where
+// a line runs on, as where two pages placed side by side share a side).
+std::optional<Point> Corner(const Segment& a, const Segment& b) {
   const auto corner = Crossing(a, b);
   if (!corner) return std::nullopt;
-  if (Length(*corner - (aEnds ? a.end : a.start)) > kCornerGap) return std::nullopt;
-  if (Length(*corner - (bEnds ? b.end : b.start)) > kCornerGap) return std::nullopt;
+  for (const Segment* line : {&a, &b}) {
+    const Point along = line->end - line->start;
+    const double length = Length(along);
+    const double t = Dot(*corner - line->start, along) / length;
+    if (t < -kCornerGap || t > length + kCornerGap) return std::nullopt;
+  }
   return corner;
+}
+
+// Whether a line runs across the rectangle from one side to the opposite one:
+// then it is two frames side by side, not one.
+bool Split(const std::vector<Segment>& lines, const Segment& top, const Segment& bottom, const Segment& left,
+           const Segment& right, bool across) {
+  for (const Segment& line : lines) {
+    if (&line == &top || &line == &bottom) continue;
+    const auto first = Corner(line, left), second = Corner(line, right);
+    if (!first || !second) continue;
+    const auto above = Corner(top, across ? left : right), below = Corner(bottom, across ? left : right);
+    if (!above || !below) continue;
+    const double low = across ? above->y : above->x, high = across ? below->y : below->x;
+    const double at = across ? first->y : first->x;
+    if (at > low + kCornerGap && at < high - kCornerGap) return true;
+  }
+  return false;
 }
 
 std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink) {
@@ -140,19 +164,17 @@ std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink) {
   std::vector<Rectangle> rectangles;
   for (const Segment& top : across) {
     for (const Segment& left : down) {
-      const auto topLeft = Corner(top, false, left, false);
+      const auto topLeft = Corner(top, left);
       if (!topLeft) continue;
       for (const Segment& right : down) {
-        const auto topRight = Corner(top, true, right, false);
-        if (!topRight || &right == &left) continue;
+        const auto topRight = Corner(top, right);
+        if (!topRight || topRight->x < topLeft->x + kSmallestSide) continue;
         for (const Segment& bottom : across) {
-          if (&bottom == &top) continue;
-          const auto bottomLeft = Corner(bottom, false, left, true);
-          const auto bottomRight = Corner(bottom, true, right, true);
-          if (!bottomLeft || !bottomRight) continue;
-          const Rectangle rectangle{{*topLeft, *topRight, *bottomRight, *bottomLeft},
-                                    AreaOf({*topLeft, *topRight, *bottomRight, *bottomLeft})};
-          if (rectangle.area >= kSmallestSide * kSmallestSide) rectangles.push_back(rectangle);
+          const auto bottomLeft = Corner(bottom, left), bottomRight = Corner(bottom, right);
+          if (!bottomLeft || !bottomRight || bottomLeft->y < topLeft->y + kSmallestSide) continue;
+          if (Split(across, top, bottom, left, right, true) || Split(down, left, right, top, bottom, false)) continue;
+          const Corners corners{*topLeft, *topRight, *bottomRight, *bottomLeft};
+          rectangles.push_back({corners, AreaOf(corners)});
         }
       }
     }
@@ -172,14 +194,25 @@ std::optional<Rectangle> AsRectangle(const std::vector<cv::Point>& points) {
   if (thickness > 0.1 * std::min(width, height)) return std::nullopt;  // filled, not an outline
   const double angle = box.angle * CV_PI / 180.0;
   const double c = std::cos(angle), s = std::sin(angle);
+  // Most pixels lie on the outline, and each of the four sides is drawn along most of its length.
+  constexpr int kStretches = 10;
+  std::array<std::array<bool, kStretches>, 4> drawn{};
   std::size_t near = 0;
   for (const cv::Point& p : points) {
     const double dx = p.x - double{box.center.x}, dy = p.y - double{box.center.y};
-    const double u = std::abs(c * dx + s * dy), v = std::abs(-s * dx + c * dy);
-    const double fromOutline = std::min(std::abs(u - width / 2.0), std::abs(v - height / 2.0));
-    if (fromOutline <= kNearOutline + thickness) ++near;
+    const double u = c * dx + s * dy, v = -s * dx + c * dy;
+    const double fromSides = std::abs(std::abs(u) - width / 2.0), fromEnds = std::abs(std::abs(v) - height / 2.0);
+    if (std::min(fromSides, fromEnds) > kNearOutline + thickness) continue;
+    ++near;
+    const bool onSide = fromSides < fromEnds;
+    const std::size_t side = onSide ? (u < 0.0 ? 0 : 1) : (v < 0.0 ? 2 : 3);
+    const double along = onSide ? (v / height + 0.5) : (u / width + 0.5);
+    drawn[side][static_cast<std::size_t>(std::clamp(static_cast<int>(along * kStretches), 0, kStretches - 1))] = true;
   }
   if (near < points.size() * 9 / 10) return std::nullopt;
+  for (const auto& stretches : drawn) {
+    if (std::count(stretches.begin(), stretches.end(), true) < kStretches * 7 / 10) return std::nullopt;
+  }
   std::array<cv::Point2f, 4> points4{};
   box.points(points4.data());
   Corners corners{};
