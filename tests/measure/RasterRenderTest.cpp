@@ -245,7 +245,8 @@ void PlaceOnSheet(const fs::path& source, const fs::path& target, const Placemen
   sheet.replaceKey("/Resources", resources);
   sheet.replaceKey("/Contents", out.newStream("q " + matrix + "cm /P Do Q"));
   QPDFPageDocumentHelper(out).addPage(QPDFPageObjectHelper(out.makeIndirectObject(sheet)), false);
-  QPDFWriter writer(out, target.string().c_str());
+  const std::string targetName = target.string();  // the writer keeps the pointer until it writes
+  QPDFWriter writer(out, targetName.c_str());
   writer.write();
 }
 
