@@ -12,10 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   measure::RasterOptions options;
   // Small limits keep every input fast; the limits themselves are what is tested.
-  options.limits.side = 3000;
-  options.limits.pixelsPerSheet = 4'000'000;
-  options.limits.sheets = 8;
-  options.limits.decodeBufferBytes = 8u << 20;
+  options.limits.side = 2000;
+  options.limits.pixelsPerSheet = 500'000;
+  options.limits.sheets = 4;
+  options.limits.decodeBufferBytes = 2u << 20;
   // An odd length also runs the inputs that state no resolution.
   if (size % 2 == 1) options.dpi = std::make_pair(100.0, 120.0);
   try {
