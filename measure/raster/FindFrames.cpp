@@ -12,7 +12,7 @@ constexpr int kInkThreshold = 40;     // of 255: a thin line averaged into a red
 constexpr int kSmallestSide = 12;     // reduced pixels
 constexpr double kNearOutline = 2.5;  // reduced pixels from the rectangle's outline, plus the stroke
 constexpr double kCornerGap = 6.0;    // reduced pixels between a line's end and the corner it makes
-constexpr std::size_t kMostSegments = 64;  // of each direction, the longest
+constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
 
 using Corners = std::array<Point, 4>;  // reduced pixel coordinates (pixel centres at whole numbers)
 

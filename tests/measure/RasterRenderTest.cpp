@@ -130,40 +130,50 @@ INSTANTIATE_TEST_SUITE_P(
                       Render{"-png", Renderer::kPdftoppm, 300}, Render{"-tiff", Renderer::kPdftoppm, 600}),
     NameOf);
 
-// 1200 dpi on a small page of 4 x 3 inches, to keep the render quick.
-TEST(SmallPageRender, FramesWithinHalfADevicePixelAt1200Dpi) {
+// Pages of other layouts, each on a sheet of whole inches: 4 x 3 inches at
+// 1200 dpi (small, to keep the render quick); and a sheet whose print marks
+// touch the frames (ladders and centre marks cross the outer frame, the scale
+// bars run up to the inner one; outer 224 x 300.2 mm, 3 mm bleed, 12 mm slug).
+struct KnownPage {
+  std::string name;
+  std::vector<std::string> flags;
+  Render render;
+  Sides outer, inner;
+};
+
+class KnownPageRender : public ::testing::TestWithParam<KnownPage> {};
+
+TEST_P(KnownPageRender, FramesWithinHalfADevicePixel) {
+  const KnownPage& known = GetParam();
   testsupport::TempFolder folder;
-  const fs::path pdf = WriteTestFile(folder, {"--outer-width", "97.6", "--outer-height", "72.2", "--bleed", "2",
-                                              "--inner-width", "80", "--inner-height", "50", "--offset-x", "8.8",
-                                              "--offset-y", "11.1", "--text", ""});
+  const fs::path pdf = WriteTestFile(folder, known.flags);
   const measure::RasterMeasurement result =
-      measure::MeasureRasterFile(RenderFile(folder, pdf, {"tiffg4", Renderer::kGhostscript, 1200}).string(), {});
+      measure::MeasureRasterFile(RenderFile(folder, pdf, known.render).string(), {});
   ASSERT_EQ(result.measurement.pages.size(), 1u);
   const measure::TestPage& page = result.measurement.pages[0];
-  const double halfPixel = 0.5 * kMmPerInch / 1200;
-  ExpectSides(OuterOf(page), {2.0, 2.0, 99.6, 74.2}, halfPixel, "outer");
+  const double halfPixel = 0.5 * kMmPerInch / known.render.dpi;
+  ExpectSides(OuterOf(page), known.outer, halfPixel, "outer");
   ASSERT_TRUE(page.inner.has_value());
-  ExpectSides(InnerOf(page), {10.8, 13.1, 90.8, 63.1}, halfPixel, "inner");
+  ExpectSides(InnerOf(page), known.inner, halfPixel, "inner");
   EXPECT_NEAR(RotationFromUpright(page.rotation), 0.0, 0.01);
 }
 
-// Print marks touch the frames: ladders and centre marks cross the outer
-// frame, the scale bars run up to the inner one. A 10 x 13 inch sheet again
-// (outer 224 x 300.2 mm, 3 mm bleed, 12 mm slug).
-TEST(MarkedRender, FramesTouchedByPrintMarksWithinHalfADevicePixel) {
-  testsupport::TempFolder folder;
-  const fs::path pdf = WriteTestFile(folder, {"--outer-width", "224", "--outer-height", "300.2", "--bleed", "3",
-                                              "--marks", "all", "--inner-width", "190", "--inner-height", "270",
-                                              "--offset-x", "17", "--offset-y", "15"});
-  const measure::RasterMeasurement result =
-      measure::MeasureRasterFile(RenderFile(folder, pdf, {"tiffgray", Renderer::kGhostscript, 300}).string(), {});
-  ASSERT_EQ(result.measurement.pages.size(), 1u);
-  const measure::TestPage& page = result.measurement.pages[0];
-  const double halfPixel = 0.5 * kMmPerInch / 300;
-  ExpectSides(OuterOf(page), {15.0, 15.0, 239.0, 315.2}, halfPixel, "outer");
-  ASSERT_TRUE(page.inner.has_value());
-  ExpectSides(InnerOf(page), {32.0, 30.0, 222.0, 300.0}, halfPixel, "inner");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, KnownPageRender,
+    ::testing::Values(KnownPage{"small_1200_dpi",
+                                {"--outer-width", "97.6", "--outer-height", "72.2", "--bleed", "2", "--inner-width",
+                                 "80", "--inner-height", "50", "--offset-x", "8.8", "--offset-y", "11.1", "--text", ""},
+                                {"tiffg4", Renderer::kGhostscript, 1200},
+                                {2.0, 2.0, 99.6, 74.2},
+                                {10.8, 13.1, 90.8, 63.1}},
+                      KnownPage{"print_marks",
+                                {"--outer-width", "224", "--outer-height", "300.2", "--bleed", "3", "--marks", "all",
+                                 "--inner-width", "190", "--inner-height", "270", "--offset-x", "17", "--offset-y",
+                                 "15"},
+                                {"tiffgray", Renderer::kGhostscript, 300},
+                                {15.0, 15.0, 239.0, 315.2},
+                                {32.0, 30.0, 222.0, 300.0}}),
+    [](const ::testing::TestParamInfo<KnownPage>& param) { return param.param.name; });
 
 // The default page has no bleed: its outer frame is centred on the page edge,
 // so half of each stroke lies off the raster. Ghostscript puts the page's
