@@ -8,6 +8,7 @@
 #include "FindFrames.h"
 #include "FindTestPages.h"
 #include "FitSides.h"
+#include "RasterDrawing.h"
 #include "RasterReader.h"
 
 namespace measure {
@@ -16,6 +17,14 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
+
+// Up to three decimals, no trailing zeros.
+std::string Number(double value) {
+  std::string text = std::to_string(std::round(value * 1000.0) / 1000.0);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
 
 struct Resolution {
   double x = 0.0, y = 0.0;
@@ -32,7 +41,7 @@ Resolution ResolutionOf(const RasterSheet& sheet, std::size_t number, const Rast
   const RasterLimits& limits = options.limits;
   for (const double dpi : {resolution.x, resolution.y}) {
     if (!(dpi >= limits.lowestDpi && dpi <= limits.highestDpi)) {
-      throw UnreadableFile(where + "a resolution of " + std::to_string(dpi) + " dpi (" + resolution.source +
+      throw UnreadableFile(where + "a resolution of " + Number(dpi) + " dpi (" + resolution.source +
                            ") lies outside " + std::to_string(static_cast<int>(limits.lowestDpi)) + " to " +
                            std::to_string(static_cast<int>(limits.highestDpi)) + " dpi");
     }
@@ -53,21 +62,6 @@ struct FittedFrame {
   Quad corners;
   FrameFit fit;
   std::vector<std::string> notes;
-};
-
-// How the sheet's pixels map to its millimetres, and the sheet's user space in points.
-struct SheetScale {
-  double dpiX = 0.0, dpiY = 0.0;
-  double leftMm = 0.0, topMm = 0.0;  // where the raster lies on the sheet
-  double heightPoints = 0.0;
-
-  Point Mm(Point pixel) const {
-    return {pixel.x / dpiX * kMmPerInch + leftMm, pixel.y / dpiY * kMmPerInch + topMm};
-  }
-  Point User(Point pixel) const {
-    const Point mm = Mm(pixel);
-    return {mm.x * kPointsPerMm, heightPoints - mm.y * kPointsPerMm};
-  }
 };
 
 std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::size_t first, double strokeWidth,
@@ -94,34 +88,6 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::
     frame.corners[i] = *corner;
   }
   return frame;
-}
-
-Outline OutlineOf(const Quad& corners, const SheetScale& scale, std::size_t order) {
-  Outline outline;
-  for (std::size_t i = 0; i < 4; ++i) outline.corners[i] = scale.User(corners[i]);
-  outline.order = order;
-  return outline;
-}
-
-// The line a PDF's test page carries, made up here so that the one finder
-// measures both fronts alike: centred on the frame, along its top side.
-TextLine PageLineFor(const Quad& corners, const SheetScale& scale, std::size_t order) {
-  const Point topLeft = scale.User(corners[0]), topRight = scale.User(corners[1]);
-  const Point bottomLeft = scale.User(corners[3]);
-  const double em = 10.0 * kPointsPerMm;
-  const Point along = (em / Length(topRight - topLeft)) * (topRight - topLeft);
-  const Point up = (em / Length(topLeft - bottomLeft)) * (topLeft - bottomLeft);
-  Point centre{};
-  for (const Point corner : corners) centre = centre + 0.25 * scale.User(corner);
-  return TextLine{"Page 0", centre - 0.4 * up, along, up, order};
-}
-
-SheetGeometry GeometryOf(const RasterSheet& sheet, const SheetScale& scale) {
-  SheetGeometry geometry;
-  const double width = sheet.placement ? sheet.placement->sheetWidth : sheet.width / scale.dpiX * 72.0;
-  const double height = sheet.placement ? sheet.placement->sheetHeight : sheet.height / scale.dpiY * 72.0;
-  geometry.media = geometry.crop = geometry.bleed = geometry.trim = geometry.art = Box{0.0, 0.0, width, height};
-  return geometry;
 }
 
 class SheetMeasurer {
@@ -179,13 +145,6 @@ class SheetMeasurer {
            Number(info.dpiX) + " x " + Number(info.dpiY) + " dpi (" + info.resolutionSource + ")";
   }
 
-  static std::string Number(double value) {
-    std::string text = std::to_string(std::round(value * 1000.0) / 1000.0);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text;
-  }
-
   std::vector<FrameBands> BandsFor(const std::vector<FrameCandidate>& candidates, double halfWidth,
                                    const RasterSheet& sheet, std::size_t number) const {
     std::vector<FrameBands> bands;
@@ -231,13 +190,10 @@ class SheetMeasurer {
       inner = FitFrame(sides, 4, strokeWidth, info, "inner");
       if (!inner) notes.push_back(where + ": its inner frame was seen, but its sides could not be located");
     }
-    const std::size_t order = drawing.lines.size() + drawing.outlines.size();
-    drawing.lines.push_back(PageLineFor(outer->corners, scale, order));
-    drawing.outlines.push_back(OutlineOf(outer->corners, scale, order + 1));
+    AddTestPage(outer->corners, inner ? std::optional<Quad>(inner->corners) : std::nullopt, scale, drawing);
     notes.insert(notes.end(), outer->notes.begin(), outer->notes.end());
     RasterPageFit fit{outer->fit, std::nullopt};
     if (inner) {
-      drawing.outlines.push_back(OutlineOf(inner->corners, scale, order + 2));
       notes.insert(notes.end(), inner->notes.begin(), inner->notes.end());
       fit.inner = inner->fit;
     }
@@ -251,8 +207,9 @@ class SheetMeasurer {
 }  // namespace
 
 RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& bytes, const RasterOptions& options) {
-  // Two readers over the same bytes: one feeds the coarse find, the other, a
-  // sheet behind, the bands the fine find needs, so no format is read back.
+  // Two readers over the same bytes, in step: the first decodes a sheet for the
+  // coarse find, the second the same sheet again for the bands along its
+  // frames, so no reader ever has to seek back, not even a raster stream.
   const auto coarsePass = OpenRasterReader(bytes, options.limits);
   const auto finePass = OpenRasterReader(bytes, options.limits);
   RasterMeasurement result;
