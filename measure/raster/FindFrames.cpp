@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Orientation.h"
+
 namespace measure {
 namespace {
 
@@ -27,7 +29,9 @@ double AreaOf(const Corners& c) {
   return std::abs(twice) / 2.0;
 }
 
-Quad Ordered(const Corners& reduced, int factor) {
+// In full-resolution pixels, labelled from the test page's top-left corner: as
+// the sheet stands, then turned by the page's quarter turns.
+Quad Ordered(const Corners& reduced, int factor, int quarterTurns) {
   Point centre{};
   Quad corners{};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -43,7 +47,17 @@ Quad Ordered(const Corners& reduced, int factor) {
     return -(a.x - centre.x) - (a.y - centre.y) < -(b.x - centre.x) - (b.y - centre.y);
   });
   std::rotate(corners.begin(), topLeft, corners.end());
+  // A page turned a quarter counter-clockwise has its top-left corner where the sheet's bottom-left is.
+  std::rotate(corners.begin(), corners.begin() + (4 - quarterTurns) % 4, corners.end());
   return corners;
+}
+
+// The corners as the sheet stands (top-left first, clockwise), in reduced pixels.
+Corners Upright(const Corners& corners) {
+  const Quad ordered = Ordered(corners, 1, 0);
+  Corners upright{};
+  for (std::size_t i = 0; i < 4; ++i) upright[i] = ordered[i] - Point{0.5, 0.5};
+  return upright;
 }
 
 bool Inside(const Rectangle& inner, const Rectangle& outer) {
@@ -253,21 +267,27 @@ std::vector<FrameCandidate> FindFrames(const CoarseImage& coarse) {
     if (taken) continue;
     used[i] = true;
     outers.push_back(i);
-    FrameCandidate frame{Ordered(rectangles[i].corners, coarse.factor()), std::nullopt};
-    for (std::size_t j = i + 1; j < rectangles.size(); ++j) {
-      if (!used[j] && Inside(rectangles[j], rectangles[i])) {
-        used[j] = true;
-        frame.inner = Ordered(rectangles[j].corners, coarse.factor());
-        break;
-      }
+    std::optional<std::size_t> inner;
+    for (std::size_t j = i + 1; j < rectangles.size() && !inner; ++j) {
+      if (!used[j] && Inside(rectangles[j], rectangles[i])) inner = j;
+    }
+    // The text lies inside the inner frame, clear of the marks between the two.
+    const int turns = QuarterTurns(ink, Upright(rectangles[inner ? *inner : i].corners));
+    FrameCandidate frame{Ordered(rectangles[i].corners, coarse.factor(), turns), std::nullopt};
+    if (inner) {
+      used[*inner] = true;
+      frame.inner = Ordered(rectangles[*inner].corners, coarse.factor(), turns);
     }
     frames.push_back(frame);
   }
-  // Reading order: top to bottom, then left to right.
-  std::sort(frames.begin(), frames.end(), [](const FrameCandidate& a, const FrameCandidate& b) {
-    const auto band = [](const FrameCandidate& frame) { return std::floor(frame.outer[0].y / 256.0); };
+  // Reading order of the frames' centres: top to bottom, then left to right.
+  const auto centre = [](const FrameCandidate& frame) {
+    return 0.25 * (frame.outer[0] + frame.outer[1] + frame.outer[2] + frame.outer[3]);
+  };
+  std::sort(frames.begin(), frames.end(), [&](const FrameCandidate& a, const FrameCandidate& b) {
+    const auto band = [&](const FrameCandidate& frame) { return std::floor(centre(frame).y / 256.0); };
     if (band(a) != band(b)) return band(a) < band(b);
-    return a.outer[0].x < b.outer[0].x;
+    return centre(a).x < centre(b).x;
   });
   return frames;
 }

@@ -8,9 +8,10 @@
 // Pixels carry no text, so the "… Page n" and "W x H" lines are not read: the
 // test pages are numbered in the order found (sheet by sheet, top to bottom,
 // left to right), which is the sheet number when each sheet holds one, and
-// the nominal size comes from the flags. The test page's top-left corner is
-// taken as the frame's corner nearest the sheet's top-left: rotations are
-// measured within ±45°.
+// the nominal size comes from the flags. Which corner is the test page's
+// top-left comes from its text's ink: wider along the reading direction, and
+// heavier below the frame's centre (the "W x H" line); without text enough to
+// tell, the corner nearest the sheet's top-left.
 
 #include <cstddef>
 #include <cstdint>

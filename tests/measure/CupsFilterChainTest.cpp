@@ -59,7 +59,7 @@ struct Extent {
   measure::Point Centre() const { return {(left + right) / 2.0, (top + bottom) / 2.0}; }
 };
 
-// The frames as rectangles on the sheet, whichever corner a front calls the top-left.
+// A frame's rectangle on the sheet, for finding the same test page in both fronts.
 Extent OuterExtent(const measure::TestPage& page) {
   Extent e{INFINITY, INFINITY, -INFINITY, -INFINITY};
   for (const measure::Point corner : page.corners) {
@@ -106,8 +106,9 @@ class CupsFilterChain : public ::testing::TestWithParam<Job> {
   fs::path ppd_, pdf_;
 };
 
-// Each frame the raster shows lies where the PDF stage has a frame, within
-// `tolerance` mm on every side; answers the largest difference.
+// Each test page the raster shows lies where the PDF stage has one: each
+// corner, the test page's top-left first, within `tolerance` mm, turned alike.
+// Answers the largest difference.
 double CompareFrames(const measure::Measurement& raster, const measure::Measurement& pdf, double tolerance,
                      const std::string& what) {
   double largest = 0.0;
@@ -119,12 +120,13 @@ double CompareFrames(const measure::Measurement& raster, const measure::Measurem
              measure::Length(OuterExtent(b).Centre() - seen.Centre());
     });
     if (nearest == pdf.pages.end()) break;
-    const Extent truth = OuterExtent(*nearest);
-    for (const auto& [measured, expected] : {std::pair{seen.left, truth.left}, std::pair{seen.top, truth.top},
-                                             std::pair{seen.right, truth.right}, std::pair{seen.bottom, truth.bottom}}) {
-      EXPECT_NEAR(measured, expected, tolerance) << what << " sheet " << found.sheet;
-      largest = std::max(largest, std::abs(measured - expected));
+    for (std::size_t i = 0; i < 4; ++i) {
+      const measure::Point difference = found.corners[i] - nearest->corners[i];
+      EXPECT_NEAR(difference.x, 0.0, tolerance) << what << " sheet " << found.sheet << " corner " << i;
+      EXPECT_NEAR(difference.y, 0.0, tolerance) << what << " sheet " << found.sheet << " corner " << i;
+      largest = std::max({largest, std::abs(difference.x), std::abs(difference.y)});
     }
+    EXPECT_NEAR(std::fmod(found.rotation - nearest->rotation + 540.0, 360.0) - 180.0, 0.0, 0.01) << what;
   }
   return largest;
 }

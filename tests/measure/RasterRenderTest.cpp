@@ -91,6 +91,9 @@ void ExpectSides(const Sides& measured, const Sides& truth, double tolerance, co
 
 double RotationFromUpright(double degrees) { return degrees > 180.0 ? degrees - 360.0 : degrees; }
 
+// The smaller angle from one direction to another, in degrees.
+double TurnBetween(double from, double to) { return std::fmod(to - from + 540.0, 360.0) - 180.0; }
+
 // A page of 10 x 13 inches (outer 248 x 324.2 mm and 3 mm bleed): whole pixels at
 // every resolution, so every renderer puts the page's corners on the raster's
 // corners, and the outer frame lies wholly inside the raster.
@@ -281,7 +284,7 @@ TEST_P(PlacedRender, TurnedAndScaledFramesFound) {
     EXPECT_NEAR(found.corners[i].x, outer[i].x, halfPixel) << "corner " << i;
     EXPECT_NEAR(found.corners[i].y, outer[i].y, halfPixel) << "corner " << i;
   }
-  EXPECT_NEAR(RotationFromUpright(found.rotation), placement.degrees, 0.01);
+  EXPECT_NEAR(TurnBetween(found.rotation, placement.degrees), 0.0, 0.01);
   EXPECT_NEAR(found.width / (230.0 * placement.scaleX), 1.0, 0.0005);
   EXPECT_NEAR(found.height / (317.0 * placement.scaleY), 1.0, 0.0005);
   ASSERT_TRUE(found.inner.has_value());
@@ -293,7 +296,10 @@ TEST_P(PlacedRender, TurnedAndScaledFramesFound) {
 INSTANTIATE_TEST_SUITE_P(Placements, PlacedRender,
                          ::testing::Values(Placement{1.7, 1.0, 1.0, 30.0, 15.0, 300, "tiffg4"},
                                            Placement{0.3, 0.98, 1.003, 20.0, 12.0, 600, "tiffg4"},
-                                           Placement{-0.6, 1.0, 1.0, 18.0, 20.0, 300, "tiffgray"}),
+                                           Placement{-0.6, 1.0, 1.0, 18.0, 20.0, 300, "tiffgray"},
+                                           // Turned by a quarter and by a half: the text says which corner is the top-left.
+                                           Placement{90.3, 0.8, 0.8, 270.0, 20.0, 300, "tiffg4"},
+                                           Placement{180.4, 0.8, 0.8, 250.0, 300.0, 300, "tiffgray"}),
                          [](const ::testing::TestParamInfo<Placement>& param) {
                            return "case" + std::to_string(param.index) + "_" + param.param.device + "_" +
                                   std::to_string(param.param.dpi);
