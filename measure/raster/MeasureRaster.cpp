@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 #include "EdgeBands.h"
@@ -18,12 +19,15 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
 
-// Up to three decimals, no trailing zeros.
+// Up to three decimals, no trailing zeros, a full stop under every locale.
 std::string Number(double value) {
-  std::string text = std::to_string(std::round(value * 1000.0) / 1000.0);
+  std::array<char, 400> buffer{};
+  const auto end =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3).ptr;
+  std::string text(buffer.data(), end);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
-  return text;
+  return text == "-0" ? "0" : text;
 }
 
 struct Resolution {
