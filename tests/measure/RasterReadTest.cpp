@@ -214,6 +214,31 @@ TEST_F(SmallRenders, HostileRastersAreRefusedWithOneMessage) {
   }
 }
 
+// libtiff's and libjpeg's warnings (an unknown tag, stray bytes between
+// markers) are no news for a user: nothing reaches standard error.
+TEST_F(SmallRenders, LibraryWarningsStayQuiet) {
+  auto fields = Bilevel(16, 16, 200, 32);
+  fields.push_back({50'000, kShort, 1});  // a private tag libtiff does not know
+  Bytes tiff = Tiff(fields);
+  tiff.resize(232, 0);
+  Bytes jpeg = ReadBytes(Render("jpeggray"));
+  const Bytes scan{0xff, 0xda};
+  const auto startOfScan = std::search(jpeg.begin(), jpeg.end(), scan.begin(), scan.end());
+  ASSERT_NE(startOfScan, jpeg.end());
+  jpeg.insert(startOfScan, {0x12, 0x34, 0x56});  // libjpeg: "3 extraneous bytes before marker"
+  measure::RasterOptions options;
+  options.dpi = std::make_pair(300.0, 300.0);
+  for (const Bytes& bytes : {tiff, jpeg}) {
+    ::testing::internal::CaptureStderr();
+    try {
+      Measure(bytes, options);
+    } catch (const measure::UnreadableFile&) {
+      // Refused or not, the point is what was printed.
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+}
+
 // The limits are checked before the buffers they guard are made.
 TEST_F(SmallRenders, DecodeBufferLimitIsNamed) {
   measure::RasterOptions options;
