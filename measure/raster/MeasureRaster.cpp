@@ -73,6 +73,7 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::
   std::array<FittedSide, 4> fitted{};
   FittedFrame frame;
   double squares = 0.0;
+  std::vector<std::string> onEdge;
   for (std::size_t i = 0; i < 4; ++i) {
     const auto side = FitSide(sides[first + i], strokeWidth, info.width, info.height);
     if (!side) return std::nullopt;
@@ -80,10 +81,13 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::
     const double micronsPerPixel = kMmPerInch * 1000.0 / (sides[first + i].acrossRows ? info.dpiY : info.dpiX);
     squares += std::pow(side->rms * micronsPerPixel, 2) * static_cast<double>(side->samples);
     frame.fit.edgeSamples += side->samples;
-    if (side->onEdge) {
-      frame.notes.push_back(std::string("the ") + name + " frame's " + kSideNames[i] +
-                            " side lies on the raster's edge: placed from its inner half");
-    }
+    if (side->onEdge) onEdge.push_back(kSideNames[i]);
+  }
+  if (!onEdge.empty()) {
+    std::string list = onEdge.front();
+    for (std::size_t i = 1; i < onEdge.size(); ++i) list += (i + 1 == onEdge.size() ? " and " : ", ") + onEdge[i];
+    frame.notes.push_back(std::string("the ") + name + " frame's " + list + (onEdge.size() == 1 ? " side lies" : " sides lie") +
+                          " on the raster's edge, half cut away: placed from the inner half and the width of the whole sides");
   }
   frame.fit.residualMicrons = std::sqrt(squares / static_cast<double>(frame.fit.edgeSamples));
   for (std::size_t i = 0; i < 4; ++i) {

@@ -205,7 +205,8 @@ TEST_P(HalfCutRender, OuterFrameFoundFromItsInnerHalf) {
   EXPECT_EQ(result.measurement.pages[1].sheet, 2);
   const auto& notes = result.measurement.sheets[0].notes;
   EXPECT_NE(std::find(notes.begin(), notes.end(),
-                      "the outer frame's top side lies on the raster's edge: placed from its inner half"),
+                      "the outer frame's top, right, bottom and left sides lie on the raster's edge, half cut away: "
+                      "placed from the inner half and the width of the whole sides"),
             notes.end());
 }
 
