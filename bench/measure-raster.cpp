@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < result.measurement.pages.size(); ++i) {
       const measure::TestPage& page = result.measurement.pages[i];
       std::printf("sheet %d page %lld: x %.4f y %.4f width %.4f height %.4f rotation %.5f, %zu edge samples\n",
-                  page.sheet, page.page, page.corners[0].x, page.corners[0].y, page.width, page.height,
-                  page.rotation, result.fits[i].outer.edgeSamples);
+                  page.sheet, page.page, page.corners[0].x, page.corners[0].y, page.width, page.height, page.rotation,
+                  result.fits[i].outer.edgeSamples);
     }
     return result.measurement.pages.empty() ? 1 : 0;
   } catch (const std::exception& failure) {

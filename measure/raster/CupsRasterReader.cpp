@@ -38,8 +38,8 @@ void CheckFirstHeader(const ByteSource& bytes, const RasterLimits& limits) {
     return bigEndian ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
                      : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
   };
-  CheckSheetSize(field(offsetof(cups_page_header2_t, cupsWidth)), field(offsetof(cups_page_header2_t, cupsHeight)),
-                 1, limits);
+  CheckSheetSize(field(offsetof(cups_page_header2_t, cupsWidth)), field(offsetof(cups_page_header2_t, cupsHeight)), 1,
+                 limits);
   CheckBufferSize(field(offsetof(cups_page_header2_t, cupsBytesPerLine)), "sheet 1: one raster row", limits);
 }
 
@@ -55,16 +55,29 @@ unsigned RawValue(const Enumeration& field) {
 bool LayoutOf(const cups_page_header2_t& header, PixelLayout& layout, std::string& name) {
   switch (RawValue(header.cupsColorSpace)) {
     case CUPS_CSPACE_W:
-    case CUPS_CSPACE_SW: layout.tone = Tone::kLightness; name = "gray"; break;
-    case CUPS_CSPACE_K: layout.tone = Tone::kDarkness; name = "black"; break;
+    case CUPS_CSPACE_SW:
+      layout.tone = Tone::kLightness;
+      name = "gray";
+      break;
+    case CUPS_CSPACE_K:
+      layout.tone = Tone::kDarkness;
+      name = "black";
+      break;
     case CUPS_CSPACE_RGB:
     case CUPS_CSPACE_SRGB:
-    case CUPS_CSPACE_ADOBERGB: layout.tone = Tone::kRgb; name = "RGB"; break;
-    case CUPS_CSPACE_CMYK: layout.tone = Tone::kCmyk; name = "CMYK"; break;
+    case CUPS_CSPACE_ADOBERGB:
+      layout.tone = Tone::kRgb;
+      name = "RGB";
+      break;
+    case CUPS_CSPACE_CMYK:
+      layout.tone = Tone::kCmyk;
+      name = "CMYK";
+      break;
     default: return false;
   }
   layout.bitsPerSample = static_cast<int>(header.cupsBitsPerColor);
-  layout.samplesPerPixel = layout.bitsPerSample > 0 ? static_cast<int>(header.cupsBitsPerPixel) / layout.bitsPerSample : 0;
+  layout.samplesPerPixel =
+      layout.bitsPerSample > 0 ? static_cast<int>(header.cupsBitsPerPixel) / layout.bitsPerSample : 0;
   return RawValue(header.cupsColorOrder) == CUPS_ORDER_CHUNKED && IsSupported(layout) &&
          RowBytes(layout, header.cupsWidth) == header.cupsBytesPerLine;
 }
@@ -99,7 +112,8 @@ class CupsRasterReader : public RasterReader {
     }
     sheet.width = header_.cupsWidth;
     sheet.height = header_.cupsHeight;
-    sheet.description = std::to_string(header_.cupsBitsPerColor) + "-bit " + name + (pwg_ ? " PWG raster" : " CUPS raster");
+    sheet.description =
+        std::to_string(header_.cupsBitsPerColor) + "-bit " + name + (pwg_ ? " PWG raster" : " CUPS raster");
     if (header_.HWResolution[0] > 0 && header_.HWResolution[1] > 0) {
       sheet.dpiX = header_.HWResolution[0];
       sheet.dpiY = header_.HWResolution[1];
@@ -133,8 +147,10 @@ class CupsRasterReader : public RasterReader {
 
   // Only a CUPS raster whose imaging box is smaller than the page needs placing.
   std::optional<RasterPlacement> Placement(const RasterSheet& sheet) const {
-    const double pageWidth = header_.cupsPageSize[0] > 0.0f ? static_cast<double>(header_.cupsPageSize[0]) : static_cast<double>(header_.PageSize[0]);
-    const double pageHeight = header_.cupsPageSize[1] > 0.0f ? static_cast<double>(header_.cupsPageSize[1]) : static_cast<double>(header_.PageSize[1]);
+    const double pageWidth = header_.cupsPageSize[0] > 0.0f ? static_cast<double>(header_.cupsPageSize[0])
+                                                            : static_cast<double>(header_.PageSize[0]);
+    const double pageHeight = header_.cupsPageSize[1] > 0.0f ? static_cast<double>(header_.cupsPageSize[1])
+                                                             : static_cast<double>(header_.PageSize[1]);
     std::array<double, 4> box{header_.cupsImagingBBox[0], header_.cupsImagingBBox[1], header_.cupsImagingBBox[2],
                               header_.cupsImagingBBox[3]};
     if (box[2] <= box[0] || box[3] <= box[1]) {

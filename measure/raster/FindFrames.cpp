@@ -10,10 +10,10 @@
 namespace measure {
 namespace {
 
-constexpr int kInkThreshold = 40;     // of 255: a thin line averaged into a reduced pixel still passes
-constexpr int kSmallestSide = 12;     // reduced pixels
-constexpr double kNearOutline = 2.5;  // reduced pixels from the rectangle's outline, plus the stroke
-constexpr double kCornerGap = 6.0;    // reduced pixels between a line's end and the corner it makes
+constexpr int kInkThreshold = 40;          // of 255: a thin line averaged into a reduced pixel still passes
+constexpr int kSmallestSide = 12;          // reduced pixels
+constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle's outline, plus the stroke
+constexpr double kCornerGap = 6.0;         // reduced pixels between a line's end and the corner it makes
 constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
 
 using Corners = std::array<Point, 4>;  // reduced pixel coordinates (pixel centres at whole numbers)
@@ -78,8 +78,8 @@ std::vector<std::vector<cv::Point>> ComponentPoints(const cv::Mat& ink) {
   const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
   std::vector<bool> wanted(static_cast<std::size_t>(count), false);
   for (int label = 1; label < count; ++label) {
-    wanted[static_cast<std::size_t>(label)] = std::max(stats.at<int>(label, cv::CC_STAT_WIDTH),
-                                                       stats.at<int>(label, cv::CC_STAT_HEIGHT)) >= kSmallestSide;
+    wanted[static_cast<std::size_t>(label)] =
+        std::max(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)) >= kSmallestSide;
   }
   std::vector<std::vector<cv::Point>> points(static_cast<std::size_t>(count));
   for (int y = 0; y < labels.rows; ++y) {
@@ -262,7 +262,8 @@ std::vector<FrameCandidate> FindFrames(const CoarseImage& coarse) {
     if (used[i]) continue;
     bool taken = false;
     for (const std::size_t j : outers) {
-      taken = taken || Inside(rectangles[i], rectangles[j]) || Length(rectangles[i].corners[0] - rectangles[j].corners[0]) < kCornerGap;
+      taken = taken || Inside(rectangles[i], rectangles[j]) ||
+              Length(rectangles[i].corners[0] - rectangles[j].corners[0]) < kCornerGap;
     }
     if (taken) continue;
     used[i] = true;

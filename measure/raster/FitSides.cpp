@@ -95,7 +95,8 @@ SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std
     const double middle = side.acrossRows ? from.y + t * (to.y - from.y) : from.x + t * (to.x - from.x);
     Profile profile;
     profile.first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(middle - halfWidth)));
-    const std::int64_t last = std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
+    const std::int64_t last =
+        std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
     const auto across = static_cast<std::int64_t>(s);
     for (std::int64_t i = profile.first; i <= last; ++i) {
       const int value = side.acrossRows ? band.At(across, i) : band.At(i, across);
@@ -150,8 +151,8 @@ std::optional<FittedSide> FitSide(const SideSamples& side, double strokeWidth, s
     if (onEdge) {
       // The visible part starts at the raster's edge; the line's middle lies half a stroke in from its inner edge.
       const double extent = side.acrossRows ? height : width;
-      const double middle = sample.border < 0 ? sample.inkWidth - strokeWidth / 2.0
-                                              : extent - sample.inkWidth + strokeWidth / 2.0;
+      const double middle =
+          sample.border < 0 ? sample.inkWidth - strokeWidth / 2.0 : extent - sample.inkWidth + strokeWidth / 2.0;
       (side.acrossRows ? centre.y : centre.x) = middle;
     }
     centres.push_back(centre);

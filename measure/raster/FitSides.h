@@ -28,8 +28,7 @@ struct SideSamples {
 };
 
 // Samples the side from a to b (pixel coordinates) inside its band.
-SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width,
-                       std::uint32_t height);
+SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width, std::uint32_t height);
 
 struct FittedSide {
   Point point, direction;   // the line, in pixel coordinates; direction is a unit vector

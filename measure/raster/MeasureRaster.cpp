@@ -22,8 +22,7 @@ constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"
 // Up to three decimals, no trailing zeros, a full stop under every locale.
 std::string Number(double value) {
   std::array<char, 400> buffer{};
-  const auto end =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3).ptr;
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3).ptr;
   std::string text(buffer.data(), end);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
@@ -45,8 +44,8 @@ Resolution ResolutionOf(const RasterSheet& sheet, std::size_t number, const Rast
   const RasterLimits& limits = options.limits;
   for (const double dpi : {resolution.x, resolution.y}) {
     if (!(dpi >= limits.lowestDpi && dpi <= limits.highestDpi)) {
-      throw UnreadableFile(where + "a resolution of " + Number(dpi) + " dpi (" + resolution.source +
-                           ") lies outside " + std::to_string(static_cast<int>(limits.lowestDpi)) + " to " +
+      throw UnreadableFile(where + "a resolution of " + Number(dpi) + " dpi (" + resolution.source + ") lies outside " +
+                           std::to_string(static_cast<int>(limits.lowestDpi)) + " to " +
                            std::to_string(static_cast<int>(limits.highestDpi)) + " dpi");
     }
   }
@@ -86,8 +85,9 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::
   if (!onEdge.empty()) {
     std::string list = onEdge.front();
     for (std::size_t i = 1; i < onEdge.size(); ++i) list += (i + 1 == onEdge.size() ? " and " : ", ") + onEdge[i];
-    frame.notes.push_back(std::string("the ") + name + " frame's " + list + (onEdge.size() == 1 ? " side lies" : " sides lie") +
-                          " on the raster's edge, half cut away: placed from the inner half and the width of the whole sides");
+    frame.notes.push_back(
+        std::string("the ") + name + " frame's " + list + (onEdge.size() == 1 ? " side lies" : " sides lie") +
+        " on the raster's edge, half cut away: placed from the inner half and the width of the whole sides");
   }
   frame.fit.residualMicrons = std::sqrt(squares / static_cast<double>(frame.fit.edgeSamples));
   for (std::size_t i = 0; i < 4; ++i) {
@@ -159,7 +159,8 @@ class SheetMeasurer {
     std::size_t pixels = 0;
     for (const FrameCandidate& candidate : candidates) {
       FrameBands frame;
-      for (const auto& [a, b] : SidesOf(candidate.outer)) frame.bands.emplace_back(a, b, halfWidth, sheet.width, sheet.height);
+      for (const auto& [a, b] : SidesOf(candidate.outer))
+        frame.bands.emplace_back(a, b, halfWidth, sheet.width, sheet.height);
       if (candidate.inner) {
         for (const auto& [a, b] : SidesOf(*candidate.inner)) {
           frame.bands.emplace_back(a, b, halfWidth, sheet.width, sheet.height);
@@ -181,8 +182,8 @@ class SheetMeasurer {
     for (std::size_t q = 0; q < quads.size(); ++q) {
       const auto edges = SidesOf(quads[q]);
       for (std::size_t i = 0; i < 4; ++i) {
-        sides.push_back(SampleSide(bands.bands[4 * q + i], edges[i].first, edges[i].second, halfWidth, info.width,
-                                   info.height));
+        sides.push_back(
+            SampleSide(bands.bands[4 * q + i], edges[i].first, edges[i].second, halfWidth, info.width, info.height));
       }
     }
     const double strokeWidth = WholeStrokeWidth(sides);

@@ -14,7 +14,9 @@ int Channels(Tone tone) {
   }
 }
 
-std::uint8_t Luma(unsigned r, unsigned g, unsigned b) { return static_cast<std::uint8_t>((77 * r + 150 * g + 29 * b) >> 8); }
+std::uint8_t Luma(unsigned r, unsigned g, unsigned b) {
+  return static_cast<std::uint8_t>((77 * r + 150 * g + 29 * b) >> 8);
+}
 
 std::uint8_t Sample(const std::uint8_t* samples, int bits, std::size_t index) {
   if (bits == 8) return samples[index];

@@ -17,8 +17,8 @@ enum class Tone {
 
 struct PixelLayout {
   Tone tone = Tone::kLightness;
-  int bitsPerSample = 8;     // 1, 8 or 16 (16 in the host's byte order)
-  int samplesPerPixel = 1;   // the channels the tone needs, plus extra ones (alpha) that are ignored
+  int bitsPerSample = 8;    // 1, 8 or 16 (16 in the host's byte order)
+  int samplesPerPixel = 1;  // the channels the tone needs, plus extra ones (alpha) that are ignored
 };
 
 // Whether the layout is one this converter handles.

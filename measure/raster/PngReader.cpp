@@ -123,7 +123,7 @@ class PngReader : public RasterReader {
       sheet.resolutionSource = "PNG pHYs";
     } else {
       sheet.resolutionSource = header_.resolutionUnit == -1 ? "the PNG has no pHYs chunk"
-                                                             : "the PNG's pHYs gives no unit, only an aspect ratio";
+                                                            : "the PNG's pHYs gives no unit, only an aspect ratio";
     }
     return true;
   }

@@ -20,7 +20,7 @@ namespace measure {
 
 // Where a raster that covers only the imageable area lies on the sheet, in points.
 struct RasterPlacement {
-  double left = 0.0, top = 0.0;            // the raster's top-left corner from the sheet's
+  double left = 0.0, top = 0.0;  // the raster's top-left corner from the sheet's
   double sheetWidth = 0.0, sheetHeight = 0.0;
 };
 
@@ -49,8 +49,7 @@ std::unique_ptr<RasterReader> OpenRasterReader(std::shared_ptr<const ByteSource>
 std::unique_ptr<RasterReader> OpenTiffReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits);
 std::unique_ptr<RasterReader> OpenPngReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits);
 std::unique_ptr<RasterReader> OpenJpegReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits);
-std::unique_ptr<RasterReader> OpenCupsRasterReader(std::shared_ptr<const ByteSource> bytes,
-                                                   const RasterLimits& limits);
+std::unique_ptr<RasterReader> OpenCupsRasterReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits);
 
 // Refuses a sheet whose claimed size passes a limit, naming it.
 void CheckSheetSize(std::uint64_t width, std::uint64_t height, std::size_t sheetNumber, const RasterLimits& limits);

@@ -147,16 +147,29 @@ class TiffReader : public RasterReader {
     const auto planar = Field<std::uint16_t>(TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     const auto compression = Field<std::uint16_t>(TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     const std::string kind = std::to_string(bits) + "-bit, " + std::to_string(samples) + " samples a pixel";
-    if (planar != PLANARCONFIG_CONTIG) throw UnreadableFile(Where() + "its samples lie in separate planes, not supported");
+    if (planar != PLANARCONFIG_CONTIG)
+      throw UnreadableFile(Where() + "its samples lie in separate planes, not supported");
     if (compression == COMPRESSION_JPEG && (photometric == PHOTOMETRIC_YCBCR || photometric == PHOTOMETRIC_RGB)) {
       TIFFSetField(tiff_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // libjpeg turns YCbCr into RGB
       photometric = PHOTOMETRIC_RGB;
     }
     switch (photometric) {
-      case PHOTOMETRIC_MINISWHITE: layout_.tone = Tone::kDarkness; sheet.description = "gray"; break;
-      case PHOTOMETRIC_MINISBLACK: layout_.tone = Tone::kLightness; sheet.description = "gray"; break;
-      case PHOTOMETRIC_RGB: layout_.tone = Tone::kRgb; sheet.description = "RGB"; break;
-      case PHOTOMETRIC_SEPARATED: layout_.tone = Tone::kCmyk; sheet.description = "CMYK"; break;
+      case PHOTOMETRIC_MINISWHITE:
+        layout_.tone = Tone::kDarkness;
+        sheet.description = "gray";
+        break;
+      case PHOTOMETRIC_MINISBLACK:
+        layout_.tone = Tone::kLightness;
+        sheet.description = "gray";
+        break;
+      case PHOTOMETRIC_RGB:
+        layout_.tone = Tone::kRgb;
+        sheet.description = "RGB";
+        break;
+      case PHOTOMETRIC_SEPARATED:
+        layout_.tone = Tone::kCmyk;
+        sheet.description = "CMYK";
+        break;
       default:
         throw UnreadableFile(Where() + "its photometric interpretation " + std::to_string(photometric) +
                              " is not supported (gray, RGB and CMYK are)");

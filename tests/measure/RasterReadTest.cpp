@@ -79,8 +79,10 @@ testsupport::TempFolder* SmallRenders::folder_ = nullptr;
 
 TEST_F(SmallRenders, FormatsAreToldByTheirBytes) {
   const std::vector<std::pair<std::string, measure::RasterFormat>> cases{
-      {"tiffg4", measure::RasterFormat::kTiff},      {"pnggray", measure::RasterFormat::kPng},
-      {"jpeggray", measure::RasterFormat::kJpeg},    {"pwgraster", measure::RasterFormat::kPwgRaster},
+      {"tiffg4", measure::RasterFormat::kTiff},
+      {"pnggray", measure::RasterFormat::kPng},
+      {"jpeggray", measure::RasterFormat::kJpeg},
+      {"pwgraster", measure::RasterFormat::kPwgRaster},
       {"cups", measure::RasterFormat::kCupsRaster}};
   for (const auto& [device, format] : cases) {
     const fs::path renamed = folder_->File(device + "-named.pdf");  // the name says PDF; the bytes decide
@@ -96,8 +98,10 @@ TEST_F(SmallRenders, TiledAndRecompressedTiffsMeasureAlike) {
   const auto stripped = Measure(ReadBytes(Render("tiffgray")));
   ASSERT_EQ(stripped.measurement.pages.size(), 1u);
   ASSERT_TRUE(stripped.measurement.pages[0].inner.has_value());
-  const std::vector<std::vector<std::string>> conversions{
-      {"-t", "-w", "64", "-l", "48", "-c", "lzw"}, {"-r", "7", "-c", "zip"}, {"-c", "packbits"}, {"-r", "16", "-c", "jpeg:90"}};
+  const std::vector<std::vector<std::string>> conversions{{"-t", "-w", "64", "-l", "48", "-c", "lzw"},
+                                                          {"-r", "7", "-c", "zip"},
+                                                          {"-c", "packbits"},
+                                                          {"-r", "16", "-c", "jpeg:90"}};
   for (const auto& flags : conversions) {
     const fs::path out = folder_->File("converted.tif");
     std::vector<std::string> arguments{"tiffcp"};
@@ -166,12 +170,13 @@ constexpr std::uint32_t kShort = 3, kLong = 4;
 
 std::vector<std::array<std::uint32_t, 3>> Bilevel(std::uint32_t width, std::uint32_t height, std::uint32_t offset,
                                                   std::uint32_t count) {
-  return {{256, kLong, width}, {257, kLong, height}, {258, kShort, 1},   {259, kShort, 1},     {262, kShort, 0},
-          {273, kLong, offset}, {277, kShort, 1},    {278, kLong, height}, {279, kLong, count}};
+  return {{256, kLong, width},  {257, kLong, height}, {258, kShort, 1},     {259, kShort, 1},   {262, kShort, 0},
+          {273, kLong, offset}, {277, kShort, 1},     {278, kLong, height}, {279, kLong, count}};
 }
 
 void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
 }
 
 Bytes Cut(Bytes bytes, double fraction) {
@@ -189,7 +194,12 @@ TEST_F(SmallRenders, HostileRastersAreRefusedWithOneMessage) {
       {Tiff(Bilevel(60'000, 60'000, 200, 10)), "over the limit of 2500000000 pixels a sheet"},
       {Tiff(Bilevel(0, 64, 200, 10)), "TIFF"},
       {Tiff(Bilevel(64, 64, 1'000'000, 512)), "row 0 cannot be decoded"},
-      {Tiff({{256, kLong, 64}, {257, kLong, 64}, {258, kShort, 4}, {262, kShort, 1}, {273, kLong, 8}, {279, kLong, 2048}}),
+      {Tiff({{256, kLong, 64},
+             {257, kLong, 64},
+             {258, kShort, 4},
+             {262, kShort, 1},
+             {273, kLong, 8},
+             {279, kLong, 2048}}),
        "4-bit, 1 samples a pixel is not supported"},
       {Cut(ReadBytes(Render("tiffg4")), 0.5), "cannot be decoded"},
       {Cut(ReadBytes(Render("pnggray")), 0.5), "cannot be decoded"},

@@ -50,8 +50,8 @@ struct Render {
 };
 
 std::string Name(const Render& render) {
-  return (render.renderer == Renderer::kGhostscript ? "gs_" : "pdftoppm_") + render.device.substr(
-      render.device[0] == '-' ? 1 : 0) + "_" + std::to_string(render.dpi);
+  return (render.renderer == Renderer::kGhostscript ? "gs_" : "pdftoppm_") +
+         render.device.substr(render.device[0] == '-' ? 1 : 0) + "_" + std::to_string(render.dpi);
 }
 
 std::string NameOf(const ::testing::TestParamInfo<Render>& param) { return Name(param.param); }
@@ -161,22 +161,22 @@ TEST_P(KnownPageRender, FramesWithinHalfADevicePixel) {
   EXPECT_NEAR(RotationFromUpright(page.rotation), 0.0, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, KnownPageRender,
-    ::testing::Values(KnownPage{"small_1200_dpi",
-                                {"--outer-width", "97.6", "--outer-height", "72.2", "--bleed", "2", "--inner-width",
-                                 "80", "--inner-height", "50", "--offset-x", "8.8", "--offset-y", "11.1", "--text", ""},
-                                {"tiffg4", Renderer::kGhostscript, 1200},
-                                {2.0, 2.0, 99.6, 74.2},
-                                {10.8, 13.1, 90.8, 63.1}},
-                      KnownPage{"print_marks",
-                                {"--outer-width", "224", "--outer-height", "300.2", "--bleed", "3", "--marks", "all",
-                                 "--inner-width", "190", "--inner-height", "270", "--offset-x", "17", "--offset-y",
-                                 "15"},
-                                {"tiffgray", Renderer::kGhostscript, 300},
-                                {15.0, 15.0, 239.0, 315.2},
-                                {32.0, 30.0, 222.0, 300.0}}),
-    [](const ::testing::TestParamInfo<KnownPage>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Layouts, KnownPageRender,
+                         ::testing::Values(KnownPage{"small_1200_dpi",
+                                                     {"--outer-width", "97.6", "--outer-height", "72.2", "--bleed", "2",
+                                                      "--inner-width", "80", "--inner-height", "50", "--offset-x",
+                                                      "8.8", "--offset-y", "11.1", "--text", ""},
+                                                     {"tiffg4", Renderer::kGhostscript, 1200},
+                                                     {2.0, 2.0, 99.6, 74.2},
+                                                     {10.8, 13.1, 90.8, 63.1}},
+                                           KnownPage{"print_marks",
+                                                     {"--outer-width", "224", "--outer-height", "300.2", "--bleed", "3",
+                                                      "--marks", "all", "--inner-width", "190", "--inner-height", "270",
+                                                      "--offset-x", "17", "--offset-y", "15"},
+                                                     {"tiffgray", Renderer::kGhostscript, 300},
+                                                     {15.0, 15.0, 239.0, 315.2},
+                                                     {32.0, 30.0, 222.0, 300.0}}),
+                         [](const ::testing::TestParamInfo<KnownPage>& param) { return param.param.name; });
 
 // The default page has no bleed: its outer frame is centred on the page edge,
 // so half of each stroke lies off the raster. Ghostscript puts the page's
@@ -294,16 +294,16 @@ TEST_P(PlacedRender, TurnedAndScaledFramesFound) {
   EXPECT_NEAR(found.inner->offsetY, 10.0 * placement.scaleY, 2.0 * halfPixel);
 }
 
-INSTANTIATE_TEST_SUITE_P(Placements, PlacedRender,
-                         ::testing::Values(Placement{1.7, 1.0, 1.0, 30.0, 15.0, 300, "tiffg4"},
-                                           Placement{0.3, 0.98, 1.003, 20.0, 12.0, 600, "tiffg4"},
-                                           Placement{-0.6, 1.0, 1.0, 18.0, 20.0, 300, "tiffgray"},
-                                           // Turned by a quarter and by a half: the text says which corner is the top-left.
-                                           Placement{90.3, 0.8, 0.8, 270.0, 20.0, 300, "tiffg4"},
-                                           Placement{180.4, 0.8, 0.8, 250.0, 300.0, 300, "tiffgray"}),
-                         [](const ::testing::TestParamInfo<Placement>& param) {
-                           return "case" + std::to_string(param.index) + "_" + param.param.device + "_" +
-                                  std::to_string(param.param.dpi);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacedRender,
+    ::testing::Values(Placement{1.7, 1.0, 1.0, 30.0, 15.0, 300, "tiffg4"},
+                      Placement{0.3, 0.98, 1.003, 20.0, 12.0, 600, "tiffg4"},
+                      Placement{-0.6, 1.0, 1.0, 18.0, 20.0, 300, "tiffgray"},
+                      // Turned by a quarter and by a half: the text says which corner is the top-left.
+                      Placement{90.3, 0.8, 0.8, 270.0, 20.0, 300, "tiffg4"},
+                      Placement{180.4, 0.8, 0.8, 250.0, 300.0, 300, "tiffgray"}),
+    [](const ::testing::TestParamInfo<Placement>& param) {
+      return "case" + std::to_string(param.index) + "_" + param.param.device + "_" + std::to_string(param.param.dpi);
+    });
 
 }  // namespace
