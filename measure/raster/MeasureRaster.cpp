@@ -195,7 +195,9 @@ class SheetMeasurer {
       return;
     }
     std::optional<FittedFrame> inner;
-    if (candidate.inner) {
+    if (!candidate.inner) {
+      notes.push_back(where + " holds no other: if it is an inner frame, its outer frame lies off the raster");
+    } else {
       inner = FitFrame(sides, 4, strokeWidth, info, "inner");
       if (!inner) notes.push_back(where + ": its inner frame was seen, but its sides could not be located");
     }

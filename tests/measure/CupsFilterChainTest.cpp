@@ -138,9 +138,16 @@ TEST_P(CupsFilterChain, RastersAgreeWithThePdfStage) {
   ASSERT_EQ(pwg.sheets[0].dpiX, kDpi);
   const double pwgError = CompareFrames(pwg.measurement, pdf, kTolerance, "PWG raster against the PDF stage");
   RecordProperty("pwg_largest_difference_pixels", std::to_string(pwgError / kPixel));
-  if (!GetParam().framesInsideMargins) return;
-
   const auto cups = measure::MeasureRasterFile(Filter("application/vnd.cups-raster", "page.ras").string(), {});
+  if (!GetParam().framesInsideMargins) {
+    // Only the inner frames are whole: each is found, and said to stand alone.
+    const auto& notes = cups.measurement.sheets.at(0).notes;
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const std::string& note) { return note.find("holds no other") != std::string::npos; }),
+              2);
+    return;
+  }
+
   // The CUPS raster starts 12 points in and 6 down; placed on the sheet it must read as the PWG raster does.
   ASSERT_LT(cups.sheets[0].width, pwg.sheets[0].width);
   CompareFrames(cups.measurement, pwg.measurement, kTolerance, "CUPS raster against PWG raster");
