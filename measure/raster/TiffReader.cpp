@@ -2,6 +2,7 @@
 // a time, tiled ones a row of tiles at a time.
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -99,12 +100,13 @@ class TiffReader : public RasterReader {
   }
 
   void ReadRows(const RowSink& sink) override {
-    std::vector<std::uint8_t> darkness(width_);
     if (TIFFIsTiled(tiff_)) {
       ReadTiles(sink);
       return;
     }
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(RowBytes(layout_, width_)));
+    std::vector<std::uint8_t> darkness(width_);
+    // libtiff writes a whole scanline of its own reckoning, which can be longer than ours.
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(ScanlineBytes()));
     for (std::uint32_t y = 0; y < height_; ++y) {
       if (TIFFReadScanline(tiff_, row.data(), y, 0) < 0) {
         throw UnreadableFile(Where() + "row " + std::to_string(y) + " cannot be decoded: " + LastError());
@@ -116,6 +118,10 @@ class TiffReader : public RasterReader {
 
  private:
   std::string Where() const { return "sheet " + std::to_string(number_) + ": "; }
+
+  std::uint64_t ScanlineBytes() const {
+    return std::max(RowBytes(layout_, width_), TIFFScanlineSize64(tiff_));
+  }
 
   std::string LastError() {
     std::string text = handle_.lastError.empty() ? "libtiff gives no reason" : handle_.lastError;
@@ -180,7 +186,7 @@ class TiffReader : public RasterReader {
     layout_.bitsPerSample = bits;
     layout_.samplesPerPixel = samples;
     if (!IsSupported(layout_)) throw UnreadableFile(Where() + sheet.description + " " + kind + " is not supported");
-    CheckBufferSize(RowBytes(layout_, width), Where() + "one row", limits_);
+    CheckBufferSize(ScanlineBytes(), Where() + "one row", limits_);
     if (TIFFIsTiled(tiff_)) {
       CheckBufferSize(static_cast<std::uint64_t>(TIFFTileSize64(tiff_)), Where() + "one tile", limits_);
       CheckBufferSize(static_cast<std::uint64_t>(Field<std::uint32_t>(TIFFTAG_TILELENGTH, 0)) * width,
