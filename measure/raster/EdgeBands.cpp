@@ -49,14 +49,16 @@ Band::Band(Point a, Point b, double halfWidth, std::uint32_t width, std::uint32_
     start_.push_back(total);
     total += static_cast<std::size_t>(right_.back() - first);
   }
-  pixels_.assign(total, 0);
+  size_ = total;
 }
+
+void Band::Allocate() { pixels_.assign(size_, 0); }
 
 int Band::At(std::int64_t x, std::int64_t y) const {
   const std::int64_t row = y - firstRow_;
   if (row < 0 || row >= static_cast<std::int64_t>(left_.size())) return -1;
   const auto r = static_cast<std::size_t>(row);
-  if (x < left_[r] || x >= right_[r]) return -1;
+  if (x < left_[r] || x >= right_[r] || pixels_.empty()) return -1;
   return pixels_[start_[r] + static_cast<std::size_t>(x - left_[r])];
 }
 
@@ -65,7 +67,7 @@ void Band::AddRow(std::uint32_t row, const std::uint8_t* darkness) {
   if (index < 0 || index >= static_cast<std::int64_t>(left_.size())) return;
   const auto r = static_cast<std::size_t>(index);
   const auto count = static_cast<std::size_t>(right_[r] - left_[r]);
-  if (count > 0) std::memcpy(pixels_.data() + start_[r], darkness + left_[r], count);
+  if (count > 0 && !pixels_.empty()) std::memcpy(pixels_.data() + start_[r], darkness + left_[r], count);
 }
 
 }  // namespace measure

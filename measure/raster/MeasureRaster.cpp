@@ -170,6 +170,9 @@ class SheetMeasurer {
       CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames", options_.limits);
       bands.push_back(std::move(frame));
     }
+    for (FrameBands& frame : bands) {
+      for (Band& band : frame.bands) band.Allocate();
+    }
     return bands;
   }
 
