@@ -14,6 +14,7 @@ constexpr int kInkThreshold = 40;          // of 255: a thin line averaged into 
 constexpr int kSmallestSide = 12;          // reduced pixels
 constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle's outline, plus the stroke
 constexpr double kCornerGap = 6.0;         // reduced pixels between a line's end and the corner it makes
+constexpr int kSolid = 7;                  // reduced pixels across: thicker ink is an area, not a line
 constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
 
 using Corners = std::array<Point, 4>;  // reduced pixel coordinates (pixel centres at whole numbers)
@@ -103,9 +104,15 @@ struct Segment {
 // Only long straight lines near the axes, one image for each direction: what
 // touches a frame (print marks, ladders, text crossing it) falls away.
 std::array<cv::Mat, 2> LongLines(const cv::Mat& ink) {
+  // Solid areas first taken away (a scanner's dark lid beyond the paper, large
+  // filled marks): their straight edges are no frame lines.
+  cv::Mat solid, lines;
+  cv::morphologyEx(ink, solid, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
+  cv::dilate(solid, solid, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
+  cv::subtract(ink, solid, lines);
   cv::Mat thick, across, down;
   // Thickened first, so that a line a degree or two off the axis still fills the long kernel.
-  cv::dilate(ink, thick, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+  cv::dilate(lines, thick, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
   const int length = std::max(kSmallestSide, std::min(ink.rows, ink.cols) / 20);
   cv::morphologyEx(thick, across, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(length, 1)));
   cv::morphologyEx(thick, down, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, length)));

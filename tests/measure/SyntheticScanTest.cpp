@@ -1,7 +1,7 @@
 // A render made a scan: Ghostscript's 300 dpi render of a 10 x 13 inch test
-// page, turned, scaled differently along x and y (a scanner's drive), blurred,
-// given noise and saved as JPEG, all with OpenCV's imgproc and libjpeg. The
-// truth is the matrix used.
+// page, turned, scaled differently along x and y (a scanner's drive), laid on
+// white or on a dark lid, blurred, given noise and saved as JPEG, all with
+// OpenCV's imgproc and libjpeg. The truth is the matrix used.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -82,6 +82,7 @@ struct Scan {
   double degrees = 0.0;  // counter-clockwise as seen
   double scaleX = 1.0, scaleY = 1.0;
   double shiftX = 0.0, shiftY = 0.0;  // pixels
+  int background = 255;               // beyond the render: white, or a scanner's dark lid
 };
 
 // Where a point of the render (pixels, 0 at its top-left edge, y down) lands on the scan.
@@ -109,7 +110,7 @@ TEST_P(SyntheticScan, FramesFoundWhereTheMatrixPutThem) {
   const cv::Matx23d matrix(alongX.x, alongY.x, origin.x, alongX.y, alongY.y, origin.y);
   cv::Mat scanned;
   cv::warpAffine(render, scanned, matrix, cv::Size(render.cols + 300, render.rows + 300), cv::INTER_LINEAR,
-                 cv::BORDER_CONSTANT, cv::Scalar(255));
+                 cv::BORDER_CONSTANT, cv::Scalar(scan.background));
   cv::GaussianBlur(scanned, scanned, cv::Size(0, 0), 0.8);
   cv::Mat noise(scanned.size(), CV_16SC1);
   cv::theRNG().state = 20261215;
@@ -138,7 +139,7 @@ TEST_P(SyntheticScan, FramesFoundWhereTheMatrixPutThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, SyntheticScan,
-                         ::testing::Values(Scan{0.3, 0.98, 1.003, 60.0, 120.0}, Scan{1.7, 1.0, 1.0, 80.0, 130.0},
-                                           Scan{-0.8, 1.002, 0.995, 90.0, 40.0}));
+                         ::testing::Values(Scan{0.3, 0.98, 1.003, 60.0, 120.0, 30}, Scan{1.7, 1.0, 1.0, 80.0, 130.0, 255},
+                                           Scan{-0.8, 1.002, 0.995, 90.0, 40.0, 60}));
 
 }  // namespace
