@@ -119,9 +119,7 @@ class TiffReader : public RasterReader {
  private:
   std::string Where() const { return "sheet " + std::to_string(number_) + ": "; }
 
-  std::uint64_t ScanlineBytes() const {
-    return std::max(RowBytes(layout_, width_), TIFFScanlineSize64(tiff_));
-  }
+  std::uint64_t ScanlineBytes() const { return std::max(RowBytes(layout_, width_), TIFFScanlineSize64(tiff_)); }
 
   std::string LastError() {
     std::string text = handle_.lastError.empty() ? "libtiff gives no reason" : handle_.lastError;

@@ -97,8 +97,8 @@ TEST_P(SyntheticScan, FramesFoundWhereTheMatrixPutThem) {
   const Scan scan = GetParam();
   testsupport::TempFolder folder;
   const fs::path pdf = folder.File("page.pdf"), pgm = folder.File("page.pgm");
-  MustRun({FRAMEPAGES_PATH, "--output", pdf.string(), "--outer-width", "248", "--outer-height", "324.2", "--bleed",
-           "3"});
+  MustRun(
+      {FRAMEPAGES_PATH, "--output", pdf.string(), "--outer-width", "248", "--outer-height", "324.2", "--bleed", "3"});
   MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r300", "-sOutputFile=" + pgm.string(),
            pdf.string()});
   const cv::Mat render = ReadPgm(pgm);
@@ -139,7 +139,8 @@ TEST_P(SyntheticScan, FramesFoundWhereTheMatrixPutThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, SyntheticScan,
-                         ::testing::Values(Scan{0.3, 0.98, 1.003, 60.0, 120.0, 30}, Scan{1.7, 1.0, 1.0, 80.0, 130.0, 255},
+                         ::testing::Values(Scan{0.3, 0.98, 1.003, 60.0, 120.0, 30},
+                                           Scan{1.7, 1.0, 1.0, 80.0, 130.0, 255},
                                            Scan{-0.8, 1.002, 0.995, 90.0, 40.0, 60}));
 
 }  // namespace
