@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <tuple>
 
 #include "EdgeBands.h"
 #include "FindFrames.h"
@@ -104,7 +105,10 @@ class SheetMeasurer {
 
   void Measure(RasterReader& coarsePass, RasterReader& finePass, const RasterSheet& sheet, std::size_t number) {
     const Resolution resolution = ResolutionOf(sheet, number, options_);
-    RasterSheetInfo info{sheet.width, sheet.height, resolution.x, resolution.y, resolution.source, sheet.description};
+    RasterSheetInfo info{sheet.width,       sheet.height,      resolution.x, resolution.y,
+                         resolution.source, sheet.description, std::nullopt};
+    if (sheet.placement)
+      info.placedAt = std::make_pair(sheet.placement->left / kPointsPerMm, sheet.placement->top / kPointsPerMm);
     const int factor = std::max(1, static_cast<int>(std::lround(std::min(info.dpiX, info.dpiY) / kCoarseDpi)));
 
     CoarseImage coarse(sheet.width, sheet.height, factor);
@@ -121,10 +125,7 @@ class SheetMeasurer {
     });
 
     SheetScale scale{info.dpiX, info.dpiY, 0.0, 0.0, 0.0};
-    if (sheet.placement) {
-      scale.leftMm = sheet.placement->left / kPointsPerMm;
-      scale.topMm = sheet.placement->top / kPointsPerMm;
-    }
+    if (info.placedAt) std::tie(scale.leftMm, scale.topMm) = *info.placedAt;
     SheetReport report;
     report.number = static_cast<int>(number);
     report.geometry = GeometryOf(sheet, scale);
@@ -149,8 +150,14 @@ class SheetMeasurer {
 
  private:
   static std::string Describe(const RasterSheetInfo& info) {
-    return info.description + ", " + std::to_string(info.width) + " x " + std::to_string(info.height) + " pixels at " +
-           Number(info.dpiX) + " x " + Number(info.dpiY) + " dpi (" + info.resolutionSource + ")";
+    std::string text = info.description + ", " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                       " pixels at " + Number(info.dpiX) + " x " + Number(info.dpiY) + " dpi (" +
+                       info.resolutionSource + ")";
+    if (info.placedAt) {
+      text += ", the imageable area only: placed " + Number(info.placedAt->first) + " mm in and " +
+              Number(info.placedAt->second) + " mm down from the sheet's corner";
+    }
+    return text;
   }
 
   std::vector<FrameBands> BandsFor(const std::vector<FrameCandidate>& candidates, double halfWidth,

@@ -43,10 +43,12 @@ struct RasterPageFit {
 };
 
 struct RasterSheetInfo {
-  std::uint32_t width = 0, height = 0;  // pixels
-  double dpiX = 0.0, dpiY = 0.0;        // the resolution used
-  std::string resolutionSource;         // the file's field, or "--dpi"
-  std::string description;              // "1-bit CCITT G4 TIFF"
+  std::uint32_t width = 0, height = 0;                // pixels
+  double dpiX = 0.0, dpiY = 0.0;                      // the resolution used
+  std::string resolutionSource;                       // the file's field, or "--dpi"
+  std::string description;                            // "1-bit CCITT G4 TIFF"
+  std::optional<std::pair<double, double>> placedAt;  // mm from the sheet's top-left to the raster's, when a
+                                                      // CUPS raster covers only the imageable area
 };
 
 struct RasterMeasurement {

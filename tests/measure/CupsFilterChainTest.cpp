@@ -150,6 +150,10 @@ TEST_P(CupsFilterChain, RastersAgreeWithThePdfStage) {
 
   // The CUPS raster starts 12 points in and 6 down; placed on the sheet it must read as the PWG raster does.
   ASSERT_LT(cups.sheets[0].width, pwg.sheets[0].width);
+  ASSERT_TRUE(cups.sheets[0].placedAt.has_value());
+  EXPECT_NEAR(cups.sheets[0].placedAt->first, 12 * 25.4 / 72, 1e-9);
+  EXPECT_NEAR(cups.sheets[0].placedAt->second, 6 * 25.4 / 72, 1e-9);
+  EXPECT_FALSE(pwg.sheets[0].placedAt.has_value());
   CompareFrames(cups.measurement, pwg.measurement, kTolerance, "CUPS raster against PWG raster");
   const double cupsError = CompareFrames(cups.measurement, pdf, kTolerance, "CUPS raster against the PDF stage");
   RecordProperty("cups_largest_difference_pixels", std::to_string(cupsError / kPixel));
