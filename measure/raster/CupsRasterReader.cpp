@@ -52,29 +52,19 @@ unsigned RawValue(const Enumeration& field) {
   return value;
 }
 
+constexpr std::array<ToneName, 7> kColourSpaceTones{{{CUPS_CSPACE_W, Tone::kLightness, "gray"},
+                                                     {CUPS_CSPACE_SW, Tone::kLightness, "gray"},
+                                                     {CUPS_CSPACE_K, Tone::kDarkness, "black"},
+                                                     {CUPS_CSPACE_RGB, Tone::kRgb, "RGB"},
+                                                     {CUPS_CSPACE_SRGB, Tone::kRgb, "RGB"},
+                                                     {CUPS_CSPACE_ADOBERGB, Tone::kRgb, "RGB"},
+                                                     {CUPS_CSPACE_CMYK, Tone::kCmyk, "CMYK"}}};
+
 bool LayoutOf(const cups_page_header2_t& header, PixelLayout& layout, std::string& name) {
-  switch (RawValue(header.cupsColorSpace)) {
-    case CUPS_CSPACE_W:
-    case CUPS_CSPACE_SW:
-      layout.tone = Tone::kLightness;
-      name = "gray";
-      break;
-    case CUPS_CSPACE_K:
-      layout.tone = Tone::kDarkness;
-      name = "black";
-      break;
-    case CUPS_CSPACE_RGB:
-    case CUPS_CSPACE_SRGB:
-    case CUPS_CSPACE_ADOBERGB:
-      layout.tone = Tone::kRgb;
-      name = "RGB";
-      break;
-    case CUPS_CSPACE_CMYK:
-      layout.tone = Tone::kCmyk;
-      name = "CMYK";
-      break;
-    default: return false;
-  }
+  const ToneName* tone = FindTone(kColourSpaceTones, RawValue(header.cupsColorSpace));
+  if (tone == nullptr) return false;
+  layout.tone = tone->tone;
+  name = tone->name;
   layout.bitsPerSample = static_cast<int>(header.cupsBitsPerColor);
   layout.samplesPerPixel =
       layout.bitsPerSample > 0 ? static_cast<int>(header.cupsBitsPerPixel) / layout.bitsPerSample : 0;

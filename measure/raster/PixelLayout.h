@@ -3,6 +3,7 @@
 // How a decoded row's samples are laid out, and their conversion to darkness
 // (0 white .. 255 full ink), the one tone every finder step works on.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,22 @@ enum class Tone {
   kRgb,
   kCmyk,
 };
+
+// A format's code for a colour space, the tone it means, and its name in messages.
+struct ToneName {
+  unsigned code = 0;
+  Tone tone = Tone::kLightness;
+  const char* name = "";
+};
+
+// The entry for `code`, or nullptr when the format's colour space is not one of them.
+template <std::size_t N>
+const ToneName* FindTone(const std::array<ToneName, N>& names, unsigned code) {
+  for (const ToneName& entry : names) {
+    if (entry.code == code) return &entry;
+  }
+  return nullptr;
+}
 
 struct PixelLayout {
   Tone tone = Tone::kLightness;

@@ -55,6 +55,11 @@ int KeepError(TIFF*, void* handle, const char* module, const char* format, va_li
   return 1;
 }
 
+constexpr std::array<ToneName, 4> kPhotometricTones{{{PHOTOMETRIC_MINISWHITE, Tone::kDarkness, "gray"},
+                                                     {PHOTOMETRIC_MINISBLACK, Tone::kLightness, "gray"},
+                                                     {PHOTOMETRIC_RGB, Tone::kRgb, "RGB"},
+                                                     {PHOTOMETRIC_SEPARATED, Tone::kCmyk, "CMYK"}}};
+
 int DropWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 std::string CompressionName(std::uint16_t compression) {
@@ -157,27 +162,13 @@ class TiffReader : public RasterReader {
       TIFFSetField(tiff_, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);  // libjpeg turns YCbCr into RGB
       photometric = PHOTOMETRIC_RGB;
     }
-    switch (photometric) {
-      case PHOTOMETRIC_MINISWHITE:
-        layout_.tone = Tone::kDarkness;
-        sheet.description = "gray";
-        break;
-      case PHOTOMETRIC_MINISBLACK:
-        layout_.tone = Tone::kLightness;
-        sheet.description = "gray";
-        break;
-      case PHOTOMETRIC_RGB:
-        layout_.tone = Tone::kRgb;
-        sheet.description = "RGB";
-        break;
-      case PHOTOMETRIC_SEPARATED:
-        layout_.tone = Tone::kCmyk;
-        sheet.description = "CMYK";
-        break;
-      default:
-        throw UnreadableFile(Where() + "its photometric interpretation " + std::to_string(photometric) +
-                             " is not supported (gray, RGB and CMYK are)");
+    const ToneName* tone = FindTone(kPhotometricTones, photometric);
+    if (tone == nullptr) {
+      throw UnreadableFile(Where() + "its photometric interpretation " + std::to_string(photometric) +
+                           " is not supported (gray, RGB and CMYK are)");
     }
+    layout_.tone = tone->tone;
+    sheet.description = tone->name;
     if (photometric == PHOTOMETRIC_SEPARATED && Field<std::uint16_t>(TIFFTAG_INKSET, INKSET_CMYK) != INKSET_CMYK) {
       throw UnreadableFile(Where() + "its inks are not CMYK");
     }
