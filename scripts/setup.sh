@@ -7,6 +7,8 @@ VARNHOLT_PACKAGES=(
   libcli11-dev libgtest-dev libgmock-dev
   libqpdf-dev qpdf poppler-utils mupdf-tools
   nlohmann-json3-dev ghostscript
+  libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libcupsimage2-dev libopencv-imgproc-dev
+  cups cups-filters cups-ppdc libtiff-tools
   fonts-urw-base35
   bindfs fuse3
   locales python3

@@ -1,0 +1,177 @@
+// PWG raster and CUPS raster v1-v3 through libcups2's raster API: each page
+// header starts a sheet. A CUPS raster made for a printer with hardware
+// margins covers only the imageable area; its placement on the sheet comes
+// from PageSize and the imaging bounding box.
+#include <cups/raster.h>
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "MeasureFile.h"
+#include "PixelLayout.h"
+#include "RasterReader.h"
+
+namespace measure {
+namespace {
+
+ssize_t ReadStream(void* context, unsigned char* buffer, size_t length) {
+  try {
+    return static_cast<ssize_t>(static_cast<ByteCursor*>(context)->Read(buffer, length));
+  } catch (const std::exception&) {
+    return -1;
+  }
+}
+
+// libcups allocates a row buffer from the header before we see it, so the
+// first header's sizes are checked from the file's own bytes.
+void CheckFirstHeader(const ByteSource& bytes, const RasterLimits& limits) {
+  std::array<std::uint8_t, 4 + sizeof(cups_page_header2_t)> head{};
+  if (bytes.ReadAt(0, head.data(), head.size()) < head.size()) {
+    throw UnreadableFile("its first raster page header is cut short");
+  }
+  const bool bigEndian = head[0] == 'R';
+  const auto field = [&](std::size_t offset) {
+    const std::uint8_t* p = head.data() + 4 + offset;
+    return bigEndian ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
+                     : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
+  };
+  CheckSheetSize(field(offsetof(cups_page_header2_t, cupsWidth)), field(offsetof(cups_page_header2_t, cupsHeight)), 1,
+                 limits);
+  CheckBufferSize(field(offsetof(cups_page_header2_t, cupsBytesPerLine)), "sheet 1: one raster row", limits);
+}
+
+// The header's enumerations as the file gives them: any number, not only a named one.
+template <typename Enumeration>
+unsigned RawValue(const Enumeration& field) {
+  static_assert(sizeof(Enumeration) == sizeof(unsigned));
+  unsigned value = 0;
+  std::memcpy(&value, &field, sizeof value);
+  return value;
+}
+
+constexpr std::array<ToneName, 7> kColourSpaceTones{{{CUPS_CSPACE_W, Tone::kLightness, "gray"},
+                                                     {CUPS_CSPACE_SW, Tone::kLightness, "gray"},
+                                                     {CUPS_CSPACE_K, Tone::kDarkness, "black"},
+                                                     {CUPS_CSPACE_RGB, Tone::kRgb, "RGB"},
+                                                     {CUPS_CSPACE_SRGB, Tone::kRgb, "RGB"},
+                                                     {CUPS_CSPACE_ADOBERGB, Tone::kRgb, "RGB"},
+                                                     {CUPS_CSPACE_CMYK, Tone::kCmyk, "CMYK"}}};
+
+bool LayoutOf(const cups_page_header2_t& header, PixelLayout& layout, std::string& name) {
+  const ToneName* tone = FindTone(kColourSpaceTones, RawValue(header.cupsColorSpace));
+  if (tone == nullptr) return false;
+  layout.tone = tone->tone;
+  name = tone->name;
+  layout.bitsPerSample = static_cast<int>(header.cupsBitsPerColor);
+  layout.samplesPerPixel =
+      layout.bitsPerSample > 0 ? static_cast<int>(header.cupsBitsPerPixel) / layout.bitsPerSample : 0;
+  return RawValue(header.cupsColorOrder) == CUPS_ORDER_CHUNKED && IsSupported(layout) &&
+         RowBytes(layout, header.cupsWidth) == header.cupsBytesPerLine;
+}
+
+class CupsRasterReader : public RasterReader {
+ public:
+  CupsRasterReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits, bool pwg)
+      : cursor_(std::move(bytes)), limits_(limits), pwg_(pwg) {
+    CheckFirstHeader(cursor_.source(), limits);
+    raster_ = cupsRasterOpenIO(ReadStream, &cursor_, CUPS_RASTER_READ);
+    if (raster_ == nullptr) throw UnreadableFile("its raster stream header cannot be read");
+  }
+  CupsRasterReader(const CupsRasterReader&) = delete;
+  CupsRasterReader& operator=(const CupsRasterReader&) = delete;
+  ~CupsRasterReader() override { cupsRasterClose(raster_); }
+
+  bool NextSheet(RasterSheet& sheet) override {
+    if (number_ > 0 && rowsRead_ < header_.cupsHeight) SkipRest();
+    if (cupsRasterReadHeader2(raster_, &header_) == 0) {
+      if (number_ == 0) throw UnreadableFile("its first raster page header cannot be read");
+      return false;  // the end of the stream, or a page header cut short after the last whole page
+    }
+    ++number_;
+    rowsRead_ = 0;
+    CheckSheetSize(header_.cupsWidth, header_.cupsHeight, number_, limits_);
+    CheckBufferSize(header_.cupsBytesPerLine, Where() + "one raster row", limits_);
+    std::string name;
+    if (!LayoutOf(header_, layout_, name)) {
+      throw UnreadableFile(Where() + "colour space " + std::to_string(RawValue(header_.cupsColorSpace)) + " with " +
+                           std::to_string(header_.cupsBitsPerColor) + " bits a colour, order " +
+                           std::to_string(RawValue(header_.cupsColorOrder)) + ", is not supported");
+    }
+    sheet.width = header_.cupsWidth;
+    sheet.height = header_.cupsHeight;
+    sheet.description =
+        std::to_string(header_.cupsBitsPerColor) + "-bit " + name + (pwg_ ? " PWG raster" : " CUPS raster");
+    if (header_.HWResolution[0] > 0 && header_.HWResolution[1] > 0) {
+      sheet.dpiX = header_.HWResolution[0];
+      sheet.dpiY = header_.HWResolution[1];
+      sheet.resolutionSource = "raster HWResolution";
+    } else {
+      sheet.resolutionSource = "the raster's HWResolution is 0";
+    }
+    sheet.placement = Placement(sheet);
+    return true;
+  }
+
+  void ReadRows(const RowSink& sink) override {
+    std::vector<std::uint8_t> row(header_.cupsBytesPerLine);
+    std::vector<std::uint8_t> darkness(header_.cupsWidth);
+    for (; rowsRead_ < header_.cupsHeight; ++rowsRead_) {
+      if (cupsRasterReadPixels(raster_, row.data(), header_.cupsBytesPerLine) != header_.cupsBytesPerLine) {
+        throw UnreadableFile(Where() + "the raster ends at row " + std::to_string(rowsRead_) + " of " +
+                             std::to_string(header_.cupsHeight));
+      }
+      ToDarkness(layout_, row.data(), header_.cupsWidth, darkness.data());
+      sink(rowsRead_, darkness.data());
+    }
+  }
+
+ private:
+  std::string Where() const { return "sheet " + std::to_string(number_) + ": "; }
+
+  void SkipRest() {
+    ReadRows([](std::uint32_t, const std::uint8_t*) {});
+  }
+
+  // Only a CUPS raster whose imaging box is smaller than the page needs placing.
+  std::optional<RasterPlacement> Placement(const RasterSheet& sheet) const {
+    const double pageWidth = header_.cupsPageSize[0] > 0.0f ? static_cast<double>(header_.cupsPageSize[0])
+                                                            : static_cast<double>(header_.PageSize[0]);
+    const double pageHeight = header_.cupsPageSize[1] > 0.0f ? static_cast<double>(header_.cupsPageSize[1])
+                                                             : static_cast<double>(header_.PageSize[1]);
+    std::array<double, 4> box{header_.cupsImagingBBox[0], header_.cupsImagingBBox[1], header_.cupsImagingBBox[2],
+                              header_.cupsImagingBBox[3]};
+    if (box[2] <= box[0] || box[3] <= box[1]) {
+      box = {static_cast<double>(header_.ImagingBoundingBox[0]), static_cast<double>(header_.ImagingBoundingBox[1]),
+             static_cast<double>(header_.ImagingBoundingBox[2]), static_cast<double>(header_.ImagingBoundingBox[3])};
+    }
+    if (pwg_ || !(pageWidth > 0.0 && pageHeight > 0.0) || box[2] <= box[0] || box[3] <= box[1]) return std::nullopt;
+    if (box[0] <= 0.0 && box[1] <= 0.0 && box[2] >= pageWidth && box[3] >= pageHeight) return std::nullopt;
+    // Only when the raster really is the imaging box's size: some filters set the box yet render the whole page.
+    if (sheet.dpiX > 0.0 && std::abs(sheet.width - (box[2] - box[0]) * sheet.dpiX / 72.0) > 2.0) return std::nullopt;
+    return RasterPlacement{box[0], pageHeight - box[3], pageWidth, pageHeight};
+  }
+
+  ByteCursor cursor_;
+  RasterLimits limits_;
+  bool pwg_ = false;
+  cups_raster_t* raster_ = nullptr;
+  cups_page_header2_t header_{};
+  PixelLayout layout_;
+  std::size_t number_ = 0;
+  std::uint32_t rowsRead_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RasterReader> OpenCupsRasterReader(std::shared_ptr<const ByteSource> bytes,
+                                                   const RasterLimits& limits) {
+  std::array<std::uint8_t, 16> head{};
+  const std::size_t got = bytes->ReadAt(0, head.data(), head.size());
+  const bool pwg = RasterFormatOf(head.data(), got) == RasterFormat::kPwgRaster;
+  return std::make_unique<CupsRasterReader>(std::move(bytes), limits, pwg);
+}
+
+}  // namespace measure

@@ -1,0 +1,303 @@
+#include "FindFrames.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include "Orientation.h"
+
+namespace measure {
+namespace {
+
+constexpr int kInkThreshold = 40;          // of 255: a thin line averaged into a reduced pixel still passes
+constexpr int kSmallestSide = 12;          // reduced pixels
+constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle's outline, plus the stroke
+constexpr double kCornerGap = 6.0;         // reduced pixels between a line's end and the corner it makes
+constexpr int kSolid = 7;                  // reduced pixels across: thicker ink is an area, not a line
+constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
+
+using Corners = std::array<Point, 4>;  // reduced pixel coordinates (pixel centres at whole numbers)
+
+struct Rectangle {
+  Corners corners;
+  double area = 0.0;
+};
+
+double AreaOf(const Corners& c) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) twice += Cross(c[i], c[(i + 1) % 4]);
+  return std::abs(twice) / 2.0;
+}
+
+// In full-resolution pixels, labelled from the test page's top-left corner: as
+// the sheet stands, then turned by the page's quarter turns.
+Quad Ordered(const Corners& reduced, int factor, int quarterTurns) {
+  Point centre{};
+  Quad corners{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    // The reduced pixel (u, v) covers full pixels from u * factor; its centre is half a pixel in.
+    corners[i] = {(reduced[i].x + 0.5) * factor, (reduced[i].y + 0.5) * factor};
+    centre = centre + 0.25 * corners[i];
+  }
+  std::sort(corners.begin(), corners.end(), [&](Point a, Point b) {
+    return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+  });
+  // Top-left is the corner furthest up and left; the rest follow clockwise as seen.
+  const auto topLeft = std::max_element(corners.begin(), corners.end(), [&](Point a, Point b) {
+    return -(a.x - centre.x) - (a.y - centre.y) < -(b.x - centre.x) - (b.y - centre.y);
+  });
+  std::rotate(corners.begin(), topLeft, corners.end());
+  // A page turned a quarter counter-clockwise has its top-left corner where the sheet's bottom-left is.
+  std::rotate(corners.begin(), corners.begin() + (4 - quarterTurns) % 4, corners.end());
+  return corners;
+}
+
+// The corners as the sheet stands (top-left first, clockwise), in reduced pixels.
+Corners Upright(const Corners& corners) {
+  const Quad ordered = Ordered(corners, 1, 0);
+  Corners upright{};
+  for (std::size_t i = 0; i < 4; ++i) upright[i] = ordered[i] - Point{0.5, 0.5};
+  return upright;
+}
+
+bool Inside(const Rectangle& inner, const Rectangle& outer) {
+  Point centre{};
+  for (const Point corner : inner.corners) centre = centre + 0.25 * corner;
+  int side = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const double turn = Cross(outer.corners[(i + 1) % 4] - outer.corners[i], centre - outer.corners[i]);
+    const int sign = turn > 0.0 ? 1 : (turn < 0.0 ? -1 : 0);
+    if (sign == 0 || (side != 0 && sign != side)) return false;
+    side = sign;
+  }
+  return inner.area < 0.98 * outer.area;
+}
+
+std::vector<std::vector<cv::Point>> ComponentPoints(const cv::Mat& ink) {
+  cv::Mat labels, stats, centroids;
+  const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
+  std::vector<bool> wanted(static_cast<std::size_t>(count), false);
+  for (int label = 1; label < count; ++label) {
+    wanted[static_cast<std::size_t>(label)] =
+        std::max(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)) >= kSmallestSide;
+  }
+  std::vector<std::vector<cv::Point>> points(static_cast<std::size_t>(count));
+  for (int y = 0; y < labels.rows; ++y) {
+    const int* row = labels.ptr<int>(y);
+    for (int x = 0; x < labels.cols; ++x) {
+      if (wanted[static_cast<std::size_t>(row[x])]) points[static_cast<std::size_t>(row[x])].emplace_back(x, y);
+    }
+  }
+  points.erase(std::remove_if(points.begin(), points.end(),
+                              [](const std::vector<cv::Point>& component) { return component.empty(); }),
+               points.end());
+  return points;
+}
+
+// ---- Rectangles from long lines: robust to what touches a frame ----
+
+struct Segment {
+  Point start, end;  // left to right, or top to bottom
+};
+
+// Only long straight lines near the axes, one image for each direction: what
+// touches a frame (print marks, ladders, text crossing it) falls away.
+std::array<cv::Mat, 2> LongLines(const cv::Mat& ink) {
+  // Solid areas first taken away (a scanner's dark lid beyond the paper, large
+  // filled marks): their straight edges are no frame lines.
+  cv::Mat solid, lines;
+  cv::morphologyEx(ink, solid, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
+  cv::dilate(solid, solid, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
+  cv::subtract(ink, solid, lines);
+  cv::Mat thick, across, down;
+  // Thickened first, so that a line a degree or two off the axis still fills the long kernel.
+  cv::dilate(lines, thick, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+  const int length = std::max(kSmallestSide, std::min(ink.rows, ink.cols) / 20);
+  cv::morphologyEx(thick, across, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(length, 1)));
+  cv::morphologyEx(thick, down, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, length)));
+  return {across, down};
+}
+
+std::vector<Segment> SegmentsIn(const cv::Mat& lines, bool across) {
+  std::vector<Segment> segments;
+  for (const auto& points : ComponentPoints(lines)) {
+    cv::Vec4f line;
+    cv::fitLine(points, line, cv::DIST_L2, 0, 0.01, 0.01);
+    const Point point{line[2], line[3]};
+    Point direction{line[0], line[1]};
+    if ((across ? direction.x : direction.y) < 0.0) direction = -1.0 * direction;
+    double low = INFINITY, high = -INFINITY;
+    for (const cv::Point& p : points) {
+      const double t = Dot(Point{double(p.x), double(p.y)} - point, direction);
+      low = std::min(low, t);
+      high = std::max(high, t);
+    }
+    segments.push_back({point + low * direction, point + high * direction});
+  }
+  std::sort(segments.begin(), segments.end(),
+            [](const Segment& a, const Segment& b) { return Length(a.end - a.start) > Length(b.end - b.start); });
+  if (segments.size() > kMostSegments) segments.resize(kMostSegments);
+  return segments;
+}
+
+std::optional<Point> Crossing(const Segment& a, const Segment& b) {
+  const Point da = a.end - a.start, db = b.end - b.start;
+  const double denominator = Cross(da, db);
+  if (std::abs(denominator) < 1e-9) return std::nullopt;
+  return a.start + (Cross(b.start - a.start, db) / denominator) * da;
+}
+
+// Where two lines cross, when each reaches that point (a corner, or a T where
+// a line runs on, as where two pages placed side by side share a side).
+std::optional<Point> Corner(const Segment& a, const Segment& b) {
+  const auto corner = Crossing(a, b);
+  if (!corner) return std::nullopt;
+  for (const Segment* line : {&a, &b}) {
+    const Point along = line->end - line->start;
+    const double length = Length(along);
+    const double t = Dot(*corner - line->start, along) / length;
+    if (t < -kCornerGap || t > length + kCornerGap) return std::nullopt;
+  }
+  return corner;
+}
+
+// Whether a line runs across the rectangle from one side to the opposite one:
+// then it is two frames side by side, not one.
+bool Split(const std::vector<Segment>& lines, const Segment& top, const Segment& bottom, const Segment& left,
+           const Segment& right, bool across) {
+  for (const Segment& line : lines) {
+    if (&line == &top || &line == &bottom) continue;
+    const auto first = Corner(line, left), second = Corner(line, right);
+    if (!first || !second) continue;
+    const auto above = Corner(top, across ? left : right), below = Corner(bottom, across ? left : right);
+    if (!above || !below) continue;
+    const double low = across ? above->y : above->x, high = across ? below->y : below->x;
+    const double at = across ? first->y : first->x;
+    if (at > low + kCornerGap && at < high - kCornerGap) return true;
+  }
+  return false;
+}
+
+std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink) {
+  const auto lines = LongLines(ink);
+  const std::vector<Segment> across = SegmentsIn(lines[0], true), down = SegmentsIn(lines[1], false);
+  std::vector<Rectangle> rectangles;
+  for (const Segment& top : across) {
+    for (const Segment& left : down) {
+      const auto topLeft = Corner(top, left);
+      if (!topLeft) continue;
+      for (const Segment& right : down) {
+        const auto topRight = Corner(top, right);
+        if (!topRight || topRight->x < topLeft->x + kSmallestSide) continue;
+        for (const Segment& bottom : across) {
+          const auto bottomLeft = Corner(bottom, left), bottomRight = Corner(bottom, right);
+          if (!bottomLeft || !bottomRight || bottomLeft->y < topLeft->y + kSmallestSide) continue;
+          if (Split(across, top, bottom, left, right, true) || Split(down, left, right, top, bottom, false)) continue;
+          const Corners corners{*topLeft, *topRight, *bottomRight, *bottomLeft};
+          rectangles.push_back({corners, AreaOf(corners)});
+        }
+      }
+    }
+  }
+  return rectangles;
+}
+
+// ---- Rectangles from whole components: for frames turned far from the axes ----
+
+std::optional<Rectangle> AsRectangle(const std::vector<cv::Point>& points) {
+  const cv::RotatedRect box = cv::minAreaRect(points);
+  const double width = box.size.width, height = box.size.height;
+  if (width < kSmallestSide || height < kSmallestSide) return std::nullopt;
+  const double perimeter = 2.0 * (width + height);
+  if (static_cast<double>(points.size()) < 0.7 * perimeter) return std::nullopt;
+  const double thickness = static_cast<double>(points.size()) / perimeter;
+  if (thickness > 0.1 * std::min(width, height)) return std::nullopt;  // filled, not an outline
+  const double angle = box.angle * CV_PI / 180.0;
+  const double c = std::cos(angle), s = std::sin(angle);
+  // Most pixels lie on the outline, and each of the four sides is drawn along most of its length.
+  constexpr int kStretches = 10;
+  std::array<std::array<bool, kStretches>, 4> drawn{};
+  std::size_t near = 0;
+  for (const cv::Point& p : points) {
+    const double dx = p.x - double{box.center.x}, dy = p.y - double{box.center.y};
+    const double u = c * dx + s * dy, v = -s * dx + c * dy;
+    const double fromSides = std::abs(std::abs(u) - width / 2.0), fromEnds = std::abs(std::abs(v) - height / 2.0);
+    if (std::min(fromSides, fromEnds) > kNearOutline + thickness) continue;
+    ++near;
+    const bool onSide = fromSides < fromEnds;
+    const std::size_t side = onSide ? (u < 0.0 ? 0 : 1) : (v < 0.0 ? 2 : 3);
+    const double along = onSide ? (v / height + 0.5) : (u / width + 0.5);
+    drawn[side][static_cast<std::size_t>(std::clamp(static_cast<int>(along * kStretches), 0, kStretches - 1))] = true;
+  }
+  if (near < points.size() * 9 / 10) return std::nullopt;
+  for (const auto& stretches : drawn) {
+    if (std::count(stretches.begin(), stretches.end(), true) < kStretches * 7 / 10) return std::nullopt;
+  }
+  std::array<cv::Point2f, 4> points4{};
+  box.points(points4.data());
+  Corners corners{};
+  for (std::size_t i = 0; i < 4; ++i) corners[i] = {points4[i].x, points4[i].y};
+  return Rectangle{corners, width * height};
+}
+
+std::vector<Rectangle> RectanglesFromComponents(const cv::Mat& ink) {
+  std::vector<Rectangle> rectangles;
+  for (const auto& points : ComponentPoints(ink)) {
+    if (auto rectangle = AsRectangle(points)) rectangles.push_back(*rectangle);
+  }
+  return rectangles;
+}
+
+}  // namespace
+
+std::vector<FrameCandidate> FindFrames(const CoarseImage& coarse) {
+  cv::Mat ink;
+  cv::threshold(coarse.image(), ink, kInkThreshold, 255, cv::THRESH_BINARY);
+  std::vector<Rectangle> rectangles = RectanglesFromLines(ink);
+  if (rectangles.empty()) rectangles = RectanglesFromComponents(ink);
+  std::sort(rectangles.begin(), rectangles.end(),
+            [](const Rectangle& a, const Rectangle& b) { return a.area > b.area; });
+
+  // Largest first: a rectangle inside no outer frame is one, its largest inside
+  // rectangle its inner frame. The same rectangle found twice is nested in
+  // neither copy (too alike in size), so the second copy is dropped here.
+  std::vector<FrameCandidate> frames;
+  std::vector<bool> used(rectangles.size(), false);
+  std::vector<std::size_t> outers;
+  for (std::size_t i = 0; i < rectangles.size(); ++i) {
+    if (used[i]) continue;
+    bool taken = false;
+    for (const std::size_t j : outers) {
+      taken = taken || Inside(rectangles[i], rectangles[j]) ||
+              Length(rectangles[i].corners[0] - rectangles[j].corners[0]) < kCornerGap;
+    }
+    if (taken) continue;
+    used[i] = true;
+    outers.push_back(i);
+    std::optional<std::size_t> inner;
+    for (std::size_t j = i + 1; j < rectangles.size() && !inner; ++j) {
+      if (!used[j] && Inside(rectangles[j], rectangles[i])) inner = j;
+    }
+    // The text lies inside the inner frame, clear of the marks between the two.
+    const int turns = QuarterTurns(ink, Upright(rectangles[inner ? *inner : i].corners));
+    FrameCandidate frame{Ordered(rectangles[i].corners, coarse.factor(), turns), std::nullopt};
+    if (inner) {
+      used[*inner] = true;
+      frame.inner = Ordered(rectangles[*inner].corners, coarse.factor(), turns);
+    }
+    frames.push_back(frame);
+  }
+  // Reading order of the frames' centres: top to bottom, then left to right.
+  const auto centre = [](const FrameCandidate& frame) {
+    return 0.25 * (frame.outer[0] + frame.outer[1] + frame.outer[2] + frame.outer[3]);
+  };
+  std::sort(frames.begin(), frames.end(), [&](const FrameCandidate& a, const FrameCandidate& b) {
+    const auto band = [&](const FrameCandidate& frame) { return std::floor(centre(frame).y / 256.0); };
+    if (band(a) != band(b)) return band(a) < band(b);
+    return centre(a).x < centre(b).x;
+  });
+  return frames;
+}
+
+}  // namespace measure

@@ -1,0 +1,201 @@
+#include "FitSides.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+namespace measure {
+namespace {
+
+constexpr int kLeastContrast = 64;         // of 255, between the paper and the line's darkest pixel
+constexpr std::size_t kFewestSamples = 8;  // centres for a line fit
+constexpr std::size_t kSamplesPerSide = 2000;
+
+struct Profile {
+  std::vector<int> values;
+  std::int64_t first = 0;  // pixel index of values[0] along the profile's axis
+};
+
+struct Centre {
+  double position = 0.0;
+  double inkWidth = 0.0;
+  int border = 0;
+};
+
+// The run of line pixels around the darkest one, its centroid and its ink.
+std::optional<Centre> CentreOf(const Profile& profile, std::int64_t extent) {
+  const std::vector<int>& v = profile.values;
+  const std::size_t n = v.size();
+  if (n < 3) return std::nullopt;
+  std::vector<int> sorted = v;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n * 3 / 10), sorted.end());
+  const int paper = sorted[n * 3 / 10];
+  const auto darkest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
+  const int contrast = v[darkest] - paper;
+  if (contrast < kLeastContrast) return std::nullopt;
+  const int threshold = paper + std::max(4, contrast / 20);
+  std::size_t low = darkest, high = darkest;
+  while (low > 0 && v[low - 1] > threshold) --low;
+  while (high + 1 < n && v[high + 1] > threshold) ++high;
+  if (2 * (high - low + 1) > n) return std::nullopt;  // a blob, not a line
+  Centre centre;
+  const bool atLowEdge = low == 0 && profile.first == 0;
+  const bool atHighEdge = high + 1 == n && profile.first + static_cast<std::int64_t>(n) == extent;
+  // A run reaching the end of the window without reaching the raster's edge is not the whole line.
+  if ((low == 0 && !atLowEdge) || (high + 1 == n && !atHighEdge)) return std::nullopt;
+  centre.border = atLowEdge ? -1 : (atHighEdge ? 1 : 0);
+  double weight = 0.0, moment = 0.0;
+  for (std::size_t i = low; i <= high; ++i) {
+    const double w = v[i] - paper;
+    weight += w;
+    moment += w * (static_cast<double>(profile.first) + static_cast<double>(i) + 0.5);
+  }
+  centre.position = moment / weight;
+  centre.inkWidth = weight / (255.0 - paper);
+  return centre;
+}
+
+// Total least squares in double precision: the line through the mean along the points' main direction.
+void FitLine(const std::vector<Point>& points, Point& point, Point& direction) {
+  Point mean{};
+  for (const Point p : points) mean = mean + p;
+  mean = (1.0 / static_cast<double>(points.size())) * mean;
+  double xx = 0.0, xy = 0.0, yy = 0.0;
+  for (const Point p : points) {
+    const Point d = p - mean;
+    xx += d.x * d.x;
+    xy += d.x * d.y;
+    yy += d.y * d.y;
+  }
+  const double angle = 0.5 * std::atan2(2.0 * xy, xx - yy);
+  point = mean;
+  direction = {std::cos(angle), std::sin(angle)};
+}
+
+double Distance(Point p, Point point, Point direction) { return std::abs(Cross(direction, p - point)); }
+
+}  // namespace
+
+SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width,
+                       std::uint32_t height) {
+  SideSamples side;
+  side.acrossRows = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+  // Profiles run along a pixel axis, so no interpolation blurs them; the
+  // centroid down a column is where the line crosses that column at any slope.
+  const Point from = side.acrossRows ? (a.x <= b.x ? a : b) : (a.y <= b.y ? a : b);
+  const Point to = side.acrossRows ? (a.x <= b.x ? b : a) : (a.y <= b.y ? b : a);
+  const double start = side.acrossRows ? from.x : from.y;
+  const double span = side.acrossRows ? to.x - from.x : to.y - from.y;
+  const double margin = std::min(1.5 * halfWidth, span / 4.0);  // the perpendicular sides cross near the corners
+  const double step = std::max(1.0, std::floor((span - 2.0 * margin) / kSamplesPerSide));
+  const std::int64_t extent = side.acrossRows ? height : width;
+  for (double s = std::ceil(start + margin); s + 0.5 <= start + span - margin; s += step) {
+    const double t = (s + 0.5 - start) / span;
+    const double middle = side.acrossRows ? from.y + t * (to.y - from.y) : from.x + t * (to.x - from.x);
+    Profile profile;
+    profile.first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(middle - halfWidth)));
+    const std::int64_t last =
+        std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
+    const auto across = static_cast<std::int64_t>(s);
+    for (std::int64_t i = profile.first; i <= last; ++i) {
+      const int value = side.acrossRows ? band.At(across, i) : band.At(i, across);
+      if (value < 0) {
+        if (profile.values.empty()) {
+          profile.first = i + 1;
+          continue;
+        }
+        break;
+      }
+      profile.values.push_back(value);
+    }
+    const auto centre = CentreOf(profile, extent);
+    if (!centre) continue;
+    SideSample sample;
+    sample.centre = side.acrossRows ? Point{s + 0.5, centre->position} : Point{centre->position, s + 0.5};
+    sample.inkWidth = centre->inkWidth;
+    sample.border = centre->border;
+    sample.cut = centre->border != 0;
+    side.samples.push_back(sample);
+  }
+  return side;
+}
+
+double WholeStrokeWidth(const std::vector<SideSamples>& sides) {
+  // The mean of the sides' medians: a renderer's thickening of a thin line
+  // depends on where the line falls between pixels, which differs from side to side.
+  double sum = 0.0;
+  std::size_t counted = 0;
+  for (const SideSamples& side : sides) {
+    std::vector<double> widths;
+    for (const SideSample& sample : side.samples) {
+      if (!sample.cut) widths.push_back(sample.inkWidth);
+    }
+    if (widths.size() < kFewestSamples) continue;
+    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+    sum += widths[widths.size() / 2];
+    ++counted;
+  }
+  return counted > 0 ? sum / static_cast<double>(counted) : 0.0;
+}
+
+std::optional<FittedSide> FitSide(const SideSamples& side, double strokeWidth, std::uint32_t width,
+                                  std::uint32_t height) {
+  std::size_t cut = 0;
+  for (const SideSample& sample : side.samples) cut += sample.cut ? 1 : 0;
+  const bool onEdge = 2 * cut > side.samples.size() && strokeWidth > 0.0;
+  std::vector<Point> centres;
+  for (const SideSample& sample : side.samples) {
+    if (sample.cut != onEdge) continue;
+    Point centre = sample.centre;
+    if (onEdge) {
+      // The visible part starts at the raster's edge; the line's middle lies half a stroke in from its inner edge.
+      const double extent = side.acrossRows ? height : width;
+      const double middle =
+          sample.border < 0 ? sample.inkWidth - strokeWidth / 2.0 : extent - sample.inkWidth + strokeWidth / 2.0;
+      (side.acrossRows ? centre.y : centre.x) = middle;
+    }
+    centres.push_back(centre);
+  }
+  if (centres.size() < kFewestSamples) return std::nullopt;
+
+  // Huber's robust fit first (relative to the first centre, for float precision), then the
+  // centres far from it dropped and a least-squares fit in double precision.
+  const Point origin = centres.front();
+  std::vector<cv::Point2f> relative;
+  relative.reserve(centres.size());
+  for (const Point p : centres) {
+    relative.emplace_back(static_cast<float>(p.x - origin.x), static_cast<float>(p.y - origin.y));
+  }
+  cv::Vec4f robust;
+  cv::fitLine(relative, robust, cv::DIST_HUBER, 0, 0.01, 0.01);
+  const Point robustPoint{origin.x + robust[2], origin.y + robust[3]};
+  const Point robustDirection{robust[0], robust[1]};
+  std::vector<double> distances;
+  for (const Point p : centres) distances.push_back(Distance(p, robustPoint, robustDirection));
+  std::vector<double> sorted = distances;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+  const double keep = std::max(0.25, 4.0 * 1.4826 * sorted[sorted.size() / 2]);
+  std::vector<Point> kept;
+  for (std::size_t i = 0; i < centres.size(); ++i) {
+    if (distances[i] <= keep) kept.push_back(centres[i]);
+  }
+  if (kept.size() < kFewestSamples) return std::nullopt;
+  FittedSide fitted;
+  FitLine(kept, fitted.point, fitted.direction);
+  double squares = 0.0;
+  for (const Point p : kept) squares += std::pow(Distance(p, fitted.point, fitted.direction), 2);
+  fitted.rms = std::sqrt(squares / static_cast<double>(kept.size()));
+  fitted.samples = kept.size();
+  fitted.onEdge = onEdge;
+  return fitted;
+}
+
+std::optional<Point> Intersection(const FittedSide& first, const FittedSide& second) {
+  const double denominator = Cross(first.direction, second.direction);
+  if (std::abs(denominator) < 1e-9) return std::nullopt;
+  const double t = Cross(second.point - first.point, second.direction) / denominator;
+  return first.point + t * first.direction;
+}
+
+}  // namespace measure

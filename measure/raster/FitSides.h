@@ -1,0 +1,50 @@
+#pragma once
+
+// The fine find along one side of a frame: a profile across the line every
+// few pixels, the centre of each profile (its darkness-weighted centroid), and
+// a robust straight line through the centres. A side lying on the raster's
+// edge, half cut away, is placed from its inner half and the full stroke width.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "EdgeBands.h"
+#include "Geometry.h"
+
+namespace measure {
+
+struct SideSample {
+  Point centre;         // full-resolution pixel coordinates
+  double inkWidth = 0;  // pixels of full ink the profile holds (the stroke width when whole)
+  bool cut = false;     // the line runs into the raster's edge here
+  int border = 0;       // -1 the low edge (left or top), 1 the high edge, 0 neither
+};
+
+struct SideSamples {
+  std::vector<SideSample> samples;
+  bool acrossRows = false;  // profiles run down columns (a side nearer horizontal)
+};
+
+// Samples the side from a to b (pixel coordinates) inside its band.
+SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width, std::uint32_t height);
+
+struct FittedSide {
+  Point point, direction;   // the line, in pixel coordinates; direction is a unit vector
+  double rms = 0.0;         // of the kept centres from the line, pixels
+  std::size_t samples = 0;  // centres kept
+  bool onEdge = false;      // placed from its inner half
+};
+
+// The stroke width as rendered, from the sides not cut by the raster's edge; 0 when none.
+double WholeStrokeWidth(const std::vector<SideSamples>& sides);
+
+// nullopt when too few profiles found the line.
+std::optional<FittedSide> FitSide(const SideSamples& side, double strokeWidth, std::uint32_t width,
+                                  std::uint32_t height);
+
+// Where two fitted lines cross; nullopt when they are parallel.
+std::optional<Point> Intersection(const FittedSide& first, const FittedSide& second);
+
+}  // namespace measure

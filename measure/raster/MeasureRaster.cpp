@@ -1,0 +1,252 @@
+#include "MeasureRaster.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <tuple>
+
+#include "EdgeBands.h"
+#include "FindFrames.h"
+#include "FindTestPages.h"
+#include "FitSides.h"
+#include "RasterDrawing.h"
+#include "RasterReader.h"
+
+namespace measure {
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
+constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
+
+// Up to three decimals, no trailing zeros, a full stop under every locale.
+std::string Number(double value) {
+  std::array<char, 400> buffer{};
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 3).ptr;
+  std::string text(buffer.data(), end);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+struct Resolution {
+  double x = 0.0, y = 0.0;
+  std::string source;
+};
+
+Resolution ResolutionOf(const RasterSheet& sheet, std::size_t number, const RasterOptions& options) {
+  Resolution resolution{sheet.dpiX, sheet.dpiY, sheet.resolutionSource};
+  if (options.dpi) resolution = {options.dpi->first, options.dpi->second, "--dpi"};
+  const std::string where = "sheet " + std::to_string(number) + ": ";
+  if (!(resolution.x > 0.0 && resolution.y > 0.0)) {
+    throw UnreadableFile(where + "no resolution: " + sheet.resolutionSource + "; give it with --dpi X[,Y]");
+  }
+  const RasterLimits& limits = options.limits;
+  for (const double dpi : {resolution.x, resolution.y}) {
+    if (!(dpi >= limits.lowestDpi && dpi <= limits.highestDpi)) {
+      throw UnreadableFile(where + "a resolution of " + Number(dpi) + " dpi (" + resolution.source + ") lies outside " +
+                           std::to_string(static_cast<int>(limits.lowestDpi)) + " to " +
+                           std::to_string(static_cast<int>(limits.highestDpi)) + " dpi");
+    }
+  }
+  return resolution;
+}
+
+// A frame's four sides, each from one corner to the next.
+std::array<std::pair<Point, Point>, 4> SidesOf(const Quad& quad) {
+  return {{{quad[0], quad[1]}, {quad[1], quad[2]}, {quad[2], quad[3]}, {quad[3], quad[0]}}};
+}
+
+struct FrameBands {
+  std::vector<Band> bands;  // the outer frame's four sides, then the inner frame's
+};
+
+struct FittedFrame {
+  Quad corners;
+  FrameFit fit;
+  std::vector<std::string> notes;
+};
+
+std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::size_t first, double strokeWidth,
+                                    const RasterSheetInfo& info, const char* name) {
+  std::array<FittedSide, 4> fitted{};
+  FittedFrame frame;
+  double squares = 0.0;
+  std::vector<std::string> onEdge;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto side = FitSide(sides[first + i], strokeWidth, info.width, info.height);
+    if (!side) return std::nullopt;
+    fitted[i] = *side;
+    const double micronsPerPixel = kMmPerInch * 1000.0 / (sides[first + i].acrossRows ? info.dpiY : info.dpiX);
+    squares += std::pow(side->rms * micronsPerPixel, 2) * static_cast<double>(side->samples);
+    frame.fit.edgeSamples += side->samples;
+    if (side->onEdge) onEdge.push_back(kSideNames[i]);
+  }
+  if (!onEdge.empty()) {
+    std::string list = onEdge.front();
+    for (std::size_t i = 1; i < onEdge.size(); ++i) list += (i + 1 == onEdge.size() ? " and " : ", ") + onEdge[i];
+    frame.notes.push_back(
+        std::string("the ") + name + " frame's " + list + (onEdge.size() == 1 ? " side lies" : " sides lie") +
+        " on the raster's edge, half cut away: placed from the inner half and the width of the whole sides");
+  }
+  frame.fit.residualMicrons = std::sqrt(squares / static_cast<double>(frame.fit.edgeSamples));
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto corner = Intersection(fitted[(i + 3) % 4], fitted[i]);
+    if (!corner) return std::nullopt;
+    frame.corners[i] = *corner;
+  }
+  return frame;
+}
+
+class SheetMeasurer {
+ public:
+  SheetMeasurer(const RasterOptions& options, RasterMeasurement& result) : options_(options), result_(result) {}
+
+  void Measure(RasterReader& coarsePass, RasterReader& finePass, const RasterSheet& sheet, std::size_t number) {
+    const Resolution resolution = ResolutionOf(sheet, number, options_);
+    RasterSheetInfo info{sheet.width,       sheet.height,      resolution.x, resolution.y,
+                         resolution.source, sheet.description, std::nullopt};
+    if (sheet.placement)
+      info.placedAt = std::make_pair(sheet.placement->left / kPointsPerMm, sheet.placement->top / kPointsPerMm);
+    const int factor = std::max(1, static_cast<int>(std::lround(std::min(info.dpiX, info.dpiY) / kCoarseDpi)));
+
+    CoarseImage coarse(sheet.width, sheet.height, factor);
+    coarsePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) { coarse.AddRow(row, darkness); });
+    const std::vector<FrameCandidate> candidates = FindFrames(coarse);
+
+    // Wide enough for the coarse find's error and a stroke up to half a millimetre.
+    const double halfWidth = 3.0 * factor + 0.5 / kMmPerInch * std::max(info.dpiX, info.dpiY) + 4.0;
+    std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number);
+    finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
+      for (FrameBands& frame : bands) {
+        for (Band& band : frame.bands) band.AddRow(row, darkness);
+      }
+    });
+
+    SheetScale scale{info.dpiX, info.dpiY, 0.0, 0.0, 0.0};
+    if (info.placedAt) std::tie(scale.leftMm, scale.topMm) = *info.placedAt;
+    SheetReport report;
+    report.number = static_cast<int>(number);
+    report.geometry = GeometryOf(sheet, scale);
+    scale.heightPoints = report.geometry.media.y1;
+    report.notes.push_back(Describe(info));
+
+    SheetDrawing drawing;
+    std::vector<RasterPageFit> fits;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, report.notes);
+    }
+    std::vector<TestPage> pages = FindTestPages(drawing, report.geometry, static_cast<int>(number));
+    report.testPages = pages.size();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
+      result_.measurement.pages.push_back(pages[i]);
+      result_.fits.push_back(i < fits.size() ? fits[i] : RasterPageFit{});
+    }
+    result_.measurement.sheets.push_back(std::move(report));
+    result_.sheets.push_back(info);
+  }
+
+ private:
+  static std::string Describe(const RasterSheetInfo& info) {
+    std::string text = info.description + ", " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                       " pixels at " + Number(info.dpiX) + " x " + Number(info.dpiY) + " dpi (" +
+                       info.resolutionSource + ")";
+    if (info.placedAt) {
+      text += ", the imageable area only: placed " + Number(info.placedAt->first) + " mm in and " +
+              Number(info.placedAt->second) + " mm down from the sheet's corner";
+    }
+    return text;
+  }
+
+  std::vector<FrameBands> BandsFor(const std::vector<FrameCandidate>& candidates, double halfWidth,
+                                   const RasterSheet& sheet, std::size_t number) const {
+    std::vector<FrameBands> bands;
+    std::size_t pixels = 0;
+    for (const FrameCandidate& candidate : candidates) {
+      FrameBands frame;
+      for (const auto& [a, b] : SidesOf(candidate.outer))
+        frame.bands.emplace_back(a, b, halfWidth, sheet.width, sheet.height);
+      if (candidate.inner) {
+        for (const auto& [a, b] : SidesOf(*candidate.inner)) {
+          frame.bands.emplace_back(a, b, halfWidth, sheet.width, sheet.height);
+        }
+      }
+      for (const Band& band : frame.bands) pixels += band.Pixels();
+      CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames", options_.limits);
+      bands.push_back(std::move(frame));
+    }
+    for (FrameBands& frame : bands) {
+      for (Band& band : frame.bands) band.Allocate();
+    }
+    return bands;
+  }
+
+  static void MeasureCandidate(const FrameCandidate& candidate, const FrameBands& bands, double halfWidth,
+                               const RasterSheetInfo& info, const SheetScale& scale, SheetDrawing& drawing,
+                               std::vector<RasterPageFit>& fits, std::vector<std::string>& notes) {
+    std::vector<SideSamples> sides;
+    std::vector<Quad> quads{candidate.outer};
+    if (candidate.inner) quads.push_back(*candidate.inner);
+    for (std::size_t q = 0; q < quads.size(); ++q) {
+      const auto edges = SidesOf(quads[q]);
+      for (std::size_t i = 0; i < 4; ++i) {
+        sides.push_back(
+            SampleSide(bands.bands[4 * q + i], edges[i].first, edges[i].second, halfWidth, info.width, info.height));
+      }
+    }
+    const double strokeWidth = WholeStrokeWidth(sides);
+    const Point seenAt = scale.Mm(candidate.outer[0]);
+    const std::string where = "the frame near " + Number(seenAt.x) + ", " + Number(seenAt.y) + " mm";
+    const auto outer = FitFrame(sides, 0, strokeWidth, info, "outer");
+    if (!outer) {
+      notes.push_back(where + " was seen, but its sides could not be located");
+      return;
+    }
+    std::optional<FittedFrame> inner;
+    if (!candidate.inner) {
+      notes.push_back(where + " holds no other: if it is an inner frame, its outer frame lies off the raster");
+    } else {
+      inner = FitFrame(sides, 4, strokeWidth, info, "inner");
+      if (!inner) notes.push_back(where + ": its inner frame was seen, but its sides could not be located");
+    }
+    AddTestPage(outer->corners, inner ? std::optional<Quad>(inner->corners) : std::nullopt, scale, drawing);
+    notes.insert(notes.end(), outer->notes.begin(), outer->notes.end());
+    RasterPageFit fit{outer->fit, std::nullopt};
+    if (inner) {
+      notes.insert(notes.end(), inner->notes.begin(), inner->notes.end());
+      fit.inner = inner->fit;
+    }
+    fits.push_back(fit);
+  }
+
+  const RasterOptions& options_;
+  RasterMeasurement& result_;
+};
+
+}  // namespace
+
+RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& bytes, const RasterOptions& options) {
+  // Two readers over the same bytes, in step: the first decodes a sheet for the
+  // coarse find, the second the same sheet again for the bands along its
+  // frames, so no reader ever has to seek back, not even a raster stream.
+  const auto coarsePass = OpenRasterReader(bytes, options.limits);
+  const auto finePass = OpenRasterReader(bytes, options.limits);
+  RasterMeasurement result;
+  SheetMeasurer measurer(options, result);
+  RasterSheet sheet, again;
+  std::size_t number = 0;
+  while (coarsePass->NextSheet(sheet)) {
+    if (!finePass->NextSheet(again)) throw UnreadableFile("its sheets cannot be read twice alike");
+    measurer.Measure(*coarsePass, *finePass, sheet, ++number);
+  }
+  if (number == 0) throw UnreadableFile("it holds no sheet");
+  return result;
+}
+
+RasterMeasurement MeasureRasterFile(const std::string& path, const RasterOptions& options) {
+  return MeasureRasterBytes(OpenFileBytes(path), options);
+}
+
+}  // namespace measure

@@ -1,0 +1,64 @@
+#pragma once
+
+// framepages measure on a raster: a RIP's TIFF, a driver's PWG or CUPS raster,
+// a PNG or JPEG render. Each page of the file is a sheet; on each, the test
+// pages' frames are found and located to a fraction of a pixel, and reported
+// in the same terms as for a PDF: mm from the sheet's top-left corner, y down.
+//
+// Pixels carry no text, so the "… Page n" and "W x H" lines are not read: the
+// test pages are numbered in the order found (sheet by sheet, top to bottom,
+// left to right), which is the sheet number when each sheet holds one, and
+// the nominal size comes from the flags. Which corner is the test page's
+// top-left comes from its text's ink: wider along the reading direction, and
+// heavier below the frame's centre (the "W x H" line); without text enough to
+// tell, the corner nearest the sheet's top-left.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ByteSource.h"
+#include "MeasureFile.h"
+#include "RasterLimits.h"
+
+namespace measure {
+
+struct RasterOptions {
+  std::optional<std::pair<double, double>> dpi;  // overrides the file's resolution (--dpi X[,Y])
+  RasterLimits limits;
+};
+
+struct FrameFit {
+  double residualMicrons = 0.0;  // root mean square distance of the edge samples from the fitted sides
+  std::size_t edgeSamples = 0;   // profile centres the four sides were fitted to
+};
+
+struct RasterPageFit {
+  FrameFit outer;
+  std::optional<FrameFit> inner;
+};
+
+struct RasterSheetInfo {
+  std::uint32_t width = 0, height = 0;                // pixels
+  double dpiX = 0.0, dpiY = 0.0;                      // the resolution used
+  std::string resolutionSource;                       // the file's field, or "--dpi"
+  std::string description;                            // "1-bit CCITT G4 TIFF"
+  std::optional<std::pair<double, double>> placedAt;  // mm from the sheet's top-left to the raster's, when a
+                                                      // CUPS raster covers only the imageable area
+};
+
+struct RasterMeasurement {
+  Measurement measurement;              // as for a PDF: what the report and the verdict read
+  std::vector<RasterSheetInfo> sheets;  // one for each of measurement.sheets
+  std::vector<RasterPageFit> fits;      // one for each of measurement.pages
+};
+
+// Throws UnreadableFile, its message naming what failed and why.
+RasterMeasurement MeasureRasterFile(const std::string& path, const RasterOptions& options);
+RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& bytes, const RasterOptions& options);
+
+}  // namespace measure

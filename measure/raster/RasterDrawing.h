@@ -1,0 +1,33 @@
+#pragma once
+
+// Fitted frames in the shared finder's terms: the sheet's user space in
+// points (y up), the outlines, and a made-up "Page" line centred on each outer
+// frame, so that FindTestPages measures a raster's test pages exactly as a
+// PDF's (corners, sides, rotation, fit error, inner offsets, cuts).
+
+#include <optional>
+
+#include "FindFrames.h"
+#include "RasterReader.h"
+#include "SheetContent.h"
+#include "SheetGeometry.h"
+
+namespace measure {
+
+// How the sheet's pixels map to its millimetres, and the sheet's user space in points.
+struct SheetScale {
+  double dpiX = 0.0, dpiY = 0.0;
+  double leftMm = 0.0, topMm = 0.0;  // where the raster lies on the sheet
+  double heightPoints = 0.0;
+
+  Point Mm(Point pixel) const;
+  Point User(Point pixel) const;
+};
+
+// The sheet's boxes: the raster's size, or the page it is placed on.
+SheetGeometry GeometryOf(const RasterSheet& sheet, const SheetScale& scale);
+
+// Adds one test page: its line, its outer frame and, when found, its inner frame.
+void AddTestPage(const Quad& outer, const std::optional<Quad>& inner, const SheetScale& scale, SheetDrawing& drawing);
+
+}  // namespace measure

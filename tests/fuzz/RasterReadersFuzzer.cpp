@@ -1,0 +1,41 @@
+// The raster readers and the frame finder on any bytes, taken as a TIFF, PNG,
+// JPEG, PWG or CUPS raster by their magic. Nothing may crash, hang or pass the
+// limits; what is reported stays within the sheet.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "FuzzCheck.h"
+#include "MeasureRaster.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  measure::RasterOptions options;
+  // Small limits keep every input fast; the limits themselves are what is tested.
+  options.limits.side = 2000;
+  options.limits.pixelsPerSheet = 500'000;
+  options.limits.sheets = 4;
+  options.limits.decodeBufferBytes = 2u << 20;
+  // An odd length also runs the inputs that state no resolution.
+  if (size % 2 == 1) options.dpi = std::make_pair(100.0, 120.0);
+  try {
+    const measure::RasterMeasurement result =
+        measure::MeasureRasterBytes(measure::MemoryBytes(std::vector<std::uint8_t>(data, data + size)), options);
+    FUZZ_CHECK(result.measurement.sheets.size() == result.sheets.size(), "one raster description a sheet");
+    FUZZ_CHECK(result.measurement.pages.size() == result.fits.size(), "one fit a test page");
+    FUZZ_CHECK(result.sheets.size() <= options.limits.sheets, "%zu sheets", result.sheets.size());
+    for (const measure::RasterSheetInfo& sheet : result.sheets) {
+      FUZZ_CHECK(sheet.width <= options.limits.side && sheet.height <= options.limits.side, "%u x %u", sheet.width,
+                 sheet.height);
+    }
+    for (const measure::TestPage& page : result.measurement.pages) {
+      for (const measure::Point corner : page.corners) {
+        FUZZ_CHECK(std::isfinite(corner.x) && std::isfinite(corner.y), "a corner at %f, %f", corner.x, corner.y);
+      }
+      FUZZ_CHECK(page.width > 0.0 && page.height > 0.0, "%f x %f", page.width, page.height);
+    }
+  } catch (const measure::UnreadableFile& refusal) {
+    FUZZ_CHECK(refusal.what()[0] != '\0', "a refusal without a message");
+  }
+  return 0;
+}

@@ -1,0 +1,309 @@
+// The raster front on renders made by Ghostscript and poppler from what
+// framepages wrote; the truth is the PDF's own geometry, placed on the raster
+// the way each renderer places a page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include "ExternalTools.h"
+#include "MeasureRaster.h"
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerMm = 72.0 / kMmPerInch;
+constexpr double kPi = 3.141592653589793;
+
+void MustRun(const std::vector<std::string>& arguments) {
+  const testsupport::ToolResult result = testsupport::RunProgram(arguments);
+  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
+}
+
+fs::path WriteTestFile(const testsupport::TempFolder& folder, const std::vector<std::string>& flags) {
+  const fs::path pdf = folder.File("frames.pdf");
+  std::vector<std::string> arguments{FRAMEPAGES_PATH, "--output", pdf.string()};
+  arguments.insert(arguments.end(), flags.begin(), flags.end());
+  MustRun(arguments);
+  return pdf;
+}
+
+enum class Renderer { kGhostscript, kPdftoppm };
+
+struct Render {
+  std::string device;  // Ghostscript's device, or pdftoppm's format flag
+  Renderer renderer = Renderer::kGhostscript;
+  int dpi = 300;
+};
+
+std::string Name(const Render& render) {
+  return (render.renderer == Renderer::kGhostscript ? "gs_" : "pdftoppm_") +
+         render.device.substr(render.device[0] == '-' ? 1 : 0) + "_" + std::to_string(render.dpi);
+}
+
+std::string NameOf(const ::testing::TestParamInfo<Render>& param) { return Name(param.param); }
+
+fs::path RenderFile(const testsupport::TempFolder& folder, const fs::path& pdf, const Render& render) {
+  if (render.renderer == Renderer::kGhostscript) {
+    const fs::path out = folder.File("render." + render.device);
+    MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + render.device,
+             "-r" + std::to_string(render.dpi), "-sOutputFile=" + out.string(), pdf.string()});
+    return out;
+  }
+  const fs::path root = folder.File("render");
+  MustRun({"pdftoppm", render.device, "-r", std::to_string(render.dpi), "-singlefile", pdf.string(), root.string()});
+  return root.string() + (render.device == "-tiff" ? ".tif" : ".png");
+}
+
+struct Sides {
+  double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;  // mm from the sheet's top-left corner
+};
+
+Sides OuterOf(const measure::TestPage& page) {
+  return {page.corners[0].x, page.corners[0].y, page.corners[1].x, page.corners[3].y};
+}
+
+Sides InnerOf(const measure::TestPage& page) {
+  const measure::InnerFrame& inner = *page.inner;
+  const double left = page.corners[0].x + inner.offsetX, top = page.corners[0].y + inner.offsetY;
+  return {left, top, left + inner.width, top + inner.height};
+}
+
+void ExpectSides(const Sides& measured, const Sides& truth, double tolerance, const std::string& what) {
+  EXPECT_NEAR(measured.left, truth.left, tolerance) << what << " left";
+  EXPECT_NEAR(measured.top, truth.top, tolerance) << what << " top";
+  EXPECT_NEAR(measured.right, truth.right, tolerance) << what << " right";
+  EXPECT_NEAR(measured.bottom, truth.bottom, tolerance) << what << " bottom";
+}
+
+double RotationFromUpright(double degrees) { return degrees > 180.0 ? degrees - 360.0 : degrees; }
+
+// The smaller angle from one direction to another, in degrees.
+double TurnBetween(double from, double to) { return std::fmod(to - from + 540.0, 360.0) - 180.0; }
+
+// A page of 10 x 13 inches (outer 248 x 324.2 mm and 3 mm bleed): whole pixels at
+// every resolution, so every renderer puts the page's corners on the raster's
+// corners, and the outer frame lies wholly inside the raster.
+class WholeInchRender : public ::testing::TestWithParam<Render> {};
+
+TEST_P(WholeInchRender, FramesWithinHalfADevicePixel) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = WriteTestFile(folder, {"--outer-width", "248", "--outer-height", "324.2", "--bleed", "3"});
+  const Render render = GetParam();
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(RenderFile(folder, pdf, render).string(), {});
+
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const double halfPixel = 0.5 * kMmPerInch / render.dpi;
+  ExpectSides(OuterOf(page), {3.0, 3.0, 251.0, 327.2}, halfPixel, "outer");
+  ASSERT_TRUE(page.inner.has_value());
+  ExpectSides(InnerOf(page), {13.0, 13.0, 223.0, 310.0}, halfPixel, "inner");
+  EXPECT_NEAR(page.width / 248.0, 1.0, 0.0005);
+  EXPECT_NEAR(page.height / 324.2, 1.0, 0.0005);
+  EXPECT_NEAR(RotationFromUpright(page.rotation), 0.0, 0.01);
+  EXPECT_EQ(page.page, 1);
+  EXPECT_NEAR(result.sheets[0].dpiX, render.dpi, 0.01);  // PNG's pHYs counts pixels a metre
+  ASSERT_EQ(result.fits.size(), 1u);
+  EXPECT_GT(result.fits[0].outer.edgeSamples, 1000u);
+  ASSERT_TRUE(result.fits[0].inner.has_value());
+  EXPECT_LT(result.fits[0].inner->residualMicrons, halfPixel * 1000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renders, WholeInchRender,
+    ::testing::Values(Render{"tiffg4", Renderer::kGhostscript, 300}, Render{"tiffg4", Renderer::kGhostscript, 600},
+                      Render{"tiffgray", Renderer::kGhostscript, 300}, Render{"tiffgray", Renderer::kGhostscript, 600},
+                      Render{"tiff24nc", Renderer::kGhostscript, 300}, Render{"tiff32nc", Renderer::kGhostscript, 300},
+                      Render{"tiff32nc", Renderer::kGhostscript, 600}, Render{"pnggray", Renderer::kGhostscript, 300},
+                      Render{"pnggray", Renderer::kGhostscript, 600}, Render{"jpeggray", Renderer::kGhostscript, 300},
+                      Render{"pwgraster", Renderer::kGhostscript, 300}, Render{"cups", Renderer::kGhostscript, 600},
+                      Render{"-png", Renderer::kPdftoppm, 300}, Render{"-tiff", Renderer::kPdftoppm, 600}),
+    NameOf);
+
+// Pages of other layouts, each on a sheet of whole inches: 4 x 3 inches at
+// 1200 dpi (small, to keep the render quick); and a sheet whose print marks
+// touch the frames (ladders and centre marks cross the outer frame, the scale
+// bars run up to the inner one; outer 224 x 300.2 mm, 3 mm bleed, 12 mm slug).
+struct KnownPage {
+  std::string name;
+  std::vector<std::string> flags;
+  Render render;
+  Sides outer, inner;
+};
+
+class KnownPageRender : public ::testing::TestWithParam<KnownPage> {};
+
+TEST_P(KnownPageRender, FramesWithinHalfADevicePixel) {
+  const KnownPage& known = GetParam();
+  testsupport::TempFolder folder;
+  const fs::path pdf = WriteTestFile(folder, known.flags);
+  const measure::RasterMeasurement result =
+      measure::MeasureRasterFile(RenderFile(folder, pdf, known.render).string(), {});
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const double halfPixel = 0.5 * kMmPerInch / known.render.dpi;
+  ExpectSides(OuterOf(page), known.outer, halfPixel, "outer");
+  ASSERT_TRUE(page.inner.has_value());
+  ExpectSides(InnerOf(page), known.inner, halfPixel, "inner");
+  EXPECT_NEAR(RotationFromUpright(page.rotation), 0.0, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KnownPageRender,
+                         ::testing::Values(KnownPage{"small_1200_dpi",
+                                                     {"--outer-width", "97.6", "--outer-height", "72.2", "--bleed", "2",
+                                                      "--inner-width", "80", "--inner-height", "50", "--offset-x",
+                                                      "8.8", "--offset-y", "11.1", "--text", ""},
+                                                     {"tiffg4", Renderer::kGhostscript, 1200},
+                                                     {2.0, 2.0, 99.6, 74.2},
+                                                     {10.8, 13.1, 90.8, 63.1}},
+                                           KnownPage{"print_marks",
+                                                     {"--outer-width", "224", "--outer-height", "300.2", "--bleed", "3",
+                                                      "--marks", "all", "--inner-width", "190", "--inner-height", "270",
+                                                      "--offset-x", "17", "--offset-y", "15"},
+                                                     {"tiffgray", Renderer::kGhostscript, 300},
+                                                     {15.0, 15.0, 239.0, 315.2},
+                                                     {32.0, 30.0, 222.0, 300.0}}),
+                         [](const ::testing::TestParamInfo<KnownPage>& param) { return param.param.name; });
+
+// The default page has no bleed: its outer frame is centred on the page edge,
+// so half of each stroke lies off the raster. Ghostscript puts the page's
+// lower-left corner on the raster's and rounds the size to whole pixels, so
+// the page's top edge lies (raster height - page height) below the raster's.
+// A half stroke is placed from its inner edge and the width of the whole
+// strokes; with 1-bit rounding of that one edge it is good to a device pixel.
+class HalfCutRender : public ::testing::TestWithParam<Render> {};
+
+TEST_P(HalfCutRender, OuterFrameFoundFromItsInnerHalf) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = WriteTestFile(folder, {"--pages", "2"});
+  const Render render = GetParam();
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(RenderFile(folder, pdf, render).string(), {});
+
+  ASSERT_EQ(result.measurement.sheets.size(), 2u);
+  ASSERT_EQ(result.measurement.pages.size(), 2u);
+  const double pixel = kMmPerInch / render.dpi;
+  const double top = result.sheets[0].height * pixel - 317.0;
+  for (const measure::TestPage& page : result.measurement.pages) {
+    ExpectSides(OuterOf(page), {0.0, top, 230.0, top + 317.0}, pixel, "outer");
+    ASSERT_TRUE(page.inner.has_value());
+    ExpectSides(InnerOf(page), {10.0, top + 10.0, 220.0, top + 307.0}, 0.5 * pixel, "inner");
+  }
+  EXPECT_EQ(result.measurement.pages[1].page, 2);
+  EXPECT_EQ(result.measurement.pages[1].sheet, 2);
+  const auto& notes = result.measurement.sheets[0].notes;
+  EXPECT_NE(std::find(notes.begin(), notes.end(),
+                      "the outer frame's top, right, bottom and left sides lie on the raster's edge, half cut away: "
+                      "placed from the inner half and the width of the whole sides"),
+            notes.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Renders, HalfCutRender,
+                         ::testing::Values(Render{"tiffg4", Renderer::kGhostscript, 300},
+                                           Render{"tiffg4", Renderer::kGhostscript, 600},
+                                           Render{"tiffgray", Renderer::kGhostscript, 600}),
+                         NameOf);
+
+// The test page (236 x 323 mm with its bleed) placed on an 11 x 14 inch sheet
+// by a transformation we choose: scaled by (scaleX, scaleY) along its own
+// axes, turned counter-clockwise by `degrees` about its lower-left corner,
+// which lands at (x, y) mm from the sheet's lower-left. qpdf makes the sheet.
+struct Placement {
+  double degrees = 0.0, scaleX = 1.0, scaleY = 1.0, x = 0.0, y = 0.0;
+  int dpi = 300;
+  std::string device;
+};
+
+constexpr double kSheetWidth = 11 * kMmPerInch, kSheetHeight = 14 * kMmPerInch;
+
+// Where a point of the test page (mm from its lower-left, y up) lands, in mm
+// from the sheet's top-left, y down.
+measure::Point Placed(const Placement& placement, double x, double y) {
+  const double radians = placement.degrees * kPi / 180.0;
+  const double u = placement.scaleX * x, v = placement.scaleY * y;
+  return {placement.x + std::cos(radians) * u - std::sin(radians) * v,
+          kSheetHeight - (placement.y + std::sin(radians) * u + std::cos(radians) * v)};
+}
+
+void PlaceOnSheet(const fs::path& source, const fs::path& target, const Placement& placement) {
+  QPDF in;
+  in.processFile(source.string().c_str());
+  QPDF out;
+  out.emptyPDF();
+  QPDFPageObjectHelper page = QPDFPageDocumentHelper(in).getAllPages().at(0);
+  QPDFObjectHandle form = out.copyForeignObject(page.getFormXObjectForPage());
+  const double radians = placement.degrees * kPi / 180.0;
+  const double c = std::cos(radians), s = std::sin(radians);
+  std::string matrix;
+  for (const double value : {c * placement.scaleX, s * placement.scaleX, -s * placement.scaleY, c * placement.scaleY,
+                             placement.x * kPointsPerMm, placement.y * kPointsPerMm}) {
+    std::array<char, 64> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, 9).ptr;
+    matrix += std::string(text.data(), end) + " ";
+  }
+  QPDFObjectHandle sheet = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 792 1008] >>");
+  QPDFObjectHandle resources = QPDFObjectHandle::parse("<< /XObject << >> >>");
+  resources.getKey("/XObject").replaceKey("/P", form);
+  sheet.replaceKey("/Resources", resources);
+  sheet.replaceKey("/Contents", out.newStream("q " + matrix + "cm /P Do Q"));
+  QPDFPageDocumentHelper(out).addPage(QPDFPageObjectHelper(out.makeIndirectObject(sheet)), false);
+  const std::string targetName = target.string();  // the writer keeps the pointer until it writes
+  QPDFWriter writer(out, targetName.c_str());
+  writer.write();
+}
+
+class PlacedRender : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(PlacedRender, TurnedAndScaledFramesFound) {
+  const Placement placement = GetParam();
+  testsupport::TempFolder folder;
+  const fs::path page = WriteTestFile(folder, {"--bleed", "3"});
+  const fs::path sheet = folder.File("sheet.pdf");
+  PlaceOnSheet(page, sheet, placement);
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(
+      RenderFile(folder, sheet, {placement.device, Renderer::kGhostscript, placement.dpi}).string(), {});
+
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& found = result.measurement.pages[0];
+  const double halfPixel = 0.5 * kMmPerInch / placement.dpi;
+  // The outer frame: 230 x 317 mm at (3, 3) of the page, its top-left corner first.
+  const std::array<measure::Point, 4> outer{Placed(placement, 3, 320), Placed(placement, 233, 320),
+                                            Placed(placement, 233, 3), Placed(placement, 3, 3)};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(found.corners[i].x, outer[i].x, halfPixel) << "corner " << i;
+    EXPECT_NEAR(found.corners[i].y, outer[i].y, halfPixel) << "corner " << i;
+  }
+  EXPECT_NEAR(TurnBetween(found.rotation, placement.degrees), 0.0, 0.01);
+  EXPECT_NEAR(found.width / (230.0 * placement.scaleX), 1.0, 0.0005);
+  EXPECT_NEAR(found.height / (317.0 * placement.scaleY), 1.0, 0.0005);
+  ASSERT_TRUE(found.inner.has_value());
+  EXPECT_NEAR(found.inner->width / (210.0 * placement.scaleX), 1.0, 0.0005);
+  EXPECT_NEAR(found.inner->offsetX, 10.0 * placement.scaleX, 2.0 * halfPixel);
+  EXPECT_NEAR(found.inner->offsetY, 10.0 * placement.scaleY, 2.0 * halfPixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacedRender,
+    ::testing::Values(Placement{1.7, 1.0, 1.0, 30.0, 15.0, 300, "tiffg4"},
+                      Placement{0.3, 0.98, 1.003, 20.0, 12.0, 600, "tiffg4"},
+                      Placement{-0.6, 1.0, 1.0, 18.0, 20.0, 300, "tiffgray"},
+                      // Turned by a quarter and by a half: the text says which corner is the top-left.
+                      Placement{90.3, 0.8, 0.8, 270.0, 20.0, 300, "tiffg4"},
+                      Placement{180.4, 0.8, 0.8, 250.0, 300.0, 300, "tiffgray"}),
+    [](const ::testing::TestParamInfo<Placement>& param) {
+      return "case" + std::to_string(param.index) + "_" + param.param.device + "_" + std::to_string(param.param.dpi);
+    });
+
+}  // namespace
