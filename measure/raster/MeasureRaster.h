@@ -5,7 +5,7 @@
 // pages' frames are found and located to a fraction of a pixel, and reported
 // in the same terms as for a PDF: mm from the sheet's top-left corner, y down.
 //
-// Pixels carry no text, so the "… Page n" and "W x H" lines are not read: the
+// The "… Page n" and "W x H" lines are not read (that would take OCR): the
 // test pages are numbered in the order found (sheet by sheet, top to bottom,
 // left to right), which is the sheet number when each sheet holds one, and
 // the nominal size comes from the flags. Which corner is the test page's
