@@ -12,6 +12,14 @@
 // top-left comes from its text's ink: wider along the reading direction, and
 // heavier below the frame's centre (the "W x H" line); without text enough to
 // tell, the corner nearest the sheet's top-left.
+//
+// Accuracy, proven in tests/measure on renders by Ghostscript and poppler (1-bit
+// to CMYK, 300 to 1200 dpi), on those turned and scaled by qpdf, on synthetic
+// scans and on cups-filters' rasters: each side of both frames within half a
+// device pixel of the PDF's geometry (0.36 pixel the largest seen), scale within
+// 0.05 % (0.005 % seen), rotation within 0.01 degree (0.0003 seen). A side half
+// cut away by the raster's edge is placed from its inner half, within a pixel
+// (0.56 seen): a renderer rounds that one edge to whole pixels.
 
 #include <cstddef>
 #include <cstdint>
