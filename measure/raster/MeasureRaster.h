@@ -16,10 +16,12 @@
 // Accuracy, proven in tests/measure on renders by Ghostscript and poppler (1-bit
 // to CMYK, 300 to 1200 dpi), on those turned and scaled by qpdf, on synthetic
 // scans and on cups-filters' rasters: each side of both frames within half a
-// device pixel of the PDF's geometry (0.36 pixel the largest seen), scale within
-// 0.05 % (0.005 % seen), rotation within 0.01 degree (0.0003 seen). A side half
-// cut away by the raster's edge is placed from its inner half, within a pixel
-// (0.56 seen): a renderer rounds that one edge to whole pixels.
+// device pixel of the PDF's geometry (0.36 pixel the largest seen on renders,
+// 0.50 on cups-filters' rasters, where Ghostscript fills a stroke thinner than a
+// pixel into whole rows), scale within 0.05 % (0.005 % seen), rotation within
+// 0.01 degree (0.0003 seen). A side half cut away by the raster's edge is placed
+// from its inner half, within a pixel (0.56 seen): a renderer rounds that one
+// edge to whole pixels.
 
 #include <cstddef>
 #include <cstdint>
