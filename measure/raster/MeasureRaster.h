@@ -5,13 +5,23 @@
 // pages' frames are found and located to a fraction of a pixel, and reported
 // in the same terms as for a PDF: mm from the sheet's top-left corner, y down.
 //
-// Pixels carry no text, so the "… Page n" and "W x H" lines are not read: the
+// The "… Page n" and "W x H" lines are not read (that would take OCR): the
 // test pages are numbered in the order found (sheet by sheet, top to bottom,
 // left to right), which is the sheet number when each sheet holds one, and
 // the nominal size comes from the flags. Which corner is the test page's
 // top-left comes from its text's ink: wider along the reading direction, and
 // heavier below the frame's centre (the "W x H" line); without text enough to
 // tell, the corner nearest the sheet's top-left.
+//
+// Accuracy, proven in tests/measure on renders by Ghostscript and poppler (1-bit
+// to CMYK, 300 to 1200 dpi), on those turned and scaled by qpdf, on synthetic
+// scans and on cups-filters' rasters: each side of both frames within half a
+// device pixel of the PDF's geometry (0.36 pixel the largest seen on renders,
+// 0.50 on cups-filters' rasters, where Ghostscript fills a stroke thinner than a
+// pixel into whole rows), scale within 0.05 % (0.005 % seen), rotation within
+// 0.01 degree (0.0003 seen). A side half cut away by the raster's edge is placed
+// from its inner half, within a pixel (0.56 seen): a renderer rounds that one
+// edge to whole pixels.
 
 #include <cstddef>
 #include <cstdint>
