@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ArrayNumbers.h"
 #include "StreamBytes.h"
 #include "Tokens.h"
 
@@ -116,11 +117,7 @@ FontText::FontText(QPDFObjectHandle font, std::size_t toUnicodeLimit) {
 // its /FontBBox there, or, without one, as the unit the matrix maps to one.
 void FontText::ReadType3Em(QPDFObjectHandle font) {
   double m[6];
-  QPDFObjectHandle matrix = font.getKey("/FontMatrix");
-  if (!matrix.isArray() || matrix.getArrayNItems() != 6) return;
-  for (int i = 0; i < 6; ++i) {
-    if (!matrix.getArrayItem(i).getValueAsNumber(m[i]) || !std::isfinite(m[i])) return;
-  }
+  if (!ArrayNumbers(font.getKey("/FontMatrix"), 6, m) || !AllFinite(m, 6)) return;
   const Matrix toText{m[0], m[1], m[2], m[3], 0.0, 0.0};
   const double determinant = m[0] * m[3] - m[1] * m[2];
   if (!(std::abs(determinant) > 0.0)) return;

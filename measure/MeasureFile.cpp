@@ -162,12 +162,10 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
       sheet.number = number;
       sheet.refusal = WhatCannotBeRead(*page, warnings);
     }
-    const bool ends = sheet.endsTheFile;
-    const std::string refusal = sheet.refusal;
     result.sheets.push_back(std::move(sheet));
     result.repairWarnings += pdf.getWarnings().size();
-    if (ends) {
-      if (MorePages(*walk)) result.notRead = NotRead{number + 1, refusal};
+    if (result.sheets.back().endsTheFile) {
+      if (MorePages(*walk)) result.notRead = NotRead{number + 1, result.sheets.back().refusal};
       break;
     }
   }

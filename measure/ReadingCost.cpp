@@ -16,12 +16,18 @@ void SheetCost::CountOperator() {
   }
 }
 
+namespace {
+
+std::size_t Left(std::size_t used, std::size_t limit) { return limit - std::min(used, limit); }
+
+}  // namespace
+
 void SheetCost::CountBytes(std::size_t bytes) {
-  if (bytes > limits_.contentBytesPerSheet - std::min(bytes_, limits_.contentBytesPerSheet)) {
+  if (bytes > Left(bytes_, limits_.contentBytesPerSheet)) {
     throw ContentRefused("more than " + std::to_string(limits_.contentBytesPerSheet) +
                          " bytes of decoded content (forms counted each time they are drawn)");
   }
-  if (bytes > limits_.contentBytesPerFile - std::min(file_.contentBytes, limits_.contentBytesPerFile)) {
+  if (bytes > Left(file_.contentBytes, limits_.contentBytesPerFile)) {
     throw ContentRefused("more than " + std::to_string(limits_.contentBytesPerFile) +
                              " bytes of decoded content in the whole file (forms counted each time they are drawn)",
                          true);
@@ -31,9 +37,7 @@ void SheetCost::CountBytes(std::size_t bytes) {
 }
 
 std::size_t SheetCost::BytesLeft() const {
-  const std::size_t sheet = limits_.contentBytesPerSheet - std::min(bytes_, limits_.contentBytesPerSheet);
-  const std::size_t file = limits_.contentBytesPerFile - std::min(file_.contentBytes, limits_.contentBytesPerFile);
-  return std::min(sheet, file);
+  return std::min(Left(bytes_, limits_.contentBytesPerSheet), Left(file_.contentBytes, limits_.contentBytesPerFile));
 }
 
 }  // namespace measure

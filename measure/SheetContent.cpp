@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "ArrayNumbers.h"
 #include "FontText.h"
 #include "StreamBytes.h"
 #include "Tokens.h"
@@ -789,12 +790,9 @@ class Interpreter {
     cost_.CountBytes(content->size());
 
     Matrix matrix;
-    QPDFObjectHandle m = dictionary.getKey("/Matrix");
-    if (m.isArray() && m.getArrayNItems() == 6) {
-      double values[6];
-      bool numbers = true;
-      for (int i = 0; i < 6; ++i) numbers = numbers && m.getArrayItem(i).getValueAsNumber(values[i]);
-      if (numbers) matrix = Matrix{values[0], values[1], values[2], values[3], values[4], values[5]};
+    double values[6];
+    if (ArrayNumbers(dictionary.getKey("/Matrix"), 6, values)) {
+      matrix = Matrix{values[0], values[1], values[2], values[3], values[4], values[5]};
     }
     QPDFObjectHandle formResources = dictionary.getKey("/Resources");
     if (!formResources.isDictionary()) formResources = resources;  // older files let forms use the page's
@@ -822,11 +820,8 @@ class Interpreter {
 
   // A form shows only inside its /BBox, in the form's own space.
   void ClipToBox(QPDFObjectHandle box) {
-    if (!box.isArray() || box.getArrayNItems() != 4) return;
     double v[4];
-    for (int i = 0; i < 4; ++i) {
-      if (!box.getArrayItem(i).getValueAsNumber(v[i])) return;
-    }
+    if (!ArrayNumbers(box, 4, v)) return;
     const std::vector<Point> corners{state_.ctm.Apply({v[0], v[1]}), state_.ctm.Apply({v[2], v[1]}),
                                      state_.ctm.Apply({v[2], v[3]}), state_.ctm.Apply({v[0], v[3]})};
     for (const Point corner : corners) {

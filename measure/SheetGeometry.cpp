@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ArrayNumbers.h"
+
 namespace measure {
 namespace {
 
 bool ReadBox(QPDFObjectHandle array, Box& box) {
-  if (!array.isArray() || array.getArrayNItems() != 4) return false;
   double v[4];
-  for (int i = 0; i < 4; ++i) {
-    if (!array.getArrayItem(i).getValueAsNumber(v[i]) || !std::isfinite(v[i])) return false;
-  }
+  if (!ArrayNumbers(array, 4, v) || !AllFinite(v, 4)) return false;
   box = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
   return true;
 }
