@@ -106,7 +106,7 @@ class SheetMeasurer {
   void Measure(RasterReader& coarsePass, RasterReader& finePass, const RasterSheet& sheet, std::size_t number) {
     const Resolution resolution = ResolutionOf(sheet, number, options_);
     RasterSheetInfo info{sheet.width,       sheet.height,      resolution.x, resolution.y,
-                         resolution.source, sheet.description, std::nullopt};
+                         resolution.source, sheet.description, std::nullopt, std::nullopt};
     if (sheet.placement)
       info.placedAt = std::make_pair(sheet.placement->left / kPointsPerMm, sheet.placement->top / kPointsPerMm);
     const int factor = std::max(1, static_cast<int>(std::lround(std::min(info.dpiX, info.dpiY) / kCoarseDpi)));

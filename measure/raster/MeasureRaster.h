@@ -23,6 +23,7 @@
 // from its inner half, within a pixel (0.56 seen): a renderer rounds that one
 // edge to whole pixels.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,8 +38,15 @@
 
 namespace measure {
 
+// Whether a sheet is a scan: the paper's edge against a darker background.
+enum class ScanMode { Detect, Scan, NotScan };
+
 struct RasterOptions {
   std::optional<std::pair<double, double>> dpi;  // overrides the file's resolution (--dpi X[,Y])
+  ScanMode scan = ScanMode::Detect;              // --scan forces Scan
+  // The scanner's own scale along x and y, measured from a scanned steel rule
+  // (--scanner-scale X[,Y]): positions are divided by it, and scale is trusted.
+  std::optional<std::pair<double, double>> scannerScale;
   RasterLimits limits;
 };
 
@@ -52,6 +60,16 @@ struct RasterPageFit {
   std::optional<FrameFit> inner;
 };
 
+// A scan's paper: its edges found against the darker background. Positions in
+// the measurement are then counted from the paper's top-left corner, with the
+// paper's skew taken out.
+struct ScannedPaper {
+  std::array<Point, 4> corners;  // mm in the raster as scanned: top-left, top-right, bottom-right, bottom-left
+  double skewDegrees = 0.0;      // the paper's turn in the raster, taken out of every position
+  double width = 0.0, height = 0.0;  // mm, as scanned (after --scanner-scale, when given)
+  bool scaleTrusted = false;     // --scanner-scale was given; otherwise scale carries the scanner's error
+};
+
 struct RasterSheetInfo {
   std::uint32_t width = 0, height = 0;                // pixels
   double dpiX = 0.0, dpiY = 0.0;                      // the resolution used
@@ -59,6 +77,7 @@ struct RasterSheetInfo {
   std::string description;                            // "1-bit CCITT G4 TIFF"
   std::optional<std::pair<double, double>> placedAt;  // mm from the sheet's top-left to the raster's, when a
                                                       // CUPS raster covers only the imageable area
+  std::optional<ScannedPaper> paper;                  // the sheet is a scan
 };
 
 struct RasterMeasurement {
