@@ -11,9 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   measure::RasterOptions options;
-  // Small limits keep every input fast; the limits themselves are what is tested.
-  options.limits.side = 2000;
-  options.limits.pixelsPerSheet = 500'000;
+  // Small limits keep every input fast (a few kB can claim a large compressed
+  // page, and the finder would then spend its time on blank pixels); the
+  // limits themselves are what is tested.
+  options.limits.side = 1024;
+  options.limits.pixelsPerSheet = 120'000;
   options.limits.sheets = 4;
   options.limits.decodeBufferBytes = 2u << 20;
   // An odd length also runs the inputs that state no resolution.
