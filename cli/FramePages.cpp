@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "FramePagesFlags.h"
+#include "PaperSizes.h"
 #include "StandardErrorMessages.h"
 #include "VarnholtVersion.h"
 #include "WriteFramePages.h"
@@ -97,6 +98,8 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
   app.set_version_flag("--version", VARNHOLT_VERSION);
   app.failure_message(OneLineFailure);
   AddFramePagesFlags(app, setup);
+  bool listSizes = false;
+  app.add_flag("--list-sizes", listSizes, "Print the named paper sizes --size knows, in mm and points, and exit");
 #ifdef VARNHOLT_WITH_MEASURE
   MeasureRequest measureRequest;
   const CLI::App* measure = AddMeasureCommand(app, measureRequest);
@@ -112,6 +115,10 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
 #ifdef VARNHOLT_WITH_MEASURE
   if (measure->parsed()) return measureRequest;
 #endif
+  if (listSizes) {
+    standardOutput << PaperSizeTable();
+    return kExitOk;
+  }
   return setup;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FlagNumbers.h"
+#include "PaperSizeFlags.h"
 
 namespace {
 
@@ -173,4 +174,5 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
   app.add_flag_callback("--pdfx", [&setup] { setup.pdfx = true; },
                         "Write PDF/X-4 for a print shop's preflight: NimbusSans-Bold embedded, FOGRA39 output "
                         "intent, XMP, TrimBox and BleedBox (no ArtBox); dates from SOURCE_DATE_EPOCH when set");
+  AddPaperSizeFlags(app, setup);
 }

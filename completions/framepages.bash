@@ -16,7 +16,7 @@ _framepages() {
             ;;
         --outer-width | --outer-height | --inner-width | --inner-height | \
             --offset-x | --offset-y | --line-width | --text | --pages | --tolerance | \
-            --bleed | --slug)
+            --bleed | --slug | --margin)
             # A number or free text: nothing to offer.
             return
             ;;
@@ -24,6 +24,13 @@ _framepages() {
             # A comma-separated list: offer the names after the last comma.
             local prefix=${cur%"${cur##*,}"}
             COMPREPLY=($(compgen -P "$prefix" -W 'trim registration ladders centre scale info all' -- "${cur##*,}"))
+            compopt -o nospace
+            return
+            ;;
+        --size)
+            # A comma-separated list of names, each perhaps with -landscape.
+            local prefix=${cur%"${cur##*,}"}
+            COMPREPLY=($(compgen -P "$prefix" -W 'a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 b0 b1 b2 b3 b4 b5 b6 b7 b8 b9 b10 c4 c5 c6 dl ra0 ra1 ra2 ra3 ra4 sra0 sra1 sra2 sra3 sra4 letter legal tabloid ledger executive ansi-a ansi-b ansi-c ansi-d ansi-e' -- "${cur##*,}"))
             compopt -o nospace
             return
             ;;
@@ -44,7 +51,7 @@ _framepages() {
         COMPREPLY=($(compgen -W '-h --help --version -o --output --outer-width
             --outer-height --inner-width --inner-height --offset-x --offset-y
             --line-width --text --pages --chop-decimals --bleed --slug --boxes
-            --marks --actual-size --pdfx' -- "$cur"))
+            --marks --actual-size --pdfx --size --margin --list-sizes' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     else
         COMPREPLY=($(compgen -W 'measure' -- "$cur"))

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Millimetres to PDF points (1/72 inch). Written as literals: 72.0 / 25.4 in
 // double precision lands one unit above the nearest double to the true ratio.
@@ -27,6 +28,17 @@ struct PrintMarks {
   bool operator==(const PrintMarks&) const = default;
 };
 
+// One size of a mixed-size job: the outer frame and the inner frame within it, in mm.
+struct PageGeometry {
+  double outerWidth = 0.0;
+  double outerHeight = 0.0;
+  double innerWidth = 0.0;
+  double innerHeight = 0.0;
+  double offsetX = 0.0;
+  double offsetY = 0.0;
+  bool operator==(const PageGeometry&) const = default;
+};
+
 // Everything the user can set for one test file. Lengths are millimetres and
 // carried as entered: nothing here is range-checked.
 struct PageSetup {
@@ -49,6 +61,9 @@ struct PageSetup {
   bool actualSize = false;     // viewers print at 100 %
   // PDF/X-4: the font embedded, an output intent, XMP, TrimBox and BleedBox (no ArtBox).
   bool pdfx = false;
+  // A mixed-size job: page n takes sizeCycle[(n - 1) % its size], which
+  // stands in for the frame fields above. Empty: every page is those.
+  std::vector<PageGeometry> sizeCycle{};
 
   bool PrintProduction() const {
     return bleed != 0.0 || slug.has_value() || boxes || marks.Any() || actualSize || pdfx;

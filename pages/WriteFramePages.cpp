@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "PageNumbers.h"
 #include "PrintProduction.h"
@@ -155,6 +156,41 @@ void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& 
   PDF_end_page_ext(p, "");
 }
 
+// One size of the job laid out, with its marks' template when print production is on.
+struct SizedPage {
+  PageLayout layout;
+  std::optional<ProductionLayout> production;
+  int marks = -1;
+};
+
+PageSetup WithGeometry(PageSetup setup, const PageGeometry& geometry) {
+  setup.outerWidth = geometry.outerWidth;
+  setup.outerHeight = geometry.outerHeight;
+  setup.innerWidth = geometry.innerWidth;
+  setup.innerHeight = geometry.innerHeight;
+  setup.offsetX = geometry.offsetX;
+  setup.offsetY = geometry.offsetY;
+  return setup;
+}
+
+// Every size of the job, worked out once: pages of one size differ only in their number.
+std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const PageFont& pageFont) {
+  std::vector<PageSetup> sized;
+  if (setup.sizeCycle.empty()) sized.push_back(setup);
+  for (const PageGeometry& geometry : setup.sizeCycle) sized.push_back(WithGeometry(setup, geometry));
+  std::vector<SizedPage> pages;
+  pages.reserve(sized.size());
+  for (const PageSetup& each : sized) {
+    SizedPage page{PageLayout(each), std::nullopt, -1};
+    if (setup.PrintProduction()) {
+      page.production = MakeProductionLayout(each, page.layout);
+      page.marks = WriteMarksTemplate(p, *page.production, pageFont.Load(p));
+    }
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
 void DrawPage(PDF* p, const PageLayout& page, const char* pageLine) {
   PDF_begin_page_ext(p, page.mediaWidth, page.mediaHeight, "");
   DrawPageContent(p, page, pageLine, PDF_load_font(p, "Helvetica-Bold", 0, "host", ""));
@@ -204,21 +240,19 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, const std::string& pdfxFont
     PDF_set_info(p, "Author", "Quennet");
     PDF_set_info(p, "Title", "PDF test page");
 
-    const PageLayout layout(setup);
     PageLine pageLine(setup.pageText);
     // Off, none of this runs: the plain page's calls stay exactly as they were.
     const bool production = setup.PrintProduction();
-    const std::optional<ProductionLayout> productionLayout =
-        production ? std::optional(MakeProductionLayout(setup, layout)) : std::nullopt;
     const PageFont pageFont(setup, pdfxFontFile);
-    int marks = -1;
-    if (production) marks = WriteMarksTemplate(p, *productionLayout, pageFont.Load(p));
+    const std::vector<SizedPage> sizes = LayOutSizes(p, setup, pageFont);
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
       step = {Step::DrawingPage, n};
+      const SizedPage& page = sizes[static_cast<std::size_t>(n - 1) % sizes.size()];
       if (production) {
-        DrawProductionPage(p, layout, *productionLayout, pageFont, marks, pageLine.For(n), n, setup.pageCount);
+        DrawProductionPage(p, page.layout, *page.production, pageFont, page.marks, pageLine.For(n), n,
+                           setup.pageCount);
       } else {
-        DrawPage(p, layout, pageLine.For(n));
+        DrawPage(p, page.layout, pageLine.For(n));
       }
       step.kind = Step::ReportingProgress;
       cancelled = progress && !progress(static_cast<std::int32_t>(n), setup.pageCount);

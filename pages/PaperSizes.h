@@ -1,0 +1,27 @@
+#pragma once
+
+// Named paper sizes, as print people ask for them: ISO 216 A and B, ISO 269
+// envelopes, ISO 217 RA and SRA, and the North American sizes. Portrait,
+// in millimetres.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct PaperSize {
+  std::string_view name;  // as listed: "A4", "Letter"
+  double width;           // mm, the shorter side
+  double height;
+  std::string_view standard;  // "ISO 216", "ANSI", "North American"
+};
+
+// Every size, in the order framepages --list-sizes shows them.
+std::span<const PaperSize> PaperSizes();
+
+// A size by its name, any case, turned with a "-landscape" suffix; Ledger is
+// Tabloid turned. The result's name is as asked for, in the table's case.
+std::optional<PaperSize> FindPaperSize(std::string_view name);
+
+// The table for --list-sizes: one line a size, in mm and in points.
+std::string PaperSizeTable();
