@@ -26,20 +26,20 @@ constexpr const char* kErrorPrefix = "PDF error: ";
 // Everything a page shows but its number, worked out once per run: every
 // page of a run is the same apart from that.
 struct PageLayout {
-  explicit PageLayout(const PageSetup& setup)
-      : frameWidth(setup.outerWidth * kPointsPerMm),
-        frameHeight(setup.outerHeight * kPointsPerMm),
-        mediaWidth(setup.chopDecimals != 0 ? WholePoints(setup.outerWidth) : frameWidth),
-        mediaHeight(setup.chopDecimals != 0 ? WholePoints(setup.outerHeight) : frameHeight),
-        textX(setup.outerWidth * kHalfPointsPerMm),
-        pageLineY(setup.outerHeight * kHalfPointsPerMm),
-        sizeLineY(setup.outerHeight * kThirdPointsPerMm),
-        sizeLine(FixedTwoDecimals(setup.outerWidth) + " x " + FixedTwoDecimals(setup.outerHeight)),
+  PageLayout(const PageSetup& setup, const PageGeometry& size)
+      : frameWidth(size.outerWidth * kPointsPerMm),
+        frameHeight(size.outerHeight * kPointsPerMm),
+        mediaWidth(setup.chopDecimals != 0 ? WholePoints(size.outerWidth) : frameWidth),
+        mediaHeight(setup.chopDecimals != 0 ? WholePoints(size.outerHeight) : frameHeight),
+        textX(size.outerWidth * kHalfPointsPerMm),
+        pageLineY(size.outerHeight * kHalfPointsPerMm),
+        sizeLineY(size.outerHeight * kThirdPointsPerMm),
+        sizeLine(FixedTwoDecimals(size.outerWidth) + " x " + FixedTwoDecimals(size.outerHeight)),
         lineWidth(setup.lineWidth * kPointsPerMm),
-        innerLeft(setup.offsetX * kPointsPerMm),
-        innerTop((setup.outerHeight - setup.offsetY) * kPointsPerMm),
-        innerRight(innerLeft + setup.innerWidth * kPointsPerMm),
-        innerBottom(innerTop - setup.innerHeight * kPointsPerMm) {}
+        innerLeft(size.offsetX * kPointsPerMm),
+        innerTop((size.outerHeight - size.offsetY) * kPointsPerMm),
+        innerRight(innerLeft + size.innerWidth * kPointsPerMm),
+        innerBottom(innerTop - size.innerHeight * kPointsPerMm) {}
 
   // The outer frame as drawn, and the page: cut to whole points with
   // chopDecimals, when the frame keeps its unrounded size.
@@ -163,27 +163,19 @@ struct SizedPage {
   int marks = -1;
 };
 
-PageSetup WithGeometry(PageSetup setup, const PageGeometry& geometry) {
-  setup.outerWidth = geometry.outerWidth;
-  setup.outerHeight = geometry.outerHeight;
-  setup.innerWidth = geometry.innerWidth;
-  setup.innerHeight = geometry.innerHeight;
-  setup.offsetX = geometry.offsetX;
-  setup.offsetY = geometry.offsetY;
-  return setup;
-}
-
 // Every size of the job, worked out once: pages of one size differ only in their number.
 std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const PageFont& pageFont) {
-  std::vector<PageSetup> sized;
-  if (setup.sizeCycle.empty()) sized.push_back(setup);
-  for (const PageGeometry& geometry : setup.sizeCycle) sized.push_back(WithGeometry(setup, geometry));
+  std::vector<PageGeometry> sizes = setup.sizeCycle;
+  if (sizes.empty()) {
+    sizes.push_back(
+        {setup.outerWidth, setup.outerHeight, setup.innerWidth, setup.innerHeight, setup.offsetX, setup.offsetY});
+  }
   std::vector<SizedPage> pages;
-  pages.reserve(sized.size());
-  for (const PageSetup& each : sized) {
-    SizedPage page{PageLayout(each), std::nullopt, -1};
+  pages.reserve(sizes.size());
+  for (const PageGeometry& size : sizes) {
+    SizedPage page{PageLayout(setup, size), std::nullopt, -1};
     if (setup.PrintProduction()) {
-      page.production = MakeProductionLayout(each, page.layout);
+      page.production = MakeProductionLayout(setup, page.layout);
       page.marks = WriteMarksTemplate(p, *page.production, pageFont.Load(p));
     }
     pages.push_back(std::move(page));

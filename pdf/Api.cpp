@@ -166,6 +166,11 @@ void PDF_translate(PDF* p, double tx, double ty) {
   Call(p, "PDF_translate", [&] { p->Translate(tx, ty); });
 }
 
+void PDF_concat(PDF* p, double a, double b, double c, double d, double e, double f) {
+  if (p == nullptr) return;
+  Call(p, "PDF_concat", [&] { p->Concat({a, b, c, d, e, f}); });
+}
+
 int PDF_makespotcolor(PDF* p, const char* spotname, int len) {
   if (p == nullptr) return -1;
   return Call(p, "PDF_makespotcolor", [&] { return p->MakeSpotColour(spotname, len); });

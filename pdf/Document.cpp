@@ -50,7 +50,7 @@ void Document::SetInfo(std::string_view key, std::string_view value) {
   }
 }
 
-void Document::AddPage(double width, double height, std::string_view content, const PageBoxes& boxes) {
+void Document::AddPage(double width, double height, std::string_view content, const PageOptions& boxes) {
   const std::uint64_t pagesSoFar = pages_.PageCount();
   if (writer_.Offset() > kLargestOffset) {
     Fail(kPdfErrorValue, "The PDF file has grown beyond " + std::to_string(kLargestOffset) +
@@ -68,10 +68,25 @@ void Document::AddPage(double width, double height, std::string_view content, co
   AppendReference(out, parent);
   out += "/Contents ";
   AppendReference(out, contentObject);
-  if (!pages_.FirstSize(width, height)) AppendMediaBox(out, width, height);
+  const bool atOrigin = boxes.origin[0] == 0.0 && boxes.origin[1] == 0.0;
+  if (!atOrigin) {
+    AppendBox(out, "/MediaBox", {boxes.origin[0], boxes.origin[1], boxes.origin[0] + width, boxes.origin[1] + height},
+              boxNumbers_);
+  } else if (!pages_.FirstSize(width, height)) {
+    AppendMediaBox(out, width, height);
+  }
+  if (boxes.crop) AppendBox(out, "/CropBox", *boxes.crop, boxNumbers_);
   if (boxes.bleed) AppendBox(out, "/BleedBox", *boxes.bleed, boxNumbers_);
   if (boxes.trim) AppendBox(out, "/TrimBox", *boxes.trim, boxNumbers_);
   if (boxes.art) AppendBox(out, "/ArtBox", *boxes.art, boxNumbers_);
+  if (boxes.rotate != 0) {
+    out += "/Rotate ";
+    AppendInteger(out, static_cast<unsigned long long>(boxes.rotate));
+  }
+  if (boxes.userUnit != 1.0) {
+    out += "/UserUnit ";
+    AppendNumber(out, boxes.userUnit);
+  }
   out += ">>endobj\n";
   // The page object goes out with the stream's dictionary.
   writer_.WriteStream(contentObject, "", content);

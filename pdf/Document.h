@@ -43,7 +43,7 @@ class Document {
 
   // Writes a page of width x height points with its content stream and
   // whichever boxes are given (they are not checked here).
-  void AddPage(double width, double height, std::string_view content, const PageBoxes& boxes = {});
+  void AddPage(double width, double height, std::string_view content, const PageOptions& boxes = {});
 
   // Writes a form XObject of width x height points at once; returns its handle
   // (0, 1, ...), which names it in every page's resources.

@@ -107,13 +107,14 @@ void PDF::SetInfo(std::string_view key, std::string_view value) {
 namespace {
 
 // A box beyond the page would be clipped to it by readers: refused instead.
-void CheckBoxOnPage(const std::optional<Box>& box, const char* name, double width, double height) {
+void CheckBoxOnPage(const std::optional<Box>& box, const char* name, const Box& media) {
   if (!box) return;
   const Box& b = *box;
-  if (b[0] >= 0.0 && b[1] >= 0.0 && b[2] <= width && b[3] <= height) return;
+  if (b[0] >= media[0] && b[1] >= media[1] && b[2] <= media[2] && b[3] <= media[3]) return;
   Fail(kPdfErrorValue, std::string("The ") + name + " {" + DescribeNumber(b[0]) + " " + DescribeNumber(b[1]) + " " +
                            DescribeNumber(b[2]) + " " + DescribeNumber(b[3]) + "} reaches beyond the page, which " +
-                           "runs from 0 0 to " + DescribeNumber(width) + " " + DescribeNumber(height) + ".");
+                           "runs from " + DescribeNumber(media[0]) + " " + DescribeNumber(media[1]) + " to " +
+                           DescribeNumber(media[2]) + " " + DescribeNumber(media[3]) + ".");
 }
 
 bool Inside(const Box& inner, const Box& outer) {
@@ -124,12 +125,14 @@ bool Inside(const Box& inner, const Box& outer) {
 
 void PDF::BeginPage(double width, double height, std::string_view optionList) {
   RequireScope(kDocumentScope);
-  const PageBoxes& boxes = pageOptions_.Parse(optionList);
+  const PageOptions& boxes = pageOptions_.Parse(optionList);
   CheckPageSize(width, "The page width");
   CheckPageSize(height, "The page height");
-  CheckBoxOnPage(boxes.trim, "trimbox", width, height);
-  CheckBoxOnPage(boxes.bleed, "bleedbox", width, height);
-  CheckBoxOnPage(boxes.art, "artbox", width, height);
+  const Box media = {boxes.origin[0], boxes.origin[1], boxes.origin[0] + width, boxes.origin[1] + height};
+  CheckBoxOnPage(boxes.trim, "trimbox", media);
+  CheckBoxOnPage(boxes.bleed, "bleedbox", media);
+  CheckBoxOnPage(boxes.art, "artbox", media);
+  CheckBoxOnPage(boxes.crop, "cropbox", media);
   if (boxes.trim && boxes.bleed && !Inside(*boxes.trim, *boxes.bleed)) {
     Fail(kPdfErrorValue, "The trimbox must lie within the bleedbox: the bleed is what lies around the trim.");
   }
@@ -139,7 +142,7 @@ void PDF::BeginPage(double width, double height, std::string_view optionList) {
   }
   pageWidth_ = width;
   pageHeight_ = height;
-  pageBoxes_ = boxes;
+  openPage_ = boxes;
   page_.Clear();
   currentFont_ = -1;
   scope_ = kPageScope;
@@ -155,7 +158,7 @@ void PDF::EndPage(std::string_view optionList) {
   RequireScope(kPageScope);
   RequireNoOptions(optionList, "PDF_end_page_ext");
   RequireBalancedSaves("PDF_end_page_ext");
-  document_->AddPage(pageWidth_, pageHeight_, page_.Bytes(), pageBoxes_);
+  document_->AddPage(pageWidth_, pageHeight_, page_.Bytes(), openPage_);
   scope_ = kDocumentScope;
 }
 
@@ -214,6 +217,16 @@ void PDF::Translate(double x, double y) {
   CheckCoordinate(x, "The x translation");
   CheckCoordinate(y, "The y translation");
   page_.Translate(x, y);
+}
+
+void PDF::Concat(const std::array<double, 6>& matrix) {
+  RequireScope(kDrawingScope);
+  for (const double value : matrix) CheckCoordinate(value, "A matrix value");
+  // A singular matrix collapses everything after it to a line or a point.
+  if (matrix[0] * matrix[3] - matrix[1] * matrix[2] == 0.0) {
+    Fail(kPdfErrorValue, "The matrix cannot be inverted (a d - b c is 0): nothing drawn under it would show.");
+  }
+  page_.Concat(matrix);
 }
 
 int PDF::MakeSpotColour(const char* nameText, int len) {

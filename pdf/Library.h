@@ -6,6 +6,7 @@
 // its values, then does its work; a refusal throws Failure and never touches
 // the file.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -55,6 +56,7 @@ struct PDF {
   void Save();
   void Restore();
   void Translate(double x, double y);
+  void Concat(const std::array<double, 6>& matrix);
   int MakeSpotColour(const char* name, int len);
   void SetColour(std::string_view which, std::string_view space, double c1, double c2, double c3, double c4);
   int LoadFont(const char* name, int len, std::string_view encoding, std::string_view optionList);
@@ -118,7 +120,7 @@ struct PDF {
   varnholt::pdf::PageContent page_;
   double pageWidth_ = 0.0;
   double pageHeight_ = 0.0;
-  varnholt::pdf::PageBoxes pageBoxes_;
+  varnholt::pdf::PageOptions openPage_;  // the open page's boxes, origin, rotation and unit
   unsigned pathReturn_ = varnholt::pdf::kPageScope;  // the scope PDF_stroke goes back to
   int currentFont_ = -1;
   double fontSize_ = 0.0;

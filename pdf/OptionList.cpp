@@ -99,16 +99,45 @@ double ParseNumber(std::string_view optionList, std::string_view key, std::strin
                                  "; it knows " + std::string(known) + ".");
 }
 
+
+// "rotate", "userunit" and "origin": false when the key is none of them.
+bool ReadPageTransform(Tokens& tokens, std::string_view optionList, std::string_view key, PageOptions& options) {
+  if (key != "rotate" && key != "userunit" && key != "origin") return false;
+  const auto values = ReadValue(tokens, optionList, key);
+  if (key == "origin") {
+    if (values.size() != 2) Malformed(optionList, "'origin' takes two numbers {x y}");
+    options.origin = {ParseNumber(optionList, key, values[0]), ParseNumber(optionList, key, values[1])};
+    return true;
+  }
+  if (values.size() != 1) Malformed(optionList, "'" + std::string(key) + "' takes one number");
+  const double value = ParseNumber(optionList, key, values[0]);
+  if (key == "rotate") {
+    if (value != 0.0 && value != 90.0 && value != 180.0 && value != 270.0) {
+      Malformed(optionList, "'rotate' takes 0, 90, 180 or 270");
+    }
+    options.rotate = static_cast<int>(value);
+  } else {
+    // The range PDF readers are asked to take.
+    if (!(value >= 1.0 && value <= 75000.0)) Malformed(optionList, "'userunit' takes a number from 1 to 75000");
+    options.userUnit = value;
+  }
+  return true;
+}
+
 }  // namespace
 
-PageBoxes ParsePageOptions(std::string_view optionList) {
-  PageBoxes boxes;
+PageOptions ParsePageOptions(std::string_view optionList) {
+  PageOptions boxes;
   Tokens tokens(optionList);
   while (!tokens.AtEnd()) {
     const std::string_view key = tokens.Next();
+    if (ReadPageTransform(tokens, optionList, key, boxes)) continue;
     std::optional<Box>* box = key == "trimbox" ? &boxes.trim : key == "bleedbox" ? &boxes.bleed
-                              : key == "artbox" ? &boxes.art : nullptr;
-    if (box == nullptr) UnknownOption(optionList, key, "PDF_begin_page_ext", "'trimbox', 'bleedbox' and 'artbox'");
+                              : key == "artbox" ? &boxes.art : key == "cropbox" ? &boxes.crop : nullptr;
+    if (box == nullptr) {
+      UnknownOption(optionList, key, "PDF_begin_page_ext",
+                    "'trimbox', 'bleedbox', 'artbox', 'cropbox', 'origin', 'rotate' and 'userunit'");
+    }
     const auto values = ReadValue(tokens, optionList, key);
     if (values.size() != 4) {
       std::string why(1, '\'');

@@ -26,18 +26,22 @@ TextPosition ParseTextLineOptions(std::string_view optionList);
 // A page box as {llx lly urx ury} in the page's default coordinates.
 using Box = std::array<double, 4>;
 
-// PDF_begin_page_ext's options: the boxes an imposition program reads.
-struct PageBoxes {
+// PDF_begin_page_ext's options: the boxes an imposition program reads, and
+// what a viewer or device applies to the whole page.
+struct PageOptions {
   std::optional<Box> trim;
   std::optional<Box> bleed;
   std::optional<Box> art;
-  bool Any() const { return trim || bleed || art; }
+  std::optional<Box> crop;
+  std::array<double, 2> origin{};  // the MediaBox's lower-left corner
+  int rotate = 0;                  // 0, 90, 180 or 270: /Rotate, clockwise when shown
+  double userUnit = 1.0;           // /UserUnit: the size of one unit in points
 };
 
-// Reads "trimbox {llx lly urx ury}", "bleedbox {...}" and "artbox {...}".
-// Throws Failure as ParseTextLineOptions does; whether the boxes fit the page
-// is the caller's check.
-PageBoxes ParsePageOptions(std::string_view optionList);
+// Reads "trimbox {llx lly urx ury}", "bleedbox {...}", "artbox {...}",
+// "cropbox {...}", "origin {x y}", "rotate 90" and "userunit 2". Throws Failure
+// as ParseTextLineOptions does; whether the boxes fit the page is the caller's check.
+PageOptions ParsePageOptions(std::string_view optionList);
 
 // A parser's result for a caller that passes the same list again and again:
 // a list equal to the last one read is not read again, and one that cannot be
@@ -61,7 +65,7 @@ class OptionCache {
 };
 
 using TextLineOptionCache = OptionCache<TextPosition, ParseTextLineOptions>;
-using PageOptionCache = OptionCache<PageBoxes, ParsePageOptions>;
+using PageOptionCache = OptionCache<PageOptions, ParsePageOptions>;
 
 // PDF_begin_document's options: "viewerpreferences {printscaling none}"
 // (or "{printscaling appdefault}", the readers' own default) and "pdfx

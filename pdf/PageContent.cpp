@@ -60,6 +60,14 @@ void PageContent::Translate(double x, double y) {
   content_ += " cm\n";
 }
 
+void PageContent::Concat(const std::array<double, 6>& matrix) {
+  for (const double value : matrix) {
+    numbers_.Append(content_, value);
+    content_.push_back(' ');
+  }
+  content_ += "cm\n";
+}
+
 void PageContent::SetRegistrationColour() {
   if (state_.registration) return;
   content_ += kRegistrationColourName;

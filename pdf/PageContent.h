@@ -4,6 +4,7 @@
 // document when the page ends. Operators are written only as needed: a font
 // or line width that is already in force is not set again.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@ class PageContent {
   void Restore();
   std::size_t SaveDepth() const { return saved_.size(); }
   void Translate(double x, double y);
+  void Concat(const std::array<double, 6>& matrix);
   // Full tint of the registration colour for strokes and fills.
   void SetRegistrationColour();
   void PlaceForm(int handle, double x, double y);

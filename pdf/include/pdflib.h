@@ -156,6 +156,8 @@ void PDF_fit_image(PDF* p, int image, double x, double y, const char* optlist);
 void PDF_save(PDF* p);
 void PDF_restore(PDF* p);
 void PDF_translate(PDF* p, double tx, double ty);
+// Multiplies the current matrix by [a b c d e f], as the cm operator does.
+void PDF_concat(PDF* p, double a, double b, double c, double d, double e, double f);
 
 // The registration colour: PDF_makespotcolor knows only "All" (a /Separation
 // /All colour space that prints on every plate) and returns its handle;
