@@ -185,7 +185,7 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
       "A raster's test pages are numbered in the order found, sheet by sheet, top to bottom, left to right; its\n"
       "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
       "carries the scanner's own error unless --scanner-scale is given.\n\n" +
-      measure::DescribeLimits(measure::Limits{}) + "A raster:\n" +
+      measure::DescribeLimits(measure::Limits{}) + "\nLimits for a raster:\n" +
       measure::DescribeRasterLimits(measure::RasterLimits{}));
   return command;
 }
