@@ -3,6 +3,8 @@
 #include <CLI/Option.hpp>
 #include <CLI/Validators.hpp>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <iostream>
 #include <ostream>
 #include <vector>
@@ -191,7 +193,9 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
 }
 
 int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ostream& err) {
-  const bool raster = measure::IsRasterFile(request.file);
+  // Only a regular file is opened to look: a named pipe would block, and the PDF reader refuses it by name.
+  std::error_code error;
+  const bool raster = std::filesystem::is_regular_file(request.file, error) && measure::IsRasterFile(request.file);
   if (const std::string flags = RasterOnlyFlags(request); !raster && !flags.empty()) {
     err << "framepages: " << flags << " " << (flags.find(' ') == std::string::npos ? "is" : "are")
         << " for rasters, and '" << request.file
