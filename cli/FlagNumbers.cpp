@@ -29,3 +29,13 @@ bool IsWholeNumber(std::string_view text) {
   }
   return true;
 }
+
+std::optional<std::pair<double, double>> ParseNumberPair(std::string_view text) {
+  const std::size_t comma = text.find(',');
+  const auto x = ParseMillimetres(text.substr(0, comma));
+  if (!x) return std::nullopt;
+  if (comma == std::string_view::npos) return std::make_pair(*x, *x);
+  const auto y = ParseMillimetres(text.substr(comma + 1));
+  if (!y) return std::nullopt;
+  return std::make_pair(*x, *y);
+}

@@ -3,12 +3,20 @@
 #include <CLI/Option.hpp>
 #include <CLI/Validators.hpp>
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <iostream>
 #include <ostream>
 #include <vector>
 
 #include "FlagNumbers.h"
 #include "Limits.h"
 #include "MeasureFile.h"
+#include "MeasureRaster.h"
+#include "ProgressLine.h"
+#include "RasterFormat.h"
+#include "RasterOverlay.h"
+#include "RasterReport.h"
 
 namespace {
 
@@ -29,6 +37,100 @@ void AddNominal(CLI::App& command, const std::string& flag, std::optional<double
           flag, [&field](const std::string& text) { field = *ParseMillimetres(text); }, help)
       ->check(Millimetres(true))
       ->type_name("MM");
+}
+
+std::string Number(double value) {
+  std::string text = std::to_string(value);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// "X" or "X,Y", each within [lowest, highest].
+CLI::Validator NumberPair(double lowest, double highest, const std::string& example) {
+  return CLI::Validator(
+      [lowest, highest, example](std::string& text) {
+        const auto pair = ParseNumberPair(text);
+        if (!pair) return "\"" + text + "\" is not a number or two numbers joined by a comma, such as " + example;
+        for (const double value : {pair->first, pair->second}) {
+          if (!(value >= lowest && value <= highest)) {
+            return "\"" + text + "\" lies outside " + Number(lowest) + " to " + Number(highest);
+          }
+        }
+        return std::string();
+      },
+      "");
+}
+
+void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
+  const measure::RasterLimits limits;
+  command
+      .add_option_function<std::string>(
+          "--dpi", [&request](const std::string& text) { request.dpi = ParseNumberPair(text); },
+          "Resolution of a raster, across and down, in place of the one the file states (needed where it states "
+          "none)")
+      ->check(NumberPair(limits.lowestDpi, limits.highestDpi, "600 or 600,1200"))
+      ->type_name("X[,Y]");
+  command.add_flag("--scan", request.scan,
+                   "The raster is a scan: find the paper's edges against the darker background and measure from "
+                   "its top-left corner (found without it where the edge shows)");
+  command
+      .add_option_function<std::string>(
+          "--scanner-scale", [&request](const std::string& text) { request.scannerScale = ParseNumberPair(text); },
+          "The scanner's own scale across and down, measured from a scanned steel rule (200.6 mm scanned for 200 "
+          "mm is 1.003): taken out of every position, and the scale measured is then trusted")
+      ->check(NumberPair(kLowestScannerScale, kHighestScannerScale, "1.003 or 1.003,0.998"))
+      ->type_name("X[,Y]");
+  command.add_option("--overlay", request.overlay,
+                     "Write each sheet of a raster, reduced to at most " + std::to_string(measure::kOverlayLongestSide) +
+                         " pixels a side, with the fitted frames drawn over it in red, as a PNG (sheet 2 as "
+                         "OUT-2.png and so on)")
+      ->type_name("OUT.png");
+}
+
+// The flags given that mean something for a raster only.
+std::string RasterOnlyFlags(const MeasureRequest& request) {
+  std::vector<std::string> given;
+  if (request.dpi) given.emplace_back("--dpi");
+  if (request.scan) given.emplace_back("--scan");
+  if (request.scannerScale) given.emplace_back("--scanner-scale");
+  if (!request.overlay.empty()) given.emplace_back("--overlay");
+  std::string text;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + given[i];
+  }
+  return text;
+}
+
+// An overlay picture that could not be written stops the measure.
+struct OverlayNotWritten {
+  std::string path, why;
+};
+
+struct Measured {
+  measure::Measurement measurement;
+  measure::ReportAdditions additions;
+};
+
+Measured MeasureRaster(const MeasureRequest& request, std::ostream& err) {
+  ProgressLine progress(err, &err == &std::cerr && StandardErrorIsTerminal());
+  measure::RasterOptions options;
+  options.dpi = request.dpi;
+  options.scan = request.scan ? measure::ScanMode::Scan : measure::ScanMode::Detect;
+  options.scannerScale = request.scannerScale;
+  options.progress = [&progress](const measure::RasterProgress& at) { progress.Show(at.sheet, at.sheets, at.sheetDone); };
+  if (!request.overlay.empty()) {
+    options.overview = [&request](const measure::SheetOverview& overview) {
+      const std::string path = measure::OverlayPathOf(request.overlay, overview.sheet);
+      try {
+        measure::WriteOverlay(overview, path);
+      } catch (const measure::PictureNotWritten& failure) {
+        throw OverlayNotWritten{path, failure.what()};
+      }
+    };
+  }
+  const measure::RasterMeasurement raster = measure::MeasureRasterFile(request.file, options);
+  return {raster.measurement, RasterAdditions(raster)};
 }
 
 // What the sheets' notes say was not read, for the one line that says no test
@@ -53,9 +155,13 @@ std::string NotesOf(const measure::Measurement& measurement) {
 CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
   CLI::App* command = app.add_subcommand(
       "measure",
-      "Reads a PDF back (after imposition, a RIP, a print driver or a layout program) and reports where each "
-      "test page's frames landed on its sheets.");
-  command->add_option("file", request.file, "PDF file to measure")->required()->type_name("FILE.pdf");
+      "Reads a PDF or a raster back (after imposition, a RIP, a print driver, a layout program, or a scan of the "
+      "printed sheet) and reports where each test page's frames landed on its sheets.");
+  command
+      ->add_option("file", request.file,
+                   "PDF, or raster to measure: TIFF, PNG, JPEG, PWG or CUPS raster, told by its content")
+      ->required()
+      ->type_name("FILE");
   command->add_flag("--json", request.json, "Write one JSON document instead of the table");
   command
       ->add_option_function<std::string>(
@@ -72,23 +178,45 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
   AddNominal(*command, "--inner-height", request.nominal.innerHeight, "Nominal height of the inner frame");
   AddNominal(*command, "--offset-x", request.nominal.offsetX, "Nominal distance of the inner frame from the left edge");
   AddNominal(*command, "--offset-y", request.nominal.offsetY, "Nominal distance of the inner frame from the top edge");
+  AddRasterOptions(*command, request);
   command->footer(
       "Lengths are as landed on the sheet, in mm; x and y from the sheet's visible top-left corner, y down.\n"
       "A test page matches when its sizes are within the tolerance and no side of it is cut away.\n"
       "Exit status: 0 every test page found matches within the tolerance; 1 one does not; 2 bad usage, a file\n"
-      "that cannot be read, a sheet refused or not read, or no test page found.\n\n" +
-      measure::DescribeLimits(measure::Limits{}));
+      "that cannot be read, a sheet refused or not read, or no test page found.\n"
+      "A raster's test pages are numbered in the order found, sheet by sheet, top to bottom, left to right; its\n"
+      "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
+      "carries the scanner's own error unless --scanner-scale is given.\n\n" +
+      measure::DescribeLimits(measure::Limits{}) + "\nLimits for a raster:\n" +
+      measure::DescribeRasterLimits(measure::RasterLimits{}));
   return command;
 }
 
 int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ostream& err) {
-  measure::Measurement measurement;
+  // Only a regular file is opened to look: a named pipe would block, and the PDF reader refuses it by name.
+  std::error_code error;
+  const bool raster = std::filesystem::is_regular_file(request.file, error) && measure::IsRasterFile(request.file);
+  if (const std::string flags = RasterOnlyFlags(request); !raster && !flags.empty()) {
+    err << "framepages: " << flags << " " << (flags.find(' ') == std::string::npos ? "is" : "are")
+        << " for rasters, and '" << request.file
+        << "' is not one: render a PDF first (with Ghostscript's pnggray device, say) to measure it as a raster\n";
+    return kMeasureCannotMeasure;
+  }
+  Measured measured;
   try {
-    measurement = measure::MeasureFile(request.file, measure::Limits{});
+    if (raster) {
+      measured = MeasureRaster(request, err);
+    } else {
+      measured.measurement = measure::MeasureFile(request.file, measure::Limits{});
+    }
   } catch (const measure::UnreadableFile& failure) {
     err << "framepages: cannot measure '" << request.file << "': " << failure.what() << "\n";
     return kMeasureCannotMeasure;
+  } catch (const OverlayNotWritten& failure) {
+    err << "framepages: cannot write the overlay '" << failure.path << "': " << failure.why << "\n";
+    return kMeasureCannotMeasure;
   }
+  const measure::Measurement& measurement = measured.measurement;
   for (const auto& sheet : measurement.sheets) {
     if (!sheet.refusal.empty()) {
       err << "framepages: '" << request.file << "' sheet " << sheet.number << " refused: " << sheet.refusal << "\n";
@@ -111,15 +239,16 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
       err << "its sheets show images but no stroked frames with a \"Page n\" line (an image-only export "
              "cannot be measured)\n";
     } else {
-      err << "no sheet shows a stroked outer frame with a \"Page n\" line centred on it" << NotesOf(measurement)
-          << "\n";
+      err << (raster ? "no sheet shows a test page's frame, a rectangle of thin dark lines"
+                     : "no sheet shows a stroked outer frame with a \"Page n\" line centred on it")
+          << NotesOf(measurement) << "\n";
     }
     return kMeasureCannotMeasure;
   }
   if (request.json) {
-    measure::WriteJson(measurement, request.nominal, request.file, out);
+    measure::WriteJson(measurement, request.nominal, request.file, out, measured.additions);
   } else {
-    measure::WriteTable(measurement, request.nominal, request.file, out);
+    measure::WriteTable(measurement, request.nominal, request.file, out, measured.additions);
   }
   // A sheet that was not read whole may hide a test page or a difference.
   if (!measurement.Complete()) return kMeasureCannotMeasure;

@@ -1,13 +1,14 @@
 #pragma once
 
-// `framepages measure FILE.pdf`: reads a PDF back and reports where each test
-// page's frames landed, as a table or as JSON, with an exit status for a
-// nominal check.
+// `framepages measure FILE`: reads a PDF or a raster (a RIP's, a driver's, a
+// scan) back and reports where each test page's frames landed, as a table or
+// as JSON, with an exit status for a nominal check.
 
 #include <CLI/App.hpp>
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Report.h"
 
@@ -15,7 +16,15 @@ struct MeasureRequest {
   std::string file;
   bool json = false;
   measure::Nominal nominal;
+  // For rasters only.
+  std::optional<std::pair<double, double>> dpi, scannerScale;
+  bool scan = false;
+  std::string overlay;  // a PNG path, or empty
 };
+
+// --scanner-scale outside this range is refused: flatbeds err by 0.1 to 3 %,
+// so a value further off is a slip (97 for 0.97) rather than a measurement.
+inline constexpr double kLowestScannerScale = 0.95, kHighestScannerScale = 1.05;
 
 // Adds the subcommand to `app`; its options write into `request`.
 CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request);

@@ -14,9 +14,13 @@ _framepages() {
             _filedir
             return
             ;;
+        --overlay)
+            _filedir png
+            return
+            ;;
         --outer-width | --outer-height | --inner-width | --inner-height | \
             --offset-x | --offset-y | --line-width | --text | --pages | --tolerance | \
-            --bleed | --slug | --margin)
+            --bleed | --slug | --margin | --dpi | --scanner-scale)
             # A number or free text: nothing to offer.
             return
             ;;
@@ -40,9 +44,12 @@ _framepages() {
     if [[ $command == measure ]]; then
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W '-h --help --json --tolerance --outer-width
-                --outer-height --inner-width --inner-height --offset-x --offset-y' -- "$cur"))
+                --outer-height --inner-width --inner-height --offset-x --offset-y
+                --dpi --scan --scanner-scale --overlay' -- "$cur"))
         else
-            _filedir pdf
+            # Told by content, so any file may be one; offer the usual names first.
+            _filedir '@(pdf|PDF|tif|TIF|tiff|TIFF|png|PNG|jpg|JPG|jpeg|JPEG|pwg|PWG|ras|RAS)'
+            [[ ${#COMPREPLY[@]} -eq 0 ]] && _filedir
         fi
         return
     fi

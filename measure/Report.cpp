@@ -111,7 +111,8 @@ bool AllMatch(const Measurement& measurement, const Nominal& nominal) {
   return true;
 }
 
-void WriteTable(const Measurement& m, const Nominal& nominal, const std::string& file, std::ostream& out) {
+void WriteTable(const Measurement& m, const Nominal& nominal, const std::string& file, std::ostream& out,
+                const ReportAdditions& additions) {
   out << file << ": " << m.sheets.size() << (m.sheets.size() == 1 ? " sheet, " : " sheets, ") << m.pages.size()
       << (m.pages.size() == 1 ? " test page" : " test pages") << "; mm from each sheet's visible top-left corner, "
       << "y down; tolerance " << Fixed(nominal.tolerance, 3) << " mm\n\n";
@@ -151,10 +152,12 @@ void WriteTable(const Measurement& m, const Nominal& nominal, const std::string&
       out << std::right << CutsText(p.trimCut) << "\n";
     }
     out << "\n";
+    if (!additions.pageTable.empty()) out << additions.pageTable << "\n";
   }
   out << "sheet  shown w  shown h  rotate  user unit  MediaBox (mm)                    CropBox"
          "                          TrimBox\n";
-  for (const SheetReport& s : m.sheets) {
+  for (std::size_t index = 0; index < m.sheets.size(); ++index) {
+    const SheetReport& s = m.sheets[index];
     const SheetGeometry& g = s.geometry;
     const double mm = g.MmPerUnit();
     w(5, std::to_string(s.number));
@@ -172,6 +175,9 @@ void WriteTable(const Measurement& m, const Nominal& nominal, const std::string&
     out << (g.hasTrimBox ? BoxText(g.trim, mm) : "= CropBox") << std::right << "\n";
     for (const std::string& note : g.notes) out << "       note: " << note << "\n";
     for (const std::string& note : s.notes) out << "       note: " << note << "\n";
+    if (index < additions.sheetLines.size()) {
+      for (const std::string& line : additions.sheetLines[index]) out << "       " << line << "\n";
+    }
     if (s.testPages == 0 && s.images > 0) out << "       no test page; it shows " << s.images << " image(s)\n";
   }
   if (m.notRead) {
@@ -266,9 +272,19 @@ void WriteArray(std::ostream& out, const char* key, const Items& items, ToJson t
   out << (first ? "]" : "\n  ]");
 }
 
+// The front's own members after the shared ones.
+nlohmann::ordered_json WithMembers(nlohmann::ordered_json object, const std::vector<nlohmann::ordered_json>& members,
+                                   std::size_t index) {
+  if (index < members.size()) {
+    for (const auto& [key, value] : members[index].items()) object[key] = value;
+  }
+  return object;
+}
+
 }  // namespace
 
-void WriteJson(const Measurement& m, const Nominal& nominal, const std::string& file, std::ostream& out) {
+void WriteJson(const Measurement& m, const Nominal& nominal, const std::string& file, std::ostream& out,
+               const ReportAdditions& additions) {
   const auto field = [&out](const char* key, const nlohmann::ordered_json& value) {
     out << "  \"" << key << "\": " << value.dump() << ",\n";
   };
@@ -278,9 +294,13 @@ void WriteJson(const Measurement& m, const Nominal& nominal, const std::string& 
   field("units", "mm");
   field("tolerance", Mm(nominal.tolerance));
   field("matches", AllMatch(m, nominal));
-  WriteArray(out, "pages", m.pages, [&nominal](const TestPage& p) { return PageJson(p, nominal); });
+  std::size_t page = 0, sheet = 0;
+  WriteArray(out, "pages", m.pages, [&](const TestPage& p) {
+    return WithMembers(PageJson(p, nominal), additions.pageMembers, page++);
+  });
   out << ",\n";
-  WriteArray(out, "sheets", m.sheets, SheetJson);
+  WriteArray(out, "sheets", m.sheets,
+             [&](const SheetReport& s) { return WithMembers(SheetJson(s), additions.sheetMembers, sheet++); });
   out << ",\n";
   field("not_read", m.notRead ? nlohmann::ordered_json{{"first_sheet", m.notRead->firstSheet},
                                                        {"reason", m.notRead->reason}}

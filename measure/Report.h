@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "MeasureFile.h"
 
 namespace measure {
@@ -36,12 +38,25 @@ Verdict Judge(const TestPage& page, const Nominal& nominal);
 // True when every sheet was read whole and every test page found matches.
 bool AllMatch(const Measurement& measurement, const Nominal& nominal);
 
-void WriteTable(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out);
+// What a front of the measure knows beyond the shared report (a raster's
+// resolution, a fit's residual), in its own words: members added to each
+// sheet's and each test page's JSON object, lines under each sheet of the
+// table, and a table of its own after the test pages'. Empty adds nothing.
+struct ReportAdditions {
+  std::vector<nlohmann::ordered_json> sheetMembers;  // one object a sheet, in order, or none
+  std::vector<nlohmann::ordered_json> pageMembers;   // one object a test page, in order, or none
+  std::vector<std::vector<std::string>> sheetLines;  // one list a sheet, in order, or none
+  std::string pageTable;                             // whole lines
+};
+
+void WriteTable(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out,
+                const ReportAdditions& additions = {});
 
 // One JSON document: schema, file, units, tolerance, matches, pages (one object
 // per test page found), sheets (boxes, /Rotate, notes, refusals), not_read
 // (where reading stopped early, and why).
 constexpr int kJsonSchema = 1;
-void WriteJson(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out);
+void WriteJson(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out,
+               const ReportAdditions& additions = {});
 
 }  // namespace measure

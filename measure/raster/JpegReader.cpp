@@ -112,6 +112,8 @@ class JpegReader : public RasterReader {
   JpegReader& operator=(const JpegReader&) = delete;
   ~JpegReader() override { jpeg_destroy_decompress(&info_); }
 
+  std::optional<std::size_t> SheetCount() override { return 1; }
+
   bool NextSheet(RasterSheet& sheet) override {
     if (started_) return false;
     started_ = true;

@@ -96,12 +96,14 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::
     if (!corner) return std::nullopt;
     frame.corners[i] = *corner;
   }
+  frame.fit.corners = frame.corners;
   return frame;
 }
 
 class SheetMeasurer {
  public:
-  SheetMeasurer(const RasterOptions& options, RasterMeasurement& result) : options_(options), result_(result) {}
+  SheetMeasurer(const RasterOptions& options, std::optional<std::size_t> sheets, RasterMeasurement& result)
+      : options_(options), sheets_(sheets), result_(result) {}
 
   void Measure(RasterReader& coarsePass, RasterReader& finePass, const RasterSheet& sheet, std::size_t number) {
     const Resolution resolution = ResolutionOf(sheet, number, options_);
@@ -112,13 +114,17 @@ class SheetMeasurer {
     const int factor = std::max(1, static_cast<int>(std::lround(std::min(info.dpiX, info.dpiY) / kCoarseDpi)));
 
     CoarseImage coarse(sheet.width, sheet.height, factor);
-    coarsePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) { coarse.AddRow(row, darkness); });
+    coarsePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
+      Report(number, 0, row, sheet.height);
+      coarse.AddRow(row, darkness);
+    });
     const std::vector<FrameCandidate> candidates = FindFrames(coarse);
 
     // Wide enough for the coarse find's error and a stroke up to half a millimetre.
     const double halfWidth = 3.0 * factor + 0.5 / kMmPerInch * std::max(info.dpiX, info.dpiY) + 4.0;
     std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number);
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
+      Report(number, 1, row, sheet.height);
       for (FrameBands& frame : bands) {
         for (Band& band : frame.bands) band.AddRow(row, darkness);
       }
@@ -146,9 +152,29 @@ class SheetMeasurer {
     }
     result_.measurement.sheets.push_back(std::move(report));
     result_.sheets.push_back(info);
+    if (options_.overview) HandOverview(coarse, fits, number);
   }
 
  private:
+  // Two passes over the rows make a sheet.
+  void Report(std::size_t number, int pass, std::uint32_t row, std::uint32_t rows) const {
+    constexpr std::uint32_t kRowsBetweenReports = 256;
+    if (!options_.progress || row % kRowsBetweenReports != 0) return;
+    options_.progress({number, sheets_, (pass + static_cast<double>(row) / rows) / 2.0});
+  }
+
+  void HandOverview(const CoarseImage& coarse, const std::vector<RasterPageFit>& fits, std::size_t number) const {
+    const cv::Mat& image = coarse.image();
+    SheetOverview overview{number,     static_cast<std::uint32_t>(image.cols), static_cast<std::uint32_t>(image.rows),
+                           image.step, image.data,                             coarse.factor(),
+                           {}};
+    for (const RasterPageFit& fit : fits) {
+      overview.frames.push_back(fit.outer.corners);
+      if (fit.inner) overview.frames.push_back(fit.inner->corners);
+    }
+    options_.overview(overview);
+  }
+
   static std::string Describe(const RasterSheetInfo& info) {
     std::string text = info.description + ", " + std::to_string(info.width) + " x " + std::to_string(info.height) +
                        " pixels at " + Number(info.dpiX) + " x " + Number(info.dpiY) + " dpi (" +
@@ -222,6 +248,7 @@ class SheetMeasurer {
   }
 
   const RasterOptions& options_;
+  std::optional<std::size_t> sheets_;
   RasterMeasurement& result_;
 };
 
@@ -234,7 +261,7 @@ RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& by
   const auto coarsePass = OpenRasterReader(bytes, options.limits);
   const auto finePass = OpenRasterReader(bytes, options.limits);
   RasterMeasurement result;
-  SheetMeasurer measurer(options, result);
+  SheetMeasurer measurer(options, coarsePass->SheetCount(), result);
   RasterSheet sheet, again;
   std::size_t number = 0;
   while (coarsePass->NextSheet(sheet)) {

@@ -26,6 +26,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,25 @@ namespace measure {
 // Whether a sheet is a scan: the paper's edge against a darker background.
 enum class ScanMode { Detect, Scan, NotScan };
 
+// How far the measure has come, for a progress line.
+struct RasterProgress {
+  std::size_t sheet = 0;                 // from 1
+  std::optional<std::size_t> sheets;     // when the format tells without reading on (a raster stream does not)
+  double sheetDone = 0.0;                // of this sheet, 0 to 1
+};
+
+// A sheet reduced for viewing (as for the coarse find, about 150 dpi) with the
+// frames fitted on it, handed over once the sheet is measured. The pixels are
+// valid during the call only.
+struct SheetOverview {
+  std::size_t sheet = 0;                     // from 1
+  std::uint32_t width = 0, height = 0;       // reduced pixels
+  std::size_t rowBytes = 0;                  // from one row's start to the next
+  const std::uint8_t* darkness = nullptr;    // 0 white to 255 full ink
+  int reduction = 1;                         // raster pixels along a reduced pixel's side
+  std::vector<std::array<Point, 4>> frames;  // fitted outer and inner frames, corners in raster pixels
+};
+
 struct RasterOptions {
   std::optional<std::pair<double, double>> dpi;  // overrides the file's resolution (--dpi X[,Y])
   ScanMode scan = ScanMode::Detect;              // --scan forces Scan
@@ -48,11 +68,14 @@ struct RasterOptions {
   // (--scanner-scale X[,Y]): positions are divided by it, and scale is trusted.
   std::optional<std::pair<double, double>> scannerScale;
   RasterLimits limits;
+  std::function<void(const RasterProgress&)> progress;  // called every few hundred rows
+  std::function<void(const SheetOverview&)> overview;   // called after each sheet; may throw to stop
 };
 
 struct FrameFit {
   double residualMicrons = 0.0;  // root mean square distance of the edge samples from the fitted sides
   std::size_t edgeSamples = 0;   // profile centres the four sides were fitted to
+  std::array<Point, 4> corners;  // raster pixels: top-left, top-right, bottom-right, bottom-left as it lies
 };
 
 struct RasterPageFit {

@@ -101,6 +101,8 @@ class PngReader : public RasterReader {
   PngReader& operator=(const PngReader&) = delete;
   ~PngReader() override { png_destroy_read_struct(&png_, &info_, nullptr); }
 
+  std::optional<std::size_t> SheetCount() override { return 1; }
+
   bool NextSheet(RasterSheet& sheet) override {
     if (started_) return false;
     started_ = true;

@@ -6,6 +6,7 @@
 // ever needs the whole sheet in memory. Every failure throws UnreadableFile
 // with a message naming what failed and why.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@ class RasterReader {
   virtual ~RasterReader() = default;
   // Moves to the next sheet and describes it; false after the last one.
   virtual bool NextSheet(RasterSheet& sheet) = 0;
+  // How many sheets the file holds, when the format tells without reading on.
+  virtual std::optional<std::size_t> SheetCount() { return std::nullopt; }
   // Decodes the current sheet's rows, each `width` bytes of darkness, in order.
   virtual void ReadRows(const RowSink& sink) = 0;
 };

@@ -94,6 +94,12 @@ class TiffReader : public RasterReader {
   TiffReader& operator=(const TiffReader&) = delete;
   ~TiffReader() override { TIFFClose(tiff_); }
 
+  std::optional<std::size_t> SheetCount() override {
+    const tdir_t count = TIFFNumberOfDirectories(tiff_);
+    handle_.lastError.clear();  // a broken chain is reported where reading reaches it
+    return count > 0 ? std::optional<std::size_t>(count) : std::nullopt;
+  }
+
   bool NextSheet(RasterSheet& sheet) override {
     if (number_ > 0 && !TIFFReadDirectory(tiff_)) {
       if (!handle_.lastError.empty()) throw UnreadableFile("page " + std::to_string(number_ + 1) + " " + LastError());
