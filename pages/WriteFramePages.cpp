@@ -139,8 +139,8 @@ struct PageFont {
 
 // The page with what print production adds: its content in trim coordinates
 // under one translation, the marks' template, the info line.
-void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& production, const PageFont& pageFont,
-                        int marks, const char* pageLine, std::int64_t n, std::int64_t pageCount) {
+void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
+                        const PageFont& pageFont, int marks, const char* pageLine, std::int64_t n) {
   PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
   const int font = pageFont.Load(p);
   const bool moved = production.margin != 0.0;
@@ -151,7 +151,8 @@ void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& 
   DrawPageContent(p, page, pageLine, font);
   if (moved) PDF_restore(p);
   if (marks >= 0) PDF_fit_image(p, marks, 0.0, 0.0, "");
-  if (production.marks.info) DrawInfoLine(p, production, font, n, pageCount);
+  if (production.marks.info) DrawInfoLine(p, production, font, n, setup.pageCount);
+  if (production.marks.code) DrawPageCodeMark(p, setup, production, n);
   PDF_end_page_ext(p, "");
 }
 
@@ -216,7 +217,7 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, const std::string& pdfxFont
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
       step = {Step::DrawingPage, n};
       if (production) {
-        DrawProductionPage(p, layout, *productionLayout, pageFont, marks, pageLine.For(n), n, setup.pageCount);
+        DrawProductionPage(p, setup, layout, *productionLayout, pageFont, marks, pageLine.For(n), n);
       } else {
         DrawPage(p, layout, pageLine.For(n));
       }
