@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+// text() as UTF-8, the return type zxing-cpp moves to.
+#define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
 #include "MeasureFile.h"
@@ -54,7 +56,7 @@ std::vector<FoundCode> ReadCodes(const CoarseImage& image, const SheetScale& sca
       // A reduced pixel's centre in the sheet's pixels.
       centre = centre + 0.25 * Point{(corner.x + 0.5) * factor, (corner.y + 0.5) * factor};
     }
-    codes.push_back({scale.Mm(centre), result.utf8()});
+    codes.push_back({scale.Mm(centre), result.text()});
   }
   return codes;
 }
