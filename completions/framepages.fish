@@ -18,7 +18,7 @@ complete -c framepages -n $writing -l chop-decimals -d 'Cut the page size to who
 complete -c framepages -n $writing -l bleed -x -d 'Bleed around the outer frame (mm)'
 complete -c framepages -n $writing -l slug -x -d 'Room beyond the bleed for the marks (mm)'
 complete -c framepages -n $writing -l boxes -d 'Write TrimBox, BleedBox and ArtBox'
-complete -c framepages -n $writing -l marks -x -a 'trim registration ladders centre scale info all' -d 'Print marks, comma-separated'
+complete -c framepages -n $writing -l marks -x -a 'trim registration ladders centre scale info code all' -d 'Print marks, comma-separated'
 complete -c framepages -n $writing -l actual-size -d 'Ask viewers to print at 100 %'
 complete -c framepages -n $writing -l pdfx -d 'Write PDF/X-4 for a print shop\'s preflight'
 complete -c framepages -n __fish_use_subcommand -a measure -d 'Read a PDF back and report where its test pages landed'
