@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FlagNumbers.h"
+#include "PageCode.h"
 #include "PaperSizeFlags.h"
 
 namespace {
@@ -102,7 +103,7 @@ void AddPrintLength(CLI::App& app, const std::string& flag, const std::function<
       ->type_name("MM");
 }
 
-constexpr const char* kMarkNames = "trim, registration, ladders, centre, scale, info or all";
+constexpr const char* kMarkNames = "trim, registration, ladders, centre, scale, info, code or all";
 
 // Refuses a list with a name that is not a mark, naming it (an empty name too).
 std::string CheckMarkList(const std::string& list) {
@@ -125,7 +126,9 @@ bool ParseMarkList(const std::string& list, PrintMarks& marks, std::string& unkn
     else if (name == "centre") marks.centre = true;
     else if (name == "scale") marks.scale = true;
     else if (name == "info") marks.info = true;
-    else if (name == "all") marks = {true, true, true, true, true, true};
+    else if (name == "code") marks.code = true;
+    // A build without the QR encoder draws every mark it can.
+    else if (name == "all") marks = {true, true, true, true, true, true, kPageCodeAvailable};
     else {
       unknown = name;
       return false;
@@ -157,7 +160,8 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
   AddPrintLength(app, "--bleed", [&setup](double mm) { setup.bleed = mm; },
                  "Bleed around the outer frame (the trim), for the BleedBox and ladders [0]");
   AddPrintLength(app, "--slug", [&setup](double mm) { setup.slug = mm; },
-                 "Room beyond the bleed for the marks [12 with trim, registration or centre marks, else 0]");
+                 "Room beyond the bleed for the marks [12 with trim, registration or centre marks; with the code, "
+                 "room for it, 20 for most pages; else 0]");
   app.add_flag_callback("--boxes", [&setup] { setup.boxes = true; },
                         "Write TrimBox (outer frame), BleedBox and ArtBox (inner frame)");
   app.add_option_function<std::string>(

@@ -27,7 +27,7 @@ _framepages() {
         --marks)
             # A comma-separated list: offer the names after the last comma.
             local prefix=${cur%"${cur##*,}"}
-            COMPREPLY=($(compgen -P "$prefix" -W 'trim registration ladders centre scale info all' -- "${cur##*,}"))
+            COMPREPLY=($(compgen -P "$prefix" -W 'trim registration ladders centre scale info code all' -- "${cur##*,}"))
             compopt -o nospace
             return
             ;;

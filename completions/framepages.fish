@@ -18,7 +18,7 @@ complete -c framepages -n $writing -l chop-decimals -d 'Cut the page size to who
 complete -c framepages -n $writing -l bleed -x -d 'Bleed around the outer frame (mm)'
 complete -c framepages -n $writing -l slug -x -d 'Room beyond the bleed for the marks (mm)'
 complete -c framepages -n $writing -l boxes -d 'Write TrimBox, BleedBox and ArtBox'
-complete -c framepages -n $writing -l marks -x -a 'trim registration ladders centre scale info all' -d 'Print marks, comma-separated'
+complete -c framepages -n $writing -l marks -x -a 'trim registration ladders centre scale info code all' -d 'Print marks, comma-separated'
 complete -c framepages -n $writing -l actual-size -d 'Ask viewers to print at 100 %'
 complete -c framepages -n $writing -l pdfx -d 'Write PDF/X-4 for a print shop\'s preflight'
 complete -c framepages -n $writing -l size -x -a 'a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 b0 b1 b2 b3 b4 b5 b6 b7 b8 b9 b10 c4 c5 c6 dl ra0 ra1 ra2 ra3 ra4 sra0 sra1 sra2 sra3 sra4 letter legal tabloid ledger executive ansi-a ansi-b ansi-c ansi-d ansi-e' -d 'Page size by name; a comma-separated list cycles'

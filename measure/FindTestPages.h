@@ -38,6 +38,11 @@ struct TestPage {
   std::optional<double> writtenWidth, writtenHeight;  // from the "W x H" line
   std::optional<InnerFrame> inner;
   SideCuts cropCut, trimCut;
+  // From the page's own code where a raster showed one (see PageCodeText.h):
+  // page is then the code's number, and these are the nominal values it carries.
+  std::optional<long long> pageCount;
+  std::optional<InnerFrame> writtenInner;
+  std::optional<double> writtenBleed;
 };
 
 // The number n of a line that ends in "Page n" (spaces optional).

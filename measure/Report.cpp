@@ -93,12 +93,17 @@ Verdict Judge(const TestPage& page, const Nominal& nominal) {
     if (!(by <= t)) v.differences.push_back({what, by});
   }
   if (page.inner) {
-    Check(v.differences, "offset x", page.inner->offsetX, nominal.offsetX, t);
-    Check(v.differences, "offset y", page.inner->offsetY, nominal.offsetY, t);
-    Check(v.differences, "inner width", page.inner->width, nominal.innerWidth, t);
-    Check(v.differences, "inner height", page.inner->height, nominal.innerHeight, t);
+    // The flags hold over the page's own code.
+    const auto nominalOr = [&page](const std::optional<double>& flag, double InnerFrame::*field) {
+      return flag ? flag : page.writtenInner ? std::optional<double>((*page.writtenInner).*field) : std::nullopt;
+    };
+    Check(v.differences, "offset x", page.inner->offsetX, nominalOr(nominal.offsetX, &InnerFrame::offsetX), t);
+    Check(v.differences, "offset y", page.inner->offsetY, nominalOr(nominal.offsetY, &InnerFrame::offsetY), t);
+    Check(v.differences, "inner width", page.inner->width, nominalOr(nominal.innerWidth, &InnerFrame::width), t);
+    Check(v.differences, "inner height", page.inner->height, nominalOr(nominal.innerHeight, &InnerFrame::height), t);
   } else {
-    v.missingInner = nominal.offsetX || nominal.offsetY || nominal.innerWidth || nominal.innerHeight;
+    v.missingInner = nominal.offsetX || nominal.offsetY || nominal.innerWidth || nominal.innerHeight ||
+                     page.writtenInner.has_value();
   }
   return v;
 }

@@ -23,8 +23,9 @@ struct PrintMarks {
   bool centre = false;
   bool scale = false;
   bool info = false;
+  bool code = false;  // the page's own QR code: its number and nominal geometry (see PageCode.h)
 
-  bool Any() const { return trim || registration || ladders || centre || scale || info; }
+  bool Any() const { return trim || registration || ladders || centre || scale || info || code; }
   bool operator==(const PrintMarks&) const = default;
 };
 

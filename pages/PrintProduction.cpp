@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "PageCode.h"
 #include "pdflib.h"
 
 namespace {
@@ -17,6 +18,7 @@ constexpr double kScaleBarMm = 100.0;
 constexpr double kLadderFontSize = 2.0;    // "10" stays under 1 mm wide, so numbers every 1 mm do not touch
 constexpr double kScaleFontSize = 5.0;
 constexpr double kInfoFontSize = 6.0;
+constexpr double kCodeGapMm = 0.75;  // between the code's quiet zone and what is around it
 
 // Shortest digits that read back as the same double: box options are parsed back exactly.
 std::string Shortest(double value) {
@@ -104,10 +106,14 @@ void DrawScaleBar(PDF* p, int font, double x, double y, double dx, double dy, do
 
 }  // namespace
 
-double DefaultSlugMm(const PrintMarks& marks) {
+double DefaultSlugMm(const PageSetup& setup) {
   // Trim marks, targets and centre marks live beyond the bleed; 12 mm holds the
   // 6 mm targets with room on either side, and the info line under them.
-  return (marks.trim || marks.registration || marks.centre) ? 12.0 : 0.0;
+  const PrintMarks& marks = setup.marks;
+  const double forMarks = (marks.trim || marks.registration || marks.centre) ? 12.0 : 0.0;
+  if (!marks.code) return forMarks;
+  // The code with a gap on either side: 20 mm for a version 3 code, which most pages' texts need.
+  return std::max(forMarks, PageCodeSideMm(PageCodeVersionFor(setup)) + 2 * kCodeGapMm);
 }
 
 ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double trimH, double left,
@@ -120,7 +126,7 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
       innerRight(right),
       innerTop(top),
       bleed(setup.bleed * kPointsPerMm),
-      slug(setup.slug.value_or(DefaultSlugMm(setup.marks)) * kPointsPerMm),
+      slug(setup.slug.value_or(DefaultSlugMm(setup)) * kPointsPerMm),
       margin(bleed + slug),
       mediaWidth(trimW + 2 * margin),
       mediaHeight(trimH + 2 * margin) {
@@ -139,6 +145,24 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
   infoAfterNumber = " | trim " + FixedTwoDecimals(trimW / kPointsPerMm) + " x " + FixedTwoDecimals(trimH / kPointsPerMm) +
                     " mm (" + FixedTwoDecimals(trimW) + " x " + FixedTwoDecimals(trimH) + " pt) | bleed " +
                     FixedTwoDecimals(setup.bleed) + " mm | boxes " + (setup.pdfx ? "Trim Bleed" : setup.boxes ? "Trim Bleed Art" : "none");
+  if (marks.code) PlaceCode(setup);
+}
+
+void ProductionLayout::PlaceCode(const PageSetup& setup) {
+  Code placed;
+  placed.version = PageCodeVersionFor(setup);
+  placed.side = PageCodeSideMm(placed.version) * kPointsPerMm;
+  placed.inSlug = slug >= placed.side + 2 * kCodeGapMm * kPointsPerMm;
+  if (placed.inSlug) {
+    // Centred in the corner square beyond the bleed: clear of the trim marks on its edges.
+    placed.x = -margin + (slug - placed.side) / 2;
+    placed.y = placed.x;
+  } else {
+    placed.x = std::min(innerLeft, innerRight) + kCodeGapMm * kPointsPerMm;
+    placed.y = std::min(innerBottom, innerTop) + kCodeGapMm * kPointsPerMm;
+    besideCode = placed.side + kCodeGapMm * kPointsPerMm;
+  }
+  code = placed;
 }
 
 int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font) {
@@ -193,7 +217,7 @@ int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font) {
   }
   if (m.scale) {
     // From the inner frame's lower left corner, 8 mm in, clear of the info line below.
-    const double x = std::min(layout.innerLeft, layout.innerRight) + 8.0 * kPointsPerMm;
+    const double x = std::min(layout.innerLeft, layout.innerRight) + layout.besideCode + 8.0 * kPointsPerMm;
     const double y = std::min(layout.innerBottom, layout.innerTop) + 8.0 * kPointsPerMm;
     DrawScaleBar(p, font, x, y, 1.0, 0.0, 0.0, 1.0);
     DrawScaleBar(p, font, x, y, 0.0, 1.0, 1.0, 0.0);
@@ -211,7 +235,16 @@ void DrawInfoLine(PDF* p, const ProductionLayout& layout, int font, std::int64_t
     // Low in the bottom slug: below the registration target and clear of the corner's trim mark.
     PDF_fit_textline(p, line.c_str(), 0, layout.margin + 8.0 * kPointsPerMm, layout.slug * 0.12, "position {0 0}");
   } else {
-    PDF_fit_textline(p, line.c_str(), 0, layout.margin + std::min(layout.innerLeft, layout.innerRight) + 2.0 * kPointsPerMm,
+    PDF_fit_textline(p, line.c_str(), 0,
+                     layout.margin + std::min(layout.innerLeft, layout.innerRight) + layout.besideCode + 2.0 * kPointsPerMm,
                      layout.margin + std::min(layout.innerBottom, layout.innerTop) + 2.0 * kPointsPerMm, "position {0 0}");
   }
+}
+
+void DrawPageCodeMark(PDF* p, const PageSetup& setup, const ProductionLayout& layout, std::int64_t page) {
+  const ProductionLayout::Code& placed = *layout.code;
+  const QrModules code = EncodePageCode(FormatPageCodeText(PageCodeTextOf(setup, page)), placed.version);
+  const int all = PDF_makespotcolor(p, "All", 0);
+  PDF_setcolor(p, "fillstroke", "spot", all, 1.0, 0.0, 0.0);
+  DrawPageCode(p, code, layout.margin + placed.x, layout.margin + placed.y);
 }

@@ -4,6 +4,7 @@
 // the marks a printer reads (see PrintMarks). Everything here is in points.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "PageSetup.h"
@@ -30,14 +31,31 @@ struct ProductionLayout {
   double mediaHeight;
   std::string pageOptions;  // PDF_begin_page_ext's box options, empty without --boxes or --pdfx
   std::string infoAfterNumber;  // the info line after "Page n of N"
+  // The code mark: in the slug's lower-left corner when the slug holds it,
+  // else inside the inner frame's lower-left corner, where the info line and
+  // the scale bars then start to its right.
+  struct Code {
+    int version = 0;
+    double x = 0.0, y = 0.0;  // its quiet zone's lower-left corner, trim coordinates
+    double side = 0.0;        // with the quiet zone
+    bool inSlug = false;
+  };
+  std::optional<Code> code;
+  double besideCode = 0.0;  // how far the info line and scale bars move right for a code inside the frame
+
+ private:
+  void PlaceCode(const PageSetup& setup);
 };
 
 // The slug the marks that are on need when none is given, in millimetres.
-double DefaultSlugMm(const PrintMarks& marks);
+double DefaultSlugMm(const PageSetup& setup);
 
 // Writes the marks that are the same on every page as one template and
 // returns its handle, or -1 when none of them is on. Document scope.
 int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font);
+
+// The page's own code (see PageCode.h), where the layout puts it.
+void DrawPageCodeMark(PDF* p, const PageSetup& setup, const ProductionLayout& layout, std::int64_t page);
 
 // The info line of page n of N, in the slug or inside the inner frame's lower edge.
 void DrawInfoLine(PDF* p, const ProductionLayout& layout, int font, std::int64_t page, std::int64_t pageCount);

@@ -140,8 +140,8 @@ struct PageFont {
 
 // The page with what print production adds: its content in trim coordinates
 // under one translation, the marks' template, the info line.
-void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& production, const PageFont& pageFont,
-                        int marks, const char* pageLine, std::int64_t n, std::int64_t pageCount) {
+void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
+                        const PageFont& pageFont, int marks, const char* pageLine, std::int64_t n) {
   PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
   const int font = pageFont.Load(p);
   const bool moved = production.margin != 0.0;
@@ -152,30 +152,51 @@ void DrawProductionPage(PDF* p, const PageLayout& page, const ProductionLayout& 
   DrawPageContent(p, page, pageLine, font);
   if (moved) PDF_restore(p);
   if (marks >= 0) PDF_fit_image(p, marks, 0.0, 0.0, "");
-  if (production.marks.info) DrawInfoLine(p, production, font, n, pageCount);
+  if (production.marks.info) DrawInfoLine(p, production, font, n, setup.pageCount);
+  if (production.marks.code) DrawPageCodeMark(p, setup, production, n);
   PDF_end_page_ext(p, "");
 }
 
 // One size of the job laid out, with its marks' template when print production is on.
 struct SizedPage {
+  const PageSetup& setup;  // the run's, or one size of a mixed-size job: what the marks read
   PageLayout layout;
   std::optional<ProductionLayout> production;
   int marks = -1;
 };
 
-// Every size of the job, worked out once: pages of one size differ only in their number.
-std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const PageFont& pageFont) {
-  std::vector<PageGeometry> sizes = setup.sizeCycle;
-  if (sizes.empty()) {
-    sizes.push_back(
-        {setup.outerWidth, setup.outerHeight, setup.innerWidth, setup.innerHeight, setup.offsetX, setup.offsetY});
+// A mixed-size job's sizes, each as a setup of its own for the marks that
+// state the page's frames; a run of one size needs no copy.
+std::vector<PageSetup> SetupsOfSizes(const PageSetup& setup) {
+  std::vector<PageSetup> sized;
+  sized.reserve(setup.sizeCycle.size());
+  for (const PageGeometry& size : setup.sizeCycle) {
+    PageSetup& each = sized.emplace_back(setup);
+    each.sizeCycle.clear();
+    each.outerWidth = size.outerWidth;
+    each.outerHeight = size.outerHeight;
+    each.innerWidth = size.innerWidth;
+    each.innerHeight = size.innerHeight;
+    each.offsetX = size.offsetX;
+    each.offsetY = size.offsetY;
   }
+  return sized;
+}
+
+// Every size of the job, worked out once: pages of one size differ only in their number.
+std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const std::vector<PageSetup>& sizedSetups,
+                                   const PageFont& pageFont) {
+  std::vector<const PageSetup*> sizes;
+  if (sizedSetups.empty()) sizes.push_back(&setup);
+  for (const PageSetup& each : sizedSetups) sizes.push_back(&each);
   std::vector<SizedPage> pages;
   pages.reserve(sizes.size());
-  for (const PageGeometry& size : sizes) {
-    SizedPage page{PageLayout(setup, size), std::nullopt, -1};
+  for (const PageSetup* each : sizes) {
+    const PageGeometry size{each->outerWidth,  each->outerHeight, each->innerWidth,
+                            each->innerHeight, each->offsetX,     each->offsetY};
+    SizedPage page{*each, PageLayout(setup, size), std::nullopt, -1};
     if (setup.PrintProduction()) {
-      page.production = MakeProductionLayout(setup, page.layout);
+      page.production = MakeProductionLayout(*each, page.layout);
       page.marks = WriteMarksTemplate(p, *page.production, pageFont.Load(p));
     }
     pages.push_back(std::move(page));
@@ -236,13 +257,13 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, const std::string& pdfxFont
     // Off, none of this runs: the plain page's calls stay exactly as they were.
     const bool production = setup.PrintProduction();
     const PageFont pageFont(setup, pdfxFontFile);
-    const std::vector<SizedPage> sizes = LayOutSizes(p, setup, pageFont);
+    const std::vector<PageSetup> sizedSetups = SetupsOfSizes(setup);
+    const std::vector<SizedPage> sizes = LayOutSizes(p, setup, sizedSetups, pageFont);
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
       step = {Step::DrawingPage, n};
       const SizedPage& page = sizes[static_cast<std::size_t>(n - 1) % sizes.size()];
       if (production) {
-        DrawProductionPage(p, page.layout, *page.production, pageFont, page.marks, pageLine.For(n), n,
-                           setup.pageCount);
+        DrawProductionPage(p, page.setup, page.layout, *page.production, pageFont, page.marks, pageLine.For(n), n);
       } else {
         DrawPage(p, page.layout, pageLine.For(n));
       }

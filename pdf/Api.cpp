@@ -136,6 +136,16 @@ void PDF_stroke(PDF* p) {
   Call(p, "PDF_stroke", [&] { p->Stroke(); });
 }
 
+void PDF_rect(PDF* p, double x, double y, double width, double height) {
+  if (p == nullptr) return;
+  Call(p, "PDF_rect", [&] { p->Rectangle(x, y, width, height); });
+}
+
+void PDF_fill(PDF* p) {
+  if (p == nullptr) return;
+  Call(p, "PDF_fill", [&] { p->Fill(); });
+}
+
 int PDF_begin_template_ext(PDF* p, double width, double height, const char* optlist) {
   if (p == nullptr) return -1;
   return Call(p, "PDF_begin_template_ext", [&] { return p->BeginTemplate(width, height, Terminated(optlist)); });

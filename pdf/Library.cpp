@@ -364,6 +364,23 @@ void PDF::Stroke() {
   scope_ = pathReturn_;
 }
 
+void PDF::Rectangle(double x, double y, double width, double height) {
+  RequireScope(kDrawingScope | kPathScope);
+  CheckCoordinate(x, "The rectangle's x");
+  CheckCoordinate(y, "The rectangle's y");
+  CheckCoordinate(width, "The rectangle's width");
+  CheckCoordinate(height, "The rectangle's height");
+  page_.Rectangle(x, y, width, height);
+  if (scope_ != kPathScope) pathReturn_ = scope_;
+  scope_ = kPathScope;
+}
+
+void PDF::Fill() {
+  RequireScope(kPathScope);
+  page_.Fill();
+  scope_ = pathReturn_;
+}
+
 void PDF::RecordError(int number, std::string_view message) noexcept {
   errorNumber_ = number;
   errorApi_ = api_;

@@ -66,6 +66,8 @@ struct PDF {
   void MoveTo(double x, double y);
   void LineTo(double x, double y);
   void Stroke();
+  void Rectangle(double x, double y, double width, double height);
+  void Fill();
 
   // The try block: a failure discards the document and leaves the object
   // usable only for reading the error and for PDF_delete.

@@ -41,6 +41,19 @@ void PageContent::LineTo(double x, double y) { AppendPoint(x, y, 'l'); }
 
 void PageContent::Stroke() { content_ += "S\n"; }
 
+void PageContent::Rectangle(double x, double y, double width, double height) {
+  numbers_.Append(content_, x);
+  content_.push_back(' ');
+  numbers_.Append(content_, y);
+  content_.push_back(' ');
+  numbers_.Append(content_, width);
+  content_.push_back(' ');
+  numbers_.Append(content_, height);
+  content_ += " re\n";
+}
+
+void PageContent::Fill() { content_ += "f\n"; }
+
 void PageContent::Save() {
   saved_.push_back(state_);
   content_ += "q\n";

@@ -25,6 +25,8 @@ class PageContent {
   void MoveTo(double x, double y);
   void LineTo(double x, double y);
   void Stroke();
+  void Rectangle(double x, double y, double width, double height);
+  void Fill();
 
   // q and Q: what is cached here is graphics state, so it is saved and restored with them.
   void Save();

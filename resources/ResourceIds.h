@@ -41,6 +41,7 @@ inline constexpr int IDC_MARK_SCALE = 1027;
 inline constexpr int IDC_MARK_INFO = 1028;
 inline constexpr int IDC_ACTUAL_SIZE = 1029;
 inline constexpr int IDC_PDFX = 1030;
+inline constexpr int IDC_MARK_CODE = 1031;
 
 // System-menu commands
 inline constexpr int IDM_ABOUT = 0x0010;

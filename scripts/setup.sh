@@ -9,6 +9,7 @@ VARNHOLT_PACKAGES=(
   nlohmann-json3-dev ghostscript
   libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libcupsimage2-dev libopencv-imgproc-dev
   cups cups-filters cups-ppdc libtiff-tools
+  libqrencode-dev libzxing-dev zbar-tools
   fonts-urw-base35
   bindfs fuse3
   locales python3

@@ -23,6 +23,7 @@ void CPrintMarksDialog::DoDataExchange(framework::DataExchange& exchange) {
   exchange.Check(IDC_MARK_CENTRE, settings_.centre);
   exchange.Check(IDC_MARK_SCALE, settings_.scale);
   exchange.Check(IDC_MARK_INFO, settings_.info);
+  exchange.Check(IDC_MARK_CODE, settings_.code);
   exchange.Check(IDC_ACTUAL_SIZE, settings_.actualSize);
   exchange.Check(IDC_PDFX, settings_.pdfx);
 }

@@ -15,6 +15,7 @@ struct PrintSettings {
   std::int32_t centre = 0;
   std::int32_t scale = 0;
   std::int32_t info = 0;
+  std::int32_t code = 0;
   std::int32_t actualSize = 0;
   std::int32_t pdfx = 0;
 

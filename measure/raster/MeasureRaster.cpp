@@ -10,6 +10,7 @@
 #include "FindFrames.h"
 #include "FindTestPages.h"
 #include "FitSides.h"
+#include "PageCodes.h"
 #include "RasterDrawing.h"
 #include "RasterReader.h"
 
@@ -123,8 +124,11 @@ class SheetMeasurer {
     // Wide enough for the coarse find's error and a stroke up to half a millimetre.
     const double halfWidth = 3.0 * factor + 0.5 / kMmPerInch * std::max(info.dpiX, info.dpiY) + 4.0;
     std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number);
+    PageCodeReader codes(sheet.width, sheet.height, std::min(info.dpiX, info.dpiY), options_.limits,
+                         "sheet " + std::to_string(number));
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       Report(number, 1, row, sheet.height);
+      codes.AddRow(row, darkness);
       for (FrameBands& frame : bands) {
         for (Band& band : frame.bands) band.AddRow(row, darkness);
       }
@@ -144,9 +148,10 @@ class SheetMeasurer {
       MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, report.notes);
     }
     std::vector<TestPage> pages = FindTestPages(drawing, report.geometry, static_cast<int>(number));
+    codes.Apply(scale, pages, report.notes);
     report.testPages = pages.size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
+      if (!pages[i].pageCount) pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
       result_.measurement.pages.push_back(pages[i]);
       result_.fits.push_back(i < fits.size() ? fits[i] : RasterPageFit{});
     }

@@ -142,6 +142,12 @@ void PDF_lineto(PDF* p, double x, double y);
 // Strokes the current path and ends it.
 void PDF_stroke(PDF* p);
 
+// A rectangle with its lower-left corner at (x, y) added to the path (starting
+// one when none is open); width and height follow the coordinates' rules.
+void PDF_rect(PDF* p, double x, double y, double width, double height);
+// Fills the current path (nonzero winding) and ends it.
+void PDF_fill(PDF* p);
+
 // Templates: what is the same on many pages, written once as a form XObject.
 // PDF_begin_template_ext (document scope) returns its handle and opens a
 // drawing scope like a page's, in which the drawing calls work; PDF_end_template_ext

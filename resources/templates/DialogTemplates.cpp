@@ -89,7 +89,7 @@ const framework::DialogTemplate& PrintMarksTemplate() {
   static const framework::DialogTemplate marks{
       IDD_PRINT_MARKS,
       "Print marks and boxes",
-      {0, 0, 200, 192},
+      {0, 0, 200, 206},
       kDialogFont,
       8,
       style::kPopup | style::kCaption | style::kSystemMenu | style::kModalFrame | style::kShellFont,
@@ -108,10 +108,11 @@ const framework::DialogTemplate& PrintMarksTemplate() {
           {ControlKind::AutoCheckBox, IDC_MARK_CENTRE, "Centre marks", {7, 102, 140, 10}},
           {ControlKind::AutoCheckBox, IDC_MARK_SCALE, "100 mm scale bars", {7, 116, 140, 10}},
           {ControlKind::AutoCheckBox, IDC_MARK_INFO, "Info line", {7, 130, 140, 10}},
-          {ControlKind::AutoCheckBox, IDC_ACTUAL_SIZE, "Print at actual size", {7, 144, 140, 10}},
-          {ControlKind::AutoCheckBox, IDC_PDFX, "PDF/X-4", {7, 158, 140, 10}},
-          {ControlKind::DefaultPushButton, framework::kOkButtonId, "OK", {89, 172, 50, 14}},
-          {ControlKind::PushButton, framework::kCancelButtonId, "Cancel", {143, 172, 50, 14}},
+          {ControlKind::AutoCheckBox, IDC_MARK_CODE, "Page code (QR)", {7, 144, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_ACTUAL_SIZE, "Print at actual size", {7, 158, 140, 10}},
+          {ControlKind::AutoCheckBox, IDC_PDFX, "PDF/X-4", {7, 172, 140, 10}},
+          {ControlKind::DefaultPushButton, framework::kOkButtonId, "OK", {89, 186, 50, 14}},
+          {ControlKind::PushButton, framework::kCancelButtonId, "Cancel", {143, 186, 50, 14}},
       }};
   return marks;
 }

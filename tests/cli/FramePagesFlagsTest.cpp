@@ -34,7 +34,7 @@ static void PrintTo(const PageSetup& s, std::ostream* out) {
        << s.pageText << "\", output \"" << s.outputPath << "\", chop " << s.chopDecimals << ", pages "
        << s.pageCount << ", bleed " << s.bleed << ", slug " << (s.slug ? std::to_string(*s.slug) : "none")
        << ", boxes " << s.boxes << ", marks " << s.marks.trim << s.marks.registration << s.marks.ladders
-       << s.marks.centre << s.marks.scale << s.marks.info << ", actual size " << s.actualSize << ", pdfx "
+       << s.marks.centre << s.marks.scale << s.marks.info << s.marks.code << ", actual size " << s.actualSize << ", pdfx "
        << s.pdfx << "}";
 }
 
@@ -123,11 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                   PageSetup{.bleed = 3, .slug = 0.0, .boxes = true,
                             .marks = {.trim = true, .ladders = true}, .actualSize = true}},
         SetupCase{"PdfX4", {"--pdfx", "--bleed", "3", "--marks", "all"},
-                  PageSetup{.bleed = 3, .marks = {true, true, true, true, true, true}, .pdfx = true}},
+                  PageSetup{.bleed = 3, .marks = {true, true, true, true, true, true, true}, .pdfx = true}},
         SetupCase{"AllMarks", {"--marks", "all"},
-                  PageSetup{.marks = {true, true, true, true, true, true}}},
+                  PageSetup{.marks = {true, true, true, true, true, true, true}}},
         SetupCase{"EachMarkByName", {"--marks=registration,centre,scale,info"},
-                  PageSetup{.marks = {.registration = true, .centre = true, .scale = true, .info = true}}}),
+                  PageSetup{.marks = {.registration = true, .centre = true, .scale = true, .info = true}}},
+        SetupCase{"CodeMark", {"--marks", "code"}, PageSetup{.marks = {.code = true}}}),
     CaseName);
 
 // --- refusals: one line, exit status 2 ------------------------------------------
@@ -168,10 +169,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"UnknownMark", {"--marks", "trim,crop"},
                     "--marks: \"crop\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
-                    "info or all"},
+                    "info, code or all"},
         RefusalCase{"EmptyMarkInList", {"--marks", "trim,,scale"},
                     "--marks: \"\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
-                    "info or all"},
+                    "info, code or all"},
         RefusalCase{"NegativeBleed", {"--bleed", "-1"},
                     "--bleed: \"-1\" is not a number of millimetres of 0 or more, such as 3"},
         RefusalCase{"SlugWithUnit", {"--slug", "5mm"},

@@ -136,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Pages of other layouts, each on a sheet of whole inches: 4 x 3 inches at
 // 1200 dpi (small, to keep the render quick); and a sheet whose print marks
 // touch the frames (ladders and centre marks cross the outer frame, the scale
-// bars run up to the inner one; outer 224 x 300.2 mm, 3 mm bleed, 12 mm slug).
+// bars run up to the inner one, the page's code sits inside its lower-left
+// corner, the 12 mm slug being too small for it; outer 224 x 300.2 mm, 3 mm bleed).
 struct KnownPage {
   std::string name;
   std::vector<std::string> flags;
@@ -171,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KnownPageRender,
                                                      {10.8, 13.1, 90.8, 63.1}},
                                            KnownPage{"print_marks",
                                                      {"--outer-width", "224", "--outer-height", "300.2", "--bleed", "3",
-                                                      "--marks", "all", "--inner-width", "190", "--inner-height", "270",
-                                                      "--offset-x", "17", "--offset-y", "15"},
+                                                      "--marks", "all", "--slug", "12", "--inner-width", "190",
+                                                      "--inner-height", "270", "--offset-x", "17", "--offset-y", "15"},
                                                      {"tiffgray", Renderer::kGhostscript, 300},
                                                      {15.0, 15.0, 239.0, 315.2},
                                                      {32.0, 30.0, 222.0, 300.0}}),

@@ -617,6 +617,7 @@ void FramePagesDialogTest::printMarksSettingsReachTheFileAndLastAsLongAsTheWindo
     marks->ControlAs<QCheckBox>(IDC_BOXES)->click();  // the box is wider than its text
     marks->ControlAs<QCheckBox>(IDC_MARK_TRIM)->click();  // the box is wider than its text
     marks->ControlAs<QCheckBox>(IDC_ACTUAL_SIZE)->click();  // the box is wider than its text
+    marks->ControlAs<QCheckBox>(IDC_MARK_CODE)->click();
     QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDOK), Qt::LeftButton);
   });
   dialog->OnSysCommand(IDM_PRINT_MARKS);
@@ -648,6 +649,9 @@ void FramePagesDialogTest::printMarksSettingsReachTheFileAndLastAsLongAsTheWindo
   QVERIFY(bytes.find("/TrimBox[22.67716535433") != std::string::npos);
   QVERIFY(bytes.find("/PrintScaling/None") != std::string::npos);
   QVERIFY(bytes.find("/Separation/All") != std::string::npos);
+  // The page's code, inside the inner frame: a 5 mm slug cannot hold it.
+  QVERIFY(!testsupport::OperationsNamed(pdf.pages[0].operations, "re").empty());
+  QVERIFY(!testsupport::OperationsNamed(pdf.pages[0].operations, "f").empty());
 }
 
 // The check box alone switches the mode on, with its boxes: trim and bleed, no art box.
