@@ -22,7 +22,7 @@ void PathCollector::MoveTo(Point p) {
 void PathCollector::LineTo(Point p) {
   if (!subpath_) return;  // no current point: not a valid path
   if (subpath_->closed) {  // after h the subpath starts again at its first point
-    Subpath next;
+    OpenSubpath next;
     next.points.push_back(subpath_->points.empty() ? Point{} : subpath_->points.front());
     next.usable = subpath_->usable;
     FinishSubpath();
@@ -59,7 +59,7 @@ void PathCollector::Extend(Point p) {
 }
 
 void PathCollector::AddPoint(Point p) {
-  Subpath& subpath = *subpath_;
+  OpenSubpath& subpath = *subpath_;
   if (!IsFinite(p) || subpath.points.size() >= kMostSubpathPoints) subpath.usable = false;
   if (subpath.usable) subpath.points.push_back(p);
 }

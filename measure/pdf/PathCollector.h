@@ -23,6 +23,13 @@ struct CollectedPath {
   std::optional<ClipArea> box;               // none: no points, or one that is not finite
 };
 
+// The subpath being drawn.
+struct OpenSubpath {
+  std::vector<Point> points;
+  bool closed = false;
+  bool usable = true;  // false after a curve, a non-finite point or too many points
+};
+
 class PathCollector {
  public:
   explicit PathCollector(std::size_t mostFrames) : mostFrames_(mostFrames) {}
@@ -38,18 +45,12 @@ class PathCollector {
   CollectedPath Take();
 
  private:
-  struct Subpath {
-    std::vector<Point> points;
-    bool closed = false;
-    bool usable = true;  // false after a curve, a non-finite point or too many points
-  };
-
   void Extend(Point p);
   void AddPoint(Point p);
   void FinishSubpath();
 
   std::size_t mostFrames_;
-  std::optional<Subpath> subpath_;  // the one being drawn
+  std::optional<OpenSubpath> subpath_;  // the one being drawn
   CollectedPath path_;
   std::array<Point, 2> low_high_{};  // the box's corners, once `boxed_`
   bool boxed_ = false;

@@ -5,10 +5,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "ArrayNumbers.h"
 #include "ClipArea.h"
+#include "ContentLexer.h"
 #include "FontText.h"
 #include "InlineImage.h"
 #include "PathCollector.h"
@@ -90,76 +92,76 @@ class Interpreter {
   }
 
   void Interpret(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& content) {
-    TokenReader reader(content, limits_.tokenBytes);
+    ContentLexer lexer(content, limits_.tokenBytes);
     std::vector<Operand> operands;
     int arrayDepth = 0;
     int dictionaryDepth = 0;
     Operand array;
     const std::size_t stateBase = saved_.size();
+    using Type = ContentToken::Type;
     for (;;) {
-      const QPDFTokenizer::Token token = reader.Next();
-      const auto type = token.getType();
-      if (type == QPDFTokenizer::tt_eof) break;
-      if (reader.Overlong(token)) {
+      const ContentToken token = lexer.Next();
+      const Type type = token.type;
+      if (type == Type::End) break;
+      if (token.overlong) {
         // Its tail is part of the token, not content: no viewer draws it.
         Note("a token over " + std::to_string(limits_.tokenBytes) +
              " bytes ends the reading of its content stream: the rest is not read");
         break;
       }
-      if (type == QPDFTokenizer::tt_dict_open) {
+      if (type == Type::DictOpen) {
         ++dictionaryDepth;
         continue;
       }
-      if (type == QPDFTokenizer::tt_dict_close) {
+      if (type == Type::DictClose) {
         if (dictionaryDepth > 0 && --dictionaryDepth == 0 && arrayDepth == 0) Push(operands, Operand{});
         continue;
       }
       if (dictionaryDepth > 0) continue;
-      if (type == QPDFTokenizer::tt_array_open) {
+      if (type == Type::ArrayOpen) {
         if (arrayDepth++ == 0) array = Operand{Operand::Kind::Array, 0.0, {}};
         continue;
       }
-      if (type == QPDFTokenizer::tt_array_close) {
+      if (type == Type::ArrayClose) {
         if (arrayDepth > 0 && --arrayDepth == 0) Push(operands, std::move(array));
         continue;
       }
       if (arrayDepth > 0) {
-        if (arrayDepth == 1 && type == QPDFTokenizer::tt_string && array.text.size() < limits_.tokenBytes) {
-          array.text += token.getValue();
+        if (arrayDepth == 1 && type == Type::String && array.text.size() < limits_.tokenBytes) {
+          array.text += token.value;
         }
         continue;
       }
       switch (type) {
-        case QPDFTokenizer::tt_integer:
-        case QPDFTokenizer::tt_real: {
+        case Type::Integer:
+        case Type::Real: {
           Operand number{Operand::Kind::Number, 0.0, {}};
-          if (!TokenNumber(token, number.number)) number.kind = Operand::Kind::Other;
+          if (!ContentNumber(token, number.number)) number.kind = Operand::Kind::Other;
           Push(operands, std::move(number));
           break;
         }
-        case QPDFTokenizer::tt_string:
-          Push(operands, Operand{Operand::Kind::String, 0.0, token.getValue()});
+        case Type::String:
+          Push(operands, Operand{Operand::Kind::String, 0.0, std::string(token.value)});
           break;
-        case QPDFTokenizer::tt_name:
-          Push(operands, Operand{Operand::Kind::Name, 0.0, token.getValue()});
+        case Type::Name:
+          Push(operands, Operand{Operand::Kind::Name, 0.0, std::string(token.value)});
           break;
-        case QPDFTokenizer::tt_word: {
+        case Type::Word: {
           cost_.CountOperator();
-          const std::string& op = token.getValue();
-          if (op == "BI") {
+          if (token.value == "BI") {
             ++out_.images;
-            if (!SkipInlineImage(reader)) {
+            if (!SkipInlineImageAt(content, lexer)) {
               Note("an inline image's data runs to the end of its content stream: the rest is not read");
               RestoreTo(stateBase);
               return;
             }
           } else {
-            Execute(op, operands, resources, owner);
+            Execute(token.value, operands, resources, owner);
           }
           operands.clear();
           break;
         }
-        case QPDFTokenizer::tt_bad:
+        case Type::Bad:
           operands.clear();
           break;
         default:
@@ -168,6 +170,15 @@ class Interpreter {
       }
     }
     RestoreTo(stateBase);
+  }
+
+  // Inline images are rare: qpdf's tokenizer reads them, from where the lexer stands.
+  bool SkipInlineImageAt(const std::string& content, ContentLexer& lexer) const {
+    TokenReader reader(content, limits_.tokenBytes);
+    reader.Seek(lexer.Offset());
+    const bool skipped = SkipInlineImage(reader);
+    lexer.Seek(reader.Offset());
+    return skipped;
   }
 
   static void Push(std::vector<Operand>& operands, Operand operand) {
@@ -197,7 +208,7 @@ class Interpreter {
     return !operands.empty() && operands.back().kind == kind ? &operands.back() : nullptr;
   }
 
-  void Execute(const std::string& op, const std::vector<Operand>& operands, QPDFObjectHandle& resources,
+  void Execute(std::string_view op, const std::vector<Operand>& operands, QPDFObjectHandle& resources,
                QPDFObjGen owner) {
     double v[6];
     if (op.size() == 1) {
