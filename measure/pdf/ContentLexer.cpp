@@ -1,22 +1,27 @@
 #include "ContentLexer.h"
 
+#include <array>
 #include <charconv>
 
 namespace measure {
 namespace {
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
+// Byte classes, looked up once per byte: the lexer's inner loops test little else.
+enum ByteClass : unsigned char { kRegular = 0, kSpace = 1, kDelimiter = 2 };
+
+constexpr std::array<unsigned char, 256> MakeByteClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (const char c : {' ', '\n', '\r', '\t', '\f', '\v', '\0'}) classes[static_cast<unsigned char>(c)] = kSpace;
+  for (const char c : {'/', '(', ')', '{', '}', '<', '>', '[', ']', '%'}) {
+    classes[static_cast<unsigned char>(c)] = kDelimiter;
+  }
+  return classes;
 }
 
-bool IsDelimiter(char c) {
-  switch (c) {
-    case '/': case '(': case ')': case '{': case '}': case '<': case '>': case '[': case ']': case '%':
-      return true;
-    default:
-      return IsSpace(c);
-  }
-}
+constexpr std::array<unsigned char, 256> kByteClasses = MakeByteClasses();
+
+bool IsSpace(char c) { return kByteClasses[static_cast<unsigned char>(c)] == kSpace; }
+bool IsDelimiter(char c) { return kByteClasses[static_cast<unsigned char>(c)] != kRegular; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -112,14 +117,14 @@ ContentToken ContentLexer::Next() {
 }
 
 ContentToken ContentLexer::Regular(std::size_t start) {
-  while (at_ < bytes_.size() && !IsDelimiter(bytes_[at_])) {
-    if (at_ - start + 1 >= maxTokenBytes_ && maxTokenBytes_ > 0) {
-      ++at_;
-      ContentToken token = Finish(ContentToken::Type::Bad, start);
-      token.overlong = true;
-      return token;
-    }
-    ++at_;
+  // A token of maxTokenBytes or more is cut where it reaches the limit.
+  const std::size_t end =
+      maxTokenBytes_ > 0 && bytes_.size() - start >= maxTokenBytes_ ? start + maxTokenBytes_ : bytes_.size();
+  while (at_ < end && !IsDelimiter(bytes_[at_])) ++at_;
+  if (at_ == start + maxTokenBytes_ && maxTokenBytes_ > 0) {
+    ContentToken token = Finish(ContentToken::Type::Bad, start);
+    token.overlong = true;
+    return token;
   }
   const std::string_view word = bytes_.substr(start, at_ - start);
   ContentToken::Type type = NumberType(word);

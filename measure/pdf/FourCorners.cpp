@@ -10,16 +10,17 @@ namespace {
 bool SamePoint(Point a, Point b, double scale) { return Length(a - b) <= 1e-9 * scale; }
 
 // Drops points that lie on the line through their neighbours.
-void DropInLine(std::vector<Point>& kept) {
-  for (bool dropped = true; dropped && kept.size() > 2;) {
+void DropInLine(Point* kept, std::size_t& count) {
+  for (bool dropped = true; dropped && count > 2;) {
     dropped = false;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      const Point before = kept[(i + kept.size() - 1) % kept.size()];
-      const Point after = kept[(i + 1) % kept.size()];
+    for (std::size_t i = 0; i < count; ++i) {
+      const Point before = kept[(i + count - 1) % count];
+      const Point after = kept[(i + 1) % count];
       const Point in = kept[i] - before;
       const Point out = after - kept[i];
       if (std::abs(Cross(in, out)) <= 1e-9 * Length(in) * Length(out)) {
-        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+        std::copy(kept + i + 1, kept + count, kept + i);
+        --count;
         dropped = true;
         break;
       }
@@ -37,14 +38,18 @@ std::optional<std::array<Point, 4>> FourCorners(const std::vector<Point>& points
   const bool returns = SamePoint(points.front(), points.back(), scale);
   if (!closed && !returns) return std::nullopt;
   const std::size_t count = returns ? points.size() - 1 : points.size();
-  std::vector<Point> kept;
-  kept.reserve(count);
+  // A frame has few points: they are worked on in place, without an allocation.
+  std::array<Point, 64> few;
+  std::vector<Point> many;
+  if (count > few.size()) many.resize(count);
+  Point* kept = count > few.size() ? many.data() : few.data();
+  std::size_t n = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (kept.empty() || !SamePoint(kept.back(), points[i], scale)) kept.push_back(points[i]);
+    if (n == 0 || !SamePoint(kept[n - 1], points[i], scale)) kept[n++] = points[i];
   }
-  if (kept.size() > 1 && SamePoint(kept.front(), kept.back(), scale)) kept.pop_back();
-  DropInLine(kept);
-  if (kept.size() != 4) return std::nullopt;
+  if (n > 1 && SamePoint(kept[0], kept[n - 1], scale)) --n;
+  DropInLine(kept, n);
+  if (n != 4) return std::nullopt;
   // Opposite sides parallel and as long: the diagonals halve each other.
   const Point mismatch = (kept[0] + kept[2]) - (kept[1] + kept[3]);
   const double diagonal = std::max(Length(kept[0] - kept[2]), Length(kept[1] - kept[3]));

@@ -12,21 +12,29 @@ constexpr std::size_t kMostSubpathPoints = 64;  // a subpath with more points is
 
 }  // namespace
 
+void PathCollector::StartSubpath() {
+  subpath_.points.clear();
+  subpath_.closed = false;
+  subpath_.usable = true;
+  drawing_ = true;
+}
+
 void PathCollector::MoveTo(Point p) {
   FinishSubpath();
-  subpath_.emplace();
+  StartSubpath();
   AddPoint(p);
   Extend(p);
 }
 
 void PathCollector::LineTo(Point p) {
-  if (!subpath_) return;  // no current point: not a valid path
-  if (subpath_->closed) {  // after h the subpath starts again at its first point
-    OpenSubpath next;
-    next.points.push_back(subpath_->points.empty() ? Point{} : subpath_->points.front());
-    next.usable = subpath_->usable;
+  if (!drawing_) return;  // no current point: not a valid path
+  if (subpath_.closed) {  // after h the subpath starts again at its first point
+    const Point first = subpath_.points.empty() ? Point{} : subpath_.points.front();
+    const bool usable = subpath_.usable;
     FinishSubpath();
-    subpath_ = std::move(next);
+    StartSubpath();
+    subpath_.points.push_back(first);
+    subpath_.usable = usable;
   }
   AddPoint(p);
   Extend(p);
@@ -35,13 +43,13 @@ void PathCollector::LineTo(Point p) {
 void PathCollector::CurveTo(Point control1, Point control2, Point end) {
   Extend(control1);
   Extend(control2);
-  const bool had = subpath_.has_value();
+  const bool had = drawing_;
   LineTo(end);
-  if (had) subpath_->usable = false;
+  if (had) subpath_.usable = false;
 }
 
 void PathCollector::ClosePath() {
-  if (subpath_) subpath_->closed = true;
+  if (drawing_) subpath_.closed = true;
 }
 
 void PathCollector::Extend(Point p) {
@@ -59,15 +67,16 @@ void PathCollector::Extend(Point p) {
 }
 
 void PathCollector::AddPoint(Point p) {
-  OpenSubpath& subpath = *subpath_;
+  OpenSubpath& subpath = subpath_;
   if (!IsFinite(p) || subpath.points.size() >= kMostSubpathPoints) subpath.usable = false;
   if (subpath.usable) subpath.points.push_back(p);
 }
 
 void PathCollector::FinishSubpath() {
-  if (!subpath_) return;
-  if (subpath_->usable) {
-    if (const auto corners = FourCorners(subpath_->points, subpath_->closed)) {
+  if (!drawing_) return;
+  drawing_ = false;
+  if (subpath_.usable) {
+    if (const auto corners = FourCorners(subpath_.points, subpath_.closed)) {
       // More than a sheet may keep: a stroke would be refused, a fill keeps none.
       if (path_.frames.size() < mostFrames_) {
         path_.frames.push_back(*corners);
@@ -76,7 +85,6 @@ void PathCollector::FinishSubpath() {
       }
     }
   }
-  subpath_.reset();
 }
 
 CollectedPath PathCollector::Take() {

@@ -45,12 +45,14 @@ class PathCollector {
   CollectedPath Take();
 
  private:
+  void StartSubpath();
   void Extend(Point p);
   void AddPoint(Point p);
   void FinishSubpath();
 
   std::size_t mostFrames_;
-  std::optional<OpenSubpath> subpath_;  // the one being drawn
+  OpenSubpath subpath_;  // the one being drawn, while `drawing_`; its points' room is kept for the next
+  bool drawing_ = false;
   CollectedPath path_;
   std::array<Point, 2> low_high_{};  // the box's corners, once `boxed_`
   bool boxed_ = false;

@@ -20,19 +20,36 @@ bool Intersect(const Box& a, const Box& b, Box& out) {
   return out.x0 < out.x1 && out.y0 < out.y1;
 }
 
+// The page's own value, or what it inherits while it still has its /Parent;
+// a null object when there is none. Keys that are not there are common (most
+// boxes), and qpdf makes a new null object for each one looked up.
+QPDFObjectHandle NoValue() {
+  static const QPDFObjectHandle kNull = QPDFObjectHandle::newNull();
+  return kNull;
+}
+
+QPDFObjectHandle Attribute(QPDFObjectHandle page, const std::string& key) {
+  if (page.hasKey(key)) return page.getKey(key);
+  if (page.hasKey("/Parent")) return QPDFPageObjectHelper(page).getAttribute(key, false);
+  return NoValue();
+}
+
+QPDFObjectHandle OwnValue(QPDFObjectHandle page, const std::string& key) {
+  return page.hasKey(key) ? page.getKey(key) : NoValue();
+}
+
 }  // namespace
 
 SheetGeometry ReadSheetGeometry(QPDFObjectHandle page) {
   SheetGeometry g;
-  QPDFPageObjectHelper helper(page);
-  if (!ReadBox(helper.getAttribute("/MediaBox", false), g.media) || g.media.x0 == g.media.x1 ||
+  if (!ReadBox(Attribute(page, "/MediaBox"), g.media) || g.media.x0 == g.media.x1 ||
       g.media.y0 == g.media.y1) {
     g.media = {0.0, 0.0, 612.0, 792.0};
     g.notes.push_back("no usable /MediaBox: US Letter taken, as viewers do");
   }
   Box box;
   g.crop = g.media;
-  if (ReadBox(helper.getAttribute("/CropBox", false), box)) {
+  if (ReadBox(Attribute(page, "/CropBox"), box)) {
     if (Intersect(box, g.media, g.crop)) {
       g.hasCropBox = true;
     } else {
@@ -49,7 +66,7 @@ SheetGeometry ReadSheetGeometry(QPDFObjectHandle page) {
                 {"/ArtBox", &g.art, &g.hasArtBox}};
   for (const auto& other : others) {
     *other.box = g.crop;
-    if (ReadBox(page.getKey(other.key), box)) {
+    if (ReadBox(OwnValue(page, other.key), box)) {
       if (Intersect(box, g.media, *other.box)) {
         *other.given = true;
       } else {
@@ -59,7 +76,7 @@ SheetGeometry ReadSheetGeometry(QPDFObjectHandle page) {
     }
   }
 
-  QPDFObjectHandle rotate = helper.getAttribute("/Rotate", false);
+  QPDFObjectHandle rotate = Attribute(page, "/Rotate");
   if (rotate.isInteger()) {
     const long long degrees = rotate.getIntValue();
     if (degrees % 90 == 0) {
@@ -71,7 +88,7 @@ SheetGeometry ReadSheetGeometry(QPDFObjectHandle page) {
     g.notes.push_back("/Rotate is not a whole number: read as 0");
   }
 
-  QPDFObjectHandle userUnit = page.getKey("/UserUnit");
+  QPDFObjectHandle userUnit = OwnValue(page, "/UserUnit");
   double unit = 0.0;
   if (userUnit.getValueAsNumber(unit) && std::isfinite(unit) && unit > 0.0) {
     g.userUnit = unit;
