@@ -3,7 +3,10 @@
 namespace measure {
 namespace {
 
-bool IsPagesNode(QPDFObjectHandle node) { return node.isDictionary() && node.getKey("/Kids").isArray(); }
+// hasKey first: a page has no /Kids, and looking one up would make a null object.
+bool IsPagesNode(QPDFObjectHandle node) {
+  return node.isDictionary() && node.hasKey("/Kids") && node.getKey("/Kids").isArray();
+}
 
 }  // namespace
 
