@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Geometry.h"
-#include "SheetContent.h"
+#include "Drawing.h"
 #include "SheetGeometry.h"
 
 namespace measure {

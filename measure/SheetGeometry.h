@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Geometry.h"
-#include "QpdfIncludes.h"
 
 namespace measure {
 
@@ -32,11 +31,5 @@ struct SheetGeometry {
   double SeenWidth() const;   // mm
   double SeenHeight() const;  // mm
 };
-
-// Reads the page dictionary's boxes, /Rotate and /UserUnit as the PDF reference
-// defines them: /MediaBox, /CropBox and /Rotate inherited through the page tree;
-// CropBox defaults to MediaBox, BleedBox, TrimBox and ArtBox to CropBox; each is
-// cut to the MediaBox.
-SheetGeometry ReadSheetGeometry(QPDFObjectHandle page);
 
 }  // namespace measure

@@ -1,6 +1,7 @@
 #pragma once
 
-// Opens a PDF with libqpdf and measures every sheet of it.
+// What measuring one file gives, whichever front read it: each sheet's
+// geometry and notes, the test pages found, and where reading stopped.
 
 #include <cstddef>
 #include <optional>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "FindTestPages.h"
-#include "Limits.h"
 #include "SheetGeometry.h"
 
 namespace measure {
@@ -45,10 +45,5 @@ class UnreadableFile : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
-
-Measurement MeasureFile(const std::string& path, const Limits& limits);
-
-// The same for a document already open, as the fuzz target and tests build one.
-Measurement MeasureDocument(QPDF& pdf, const Limits& limits);
 
 }  // namespace measure

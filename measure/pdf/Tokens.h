@@ -25,6 +25,10 @@ class TokenReader {
   // follows it is the token's own tail, never content to read.
   bool Overlong(const QPDFTokenizer::Token& token) const;
 
+  // Where the next token starts, in bytes from the start; and a move there.
+  std::size_t Offset() const;
+  void Seek(std::size_t offset);
+
   // After the word ID: the inline image's data up to EI, skipped.
   // False when no EI follows (the rest of the stream is image data).
   bool SkipInlineImage();

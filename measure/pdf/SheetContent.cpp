@@ -5,43 +5,25 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "ArrayNumbers.h"
+#include "ClipArea.h"
+#include "ContentLexer.h"
 #include "FontText.h"
+#include "InlineImage.h"
+#include "PathCollector.h"
 #include "StreamBytes.h"
+#include "TextLineJoiner.h"
 #include "Tokens.h"
 
 namespace measure {
 namespace {
 
 constexpr std::size_t kMostOperands = 16;          // operands kept before an operator; no operator takes more
-constexpr std::size_t kMostSubpathPoints = 64;     // a subpath with more points is no frame
 constexpr std::size_t kMostNotes = 20;
 constexpr std::size_t kMostCachedFonts = 4096;      // fonts given directly in a resource dictionary
-
-// Where painting can show on the sheet: a bounding box of the clipping path,
-// so what lies wholly outside it is certainly not shown.
-struct Area {
-  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
-
-  static Area Around(const std::vector<Point>& points) {
-    Area area{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    for (const Point p : points) {
-      area.x0 = std::min(area.x0, p.x), area.y0 = std::min(area.y0, p.y);
-      area.x1 = std::max(area.x1, p.x), area.y1 = std::max(area.y1, p.y);
-    }
-    return area;
-  }
-  bool Empty() const { return !(x0 < x1 && y0 < y1); }
-  bool Meets(const Area& other) const {
-    return !Empty() && std::max(x0, other.x0) <= std::min(x1, other.x1) &&
-           std::max(y0, other.y0) <= std::min(y1, other.y1);
-  }
-  Area Within(const Area& other) const {
-    return {std::max(x0, other.x0), std::max(y0, other.y0), std::min(x1, other.x1), std::min(y1, other.y1)};
-  }
-};
 
 struct Operand {
   enum class Kind { Number, String, Name, Array, Other };
@@ -62,94 +44,13 @@ struct TextState {
 struct GraphicsState {
   Matrix ctm;
   TextState text;
-  std::optional<Area> clip;  // none: not clipped
+  std::optional<ClipArea> clip;  // none: not clipped
 };
-
-struct Subpath {
-  std::vector<Point> points;
-  bool closed = false;
-  bool usable = true;  // false after a curve, a non-finite point or too many points
-};
-
-bool SamePoint(Point a, Point b, double scale) { return Length(a - b) <= 1e-9 * scale; }
-
-// The four corners of a closed subpath drawn as a parallelogram (any start
-// corner, either direction, with repeated and in-line points allowed).
-bool FourCorners(const Subpath& subpath, std::array<Point, 4>& corners) {
-  if (!subpath.usable || subpath.points.size() < 4) return false;
-  std::vector<Point> points = subpath.points;
-  double scale = 0.0;
-  for (const Point p : points) scale = std::max({scale, std::abs(p.x), std::abs(p.y)});
-  if (scale == 0.0) return false;
-  const bool returns = SamePoint(points.front(), points.back(), scale);
-  if (!subpath.closed && !returns) return false;
-  if (returns) points.pop_back();
-  std::vector<Point> kept;
-  for (const Point p : points) {
-    if (kept.empty() || !SamePoint(kept.back(), p, scale)) kept.push_back(p);
-  }
-  if (kept.size() > 1 && SamePoint(kept.front(), kept.back(), scale)) kept.pop_back();
-  // Drop points that lie on the line through their neighbours.
-  for (bool dropped = true; dropped && kept.size() > 2;) {
-    dropped = false;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-      const Point before = kept[(i + kept.size() - 1) % kept.size()];
-      const Point after = kept[(i + 1) % kept.size()];
-      const Point in = kept[i] - before;
-      const Point out = after - kept[i];
-      if (std::abs(Cross(in, out)) <= 1e-9 * Length(in) * Length(out)) {
-        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
-        dropped = true;
-        break;
-      }
-    }
-  }
-  if (kept.size() != 4) return false;
-  // Opposite sides parallel and as long: the diagonals halve each other.
-  const Point mismatch = (kept[0] + kept[2]) - (kept[1] + kept[3]);
-  const double diagonal = std::max(Length(kept[0] - kept[2]), Length(kept[1] - kept[3]));
-  if (!(Length(mismatch) <= 0.01 * diagonal) || diagonal == 0.0) return false;
-  std::copy(kept.begin(), kept.end(), corners.begin());
-  return true;
-}
-
-// What an inline image's dictionary says of its data's length.
-struct InlineImage {
-  double width = 0.0, height = 0.0, bitsPerComponent = 0.0;
-  int components = 0;  // 0: unknown, such as a named colour space
-  bool mask = false, filtered = false;
-  double length = -1.0;  // /L, where given
-
-  // The data's length in bytes, where the dictionary fixes it.
-  std::optional<std::size_t> DataLength() const {
-    if (length >= 0.0) return Bytes(length);
-    if (filtered) return std::nullopt;
-    const int perPixel = mask ? 1 : components;
-    const double bits = mask ? 1.0 : bitsPerComponent;
-    if (perPixel == 0 || !(width > 0.0) || !(height > 0.0) || !(bits > 0.0)) return std::nullopt;
-    return Bytes(std::ceil(width * bits * perPixel / 8.0) * height);
-  }
-
- private:
-  static std::optional<std::size_t> Bytes(double value) {
-    if (!(value >= 0.0) || value > 1e15) return std::nullopt;
-    return static_cast<std::size_t>(value);
-  }
-};
-
-int ComponentsOf(const std::string& colourSpace) {
-  if (colourSpace == "/G" || colourSpace == "/DeviceGray" || colourSpace == "/CalGray" || colourSpace == "/I" ||
-      colourSpace == "/Indexed") {
-    return 1;
-  }
-  if (colourSpace == "/RGB" || colourSpace == "/DeviceRGB" || colourSpace == "/CalRGB") return 3;
-  if (colourSpace == "/CMYK" || colourSpace == "/DeviceCMYK") return 4;
-  return 0;
-}
 
 class Interpreter {
  public:
-  Interpreter(const Limits& limits, FileReading& file) : limits_(limits), file_(file), cost_(limits_, file.cost) {}
+  Interpreter(const Limits& limits, FileReading& file)
+      : limits_(limits), file_(file), cost_(limits_, file.cost), path_(limits.shapesPerSheet) {}
 
   SheetDrawing Run(QPDFObjectHandle page) {
     QPDFPageObjectHelper helper(page);
@@ -191,75 +92,76 @@ class Interpreter {
   }
 
   void Interpret(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& content) {
-    TokenReader reader(content, limits_.tokenBytes);
+    ContentLexer lexer(content, limits_.tokenBytes);
     std::vector<Operand> operands;
     int arrayDepth = 0;
     int dictionaryDepth = 0;
     Operand array;
     const std::size_t stateBase = saved_.size();
+    using Type = ContentToken::Type;
     for (;;) {
-      const QPDFTokenizer::Token token = reader.Next();
-      const auto type = token.getType();
-      if (type == QPDFTokenizer::tt_eof) break;
-      if (reader.Overlong(token)) {
+      const ContentToken token = lexer.Next();
+      const Type type = token.type;
+      if (type == Type::End) break;
+      if (token.overlong) {
         // Its tail is part of the token, not content: no viewer draws it.
         Note("a token over " + std::to_string(limits_.tokenBytes) +
              " bytes ends the reading of its content stream: the rest is not read");
         break;
       }
-      if (type == QPDFTokenizer::tt_dict_open) {
+      if (type == Type::DictOpen) {
         ++dictionaryDepth;
         continue;
       }
-      if (type == QPDFTokenizer::tt_dict_close) {
+      if (type == Type::DictClose) {
         if (dictionaryDepth > 0 && --dictionaryDepth == 0 && arrayDepth == 0) Push(operands, Operand{});
         continue;
       }
       if (dictionaryDepth > 0) continue;
-      if (type == QPDFTokenizer::tt_array_open) {
+      if (type == Type::ArrayOpen) {
         if (arrayDepth++ == 0) array = Operand{Operand::Kind::Array, 0.0, {}};
         continue;
       }
-      if (type == QPDFTokenizer::tt_array_close) {
+      if (type == Type::ArrayClose) {
         if (arrayDepth > 0 && --arrayDepth == 0) Push(operands, std::move(array));
         continue;
       }
       if (arrayDepth > 0) {
-        if (arrayDepth == 1 && type == QPDFTokenizer::tt_string && array.text.size() < limits_.tokenBytes) {
-          array.text += token.getValue();
+        if (arrayDepth == 1 && type == Type::String && array.text.size() < limits_.tokenBytes) {
+          array.text += token.value;
         }
         continue;
       }
       switch (type) {
-        case QPDFTokenizer::tt_integer:
-        case QPDFTokenizer::tt_real: {
+        case Type::Integer:
+        case Type::Real: {
           Operand number{Operand::Kind::Number, 0.0, {}};
-          if (!TokenNumber(token, number.number)) number.kind = Operand::Kind::Other;
+          if (!ContentNumber(token, number.number)) number.kind = Operand::Kind::Other;
           Push(operands, std::move(number));
           break;
         }
-        case QPDFTokenizer::tt_string:
-          Push(operands, Operand{Operand::Kind::String, 0.0, token.getValue()});
+        case Type::String:
+          Push(operands, Operand{Operand::Kind::String, 0.0, std::string(token.value)});
           break;
-        case QPDFTokenizer::tt_name:
-          Push(operands, Operand{Operand::Kind::Name, 0.0, token.getValue()});
+        case Type::Name:
+          Push(operands, Operand{Operand::Kind::Name, 0.0, std::string(token.value)});
           break;
-        case QPDFTokenizer::tt_word: {
+        case Type::Word: {
           cost_.CountOperator();
-          const std::string& op = token.getValue();
-          if (op == "BI") {
-            if (!SkipInlineImage(reader)) {
+          if (token.value == "BI") {
+            ++out_.images;
+            if (!SkipInlineImageAt(content, lexer)) {
               Note("an inline image's data runs to the end of its content stream: the rest is not read");
               RestoreTo(stateBase);
               return;
             }
           } else {
-            Execute(op, operands, resources, owner);
+            Execute(token.value, operands, resources, owner);
           }
           operands.clear();
           break;
         }
-        case QPDFTokenizer::tt_bad:
+        case Type::Bad:
           operands.clear();
           break;
         default:
@@ -270,67 +172,13 @@ class Interpreter {
     RestoreTo(stateBase);
   }
 
-  // Skips BI ... ID data EI; false when the data runs to the end. Where the
-  // dictionary fixes the data's length, that many bytes are skipped, as
-  // viewers do: image data may itself hold the bytes "EI ".
-  bool SkipInlineImage(TokenReader& reader) {
-    ++out_.images;
-    InlineImage image;
-    std::string key;
-    int arrayDepth = 0, dictionaryDepth = 0;
-    for (;;) {
-      const QPDFTokenizer::Token token = reader.Next();
-      const auto type = token.getType();
-      if (type == QPDFTokenizer::tt_eof || reader.Overlong(token)) return false;
-      if (token.isWord("ID")) break;
-      if (type == QPDFTokenizer::tt_dict_open) ++dictionaryDepth;
-      if (type == QPDFTokenizer::tt_dict_close && dictionaryDepth > 0 && --dictionaryDepth == 0) key.clear();
-      if (dictionaryDepth > 0 || type == QPDFTokenizer::tt_dict_close) continue;
-      if (type == QPDFTokenizer::tt_array_open) {
-        if (arrayDepth++ == 0 && (key == "/F" || key == "/Filter")) image.filtered = false;
-        continue;
-      }
-      if (type == QPDFTokenizer::tt_array_close) {
-        if (arrayDepth > 0 && --arrayDepth == 0) key.clear();
-        continue;
-      }
-      if (arrayDepth == 0 && type == QPDFTokenizer::tt_name && key.empty()) {
-        key = token.getValue();
-        continue;
-      }
-      ReadInlineImageValue(key, token, arrayDepth > 0, image);
-      if (arrayDepth == 0) key.clear();
-    }
-    if (const auto length = image.DataLength()) {
-      if (reader.SkipInlineImageOf(*length)) return true;
-    }
-    return reader.SkipInlineImage();
-  }
-
-  static void ReadInlineImageValue(const std::string& key, const QPDFTokenizer::Token& token, bool inArray,
-                                   InlineImage& image) {
-    double number = 0.0;
-    const bool isNumber = TokenNumber(token, number);
-    if (key == "/W" || key == "/Width") {
-      if (isNumber && !inArray) image.width = number;
-    } else if (key == "/H" || key == "/Height") {
-      if (isNumber && !inArray) image.height = number;
-    } else if (key == "/BPC" || key == "/BitsPerComponent") {
-      if (isNumber && !inArray) image.bitsPerComponent = number;
-    } else if (key == "/L" || key == "/Length") {
-      if (isNumber && !inArray) image.length = number;
-    } else if (key == "/IM" || key == "/ImageMask") {
-      image.mask = token.getType() == QPDFTokenizer::tt_bool && token.getValue() == "true";
-    } else if (key == "/F" || key == "/Filter") {
-      if (token.getType() == QPDFTokenizer::tt_name) image.filtered = true;
-    } else if (key == "/CS" || key == "/ColorSpace") {
-      // An indexed space's array starts with /I or /Indexed: one component.
-      if (token.getType() == QPDFTokenizer::tt_name && image.components == 0) {
-        image.components = ComponentsOf(inArray && (token.getValue() == "/I" || token.getValue() == "/Indexed")
-                                            ? "/I"
-                                            : (inArray ? "" : token.getValue()));
-      }
-    }
+  // Inline images are rare: qpdf's tokenizer reads them, from where the lexer stands.
+  bool SkipInlineImageAt(const std::string& content, ContentLexer& lexer) const {
+    TokenReader reader(content, limits_.tokenBytes);
+    reader.Seek(lexer.Offset());
+    const bool skipped = SkipInlineImage(reader);
+    lexer.Seek(reader.Offset());
+    return skipped;
   }
 
   static void Push(std::vector<Operand>& operands, Operand operand) {
@@ -360,7 +208,7 @@ class Interpreter {
     return !operands.empty() && operands.back().kind == kind ? &operands.back() : nullptr;
   }
 
-  void Execute(const std::string& op, const std::vector<Operand>& operands, QPDFObjectHandle& resources,
+  void Execute(std::string_view op, const std::vector<Operand>& operands, QPDFObjectHandle& resources,
                QPDFObjGen owner) {
     double v[6];
     if (op.size() == 1) {
@@ -375,27 +223,24 @@ class Interpreter {
           if (saved_.size() > stateBase_) RestoreTo(saved_.size() - 1);
           return;
         case 'm':
-          if (Numbers(operands, 2, v)) MoveTo({v[0], v[1]});
+          if (Numbers(operands, 2, v)) path_.MoveTo(User(v[0], v[1]));
           return;
         case 'l':
-          if (Numbers(operands, 2, v)) LineTo({v[0], v[1]}, true);
+          if (Numbers(operands, 2, v)) path_.LineTo(User(v[0], v[1]));
           return;
         case 'c':
           if (Numbers(operands, 6, v)) {
-            Extend({v[0], v[1]});
-            Extend({v[2], v[3]});
-            LineTo({v[4], v[5]}, false);
+            path_.CurveTo(User(v[0], v[1]), User(v[2], v[3]), User(v[4], v[5]));
           }
           return;
         case 'v':
         case 'y':
           if (Numbers(operands, 4, v)) {
-            Extend({v[0], v[1]});
-            LineTo({v[2], v[3]}, false);
+            path_.CurveTo(User(v[0], v[1]), User(v[0], v[1]), User(v[2], v[3]));
           }
           return;
         case 'h':
-          ClosePath();
+          path_.ClosePath();
           return;
         case 'S':
           Paint(true);
@@ -405,7 +250,7 @@ class Interpreter {
           return;
         case 's':
         case 'b':
-          ClosePath();
+          path_.ClosePath();
           Paint(true);
           return;
         case 'B':
@@ -432,11 +277,11 @@ class Interpreter {
       if (Numbers(operands, 6, v)) state_.ctm = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]}.Then(state_.ctm);
     } else if (op == "re") {
       if (Numbers(operands, 4, v)) {
-        MoveTo({v[0], v[1]});
-        LineTo({v[0] + v[2], v[1]}, true);
-        LineTo({v[0] + v[2], v[1] + v[3]}, true);
-        LineTo({v[0], v[1] + v[3]}, true);
-        ClosePath();
+        path_.MoveTo(User(v[0], v[1]));
+        path_.LineTo(User(v[0] + v[2], v[1]));
+        path_.LineTo(User(v[0] + v[2], v[1] + v[3]));
+        path_.LineTo(User(v[0], v[1] + v[3]));
+        path_.ClosePath();
       }
     } else if (op == "W*") {
       clipPending_ = true;
@@ -455,7 +300,7 @@ class Interpreter {
     } else if (op == "B*") {
       Paint(true);
     } else if (op == "b*") {
-      ClosePath();
+      path_.ClosePath();
       Paint(true);
     } else if (op == "BT") {
       textMatrix_ = lineMatrix_ = Matrix{};
@@ -495,94 +340,29 @@ class Interpreter {
 
   // --- paths ---------------------------------------------------------------
 
-  // Each subpath is judged when the next starts, and only the corners of those
-  // that can be frames are kept: a path of millions of rectangles that is only
-  // filled held all their points before.
-  void MoveTo(Point p) {
-    FinishSubpath();
-    subpath_.emplace();
-    AddPoint(state_.ctm.Apply(p));
-    Extend(p);
-  }
-
-  // The path's bounding box, for a clip made of it; curves by their control points.
-  void Extend(Point p) {
-    const Point seen = state_.ctm.Apply(p);
-    if (!IsFinite(seen)) {
-      pathBoxUsable_ = false;
-      return;
-    }
-    if (pathBox_.empty()) {
-      pathBox_ = {seen, seen};
-    } else {
-      pathBox_[0] = {std::min(pathBox_[0].x, seen.x), std::min(pathBox_[0].y, seen.y)};
-      pathBox_[1] = {std::max(pathBox_[1].x, seen.x), std::max(pathBox_[1].y, seen.y)};
-    }
-  }
-
-  void LineTo(Point p, bool straight) {
-    if (!subpath_) return;  // no current point: not a valid path
-    if (subpath_->closed) {  // after h the subpath starts again at its first point
-      Subpath next;
-      next.points.push_back(subpath_->points.empty() ? Point{} : subpath_->points.front());
-      next.usable = subpath_->usable;
-      FinishSubpath();
-      subpath_ = std::move(next);
-    }
-    if (!straight) subpath_->usable = false;
-    AddPoint(state_.ctm.Apply(p));
-    Extend(p);
-  }
-
-  void AddPoint(Point p) {
-    Subpath& subpath = *subpath_;
-    if (!IsFinite(p) || subpath.points.size() >= kMostSubpathPoints) subpath.usable = false;
-    if (subpath.usable) subpath.points.push_back(p);
-  }
-
-  void ClosePath() {
-    if (subpath_) subpath_->closed = true;
-  }
-
-  void FinishSubpath() {
-    if (!subpath_) return;
-    std::array<Point, 4> corners;
-    if (FourCorners(*subpath_, corners)) {
-      // More than a sheet may keep: a stroke would be refused, a fill keeps none.
-      if (framed_.size() < limits_.shapesPerSheet) {
-        framed_.push_back(corners);
-      } else {
-        tooManyFramed_ = true;
-      }
-    }
-    subpath_.reset();
-  }
+  Point User(double x, double y) const { return state_.ctm.Apply({x, y}); }
 
   void Paint(bool stroke) {
-    FinishSubpath();
-    if (stroke && tooManyFramed_) RefuseShapes();
+    const CollectedPath path = path_.Take();
+    if (stroke && path.tooManyFrames) RefuseShapes();
     if (stroke) {
-      for (const auto& corners : framed_) {
+      for (const auto& corners : path.frames) {
         if (!Shown(corners)) continue;
         CloseLine();
         out_.outlines.push_back(Outline{corners, order_++});
         CheckShapes();
       }
     }
-    framed_.clear();
-    tooManyFramed_ = false;
     // A new clip applies after the path that makes it is painted.
-    if (clipPending_) Clip(pathBoxUsable_ && !pathBox_.empty() ? Area::Around(pathBox_) : std::optional<Area>());
+    if (clipPending_) Clip(path.box);
     clipPending_ = false;
-    pathBox_.clear();
-    pathBoxUsable_ = true;
   }
 
   // An unknown area (a path with non-finite points) leaves the clip as it was.
-  void Clip(std::optional<Area> area) {
+  void Clip(std::optional<ClipArea> area) {
     if (!area) return;
     // A path of no points, or one in a line, clips everything away.
-    if (!(area->x0 < area->x1 && area->y0 < area->y1)) area = Area{};
+    if (!(area->x0 < area->x1 && area->y0 < area->y1)) area = ClipArea{};
     state_.clip = state_.clip ? state_.clip->Within(*area) : *area;
   }
 
@@ -591,7 +371,7 @@ class Interpreter {
       Note("content in optional content that is off is not shown: not measured");
       return false;
     }
-    if (state_.clip && !state_.clip->Meets(Area::Around({corners.begin(), corners.end()}))) {
+    if (state_.clip && !state_.clip->Meets(ClipArea::Around(corners))) {
       Note("a stroked outline clipped away entirely is not shown: not measured");
       return false;
     }
@@ -694,8 +474,8 @@ class Interpreter {
     static const FontText kNoFont;
     const FontText& font = state_.text.font ? *state_.text.font : kNoFont;
     const std::string text = font.Decode(bytes);
-    if (!positioned_ && lineOpen_) {
-      Append(text);
+    if (!positioned_ && lines_.Open()) {
+      lines_.Append(text);
       return;
     }
     positioned_ = false;
@@ -712,48 +492,21 @@ class Interpreter {
       CloseLine();
       return;
     }
-    if (lineOpen_ && Continues(current_, line)) {
-      Append(text);
+    if (lines_.Continues(line)) {
+      lines_.Append(text);
       return;
     }
     CloseLine();
     line.text = text;
     line.order = order_++;
-    current_ = std::move(line);
-    lineOpen_ = true;
-    Trim();
-  }
-
-  // The new piece starts on the open line's baseline, further along it.
-  static bool Continues(const TextLine& open, const TextLine& piece) {
-    const double along = Length(open.along);
-    const Point direction = (1.0 / along) * open.along;
-    const Point pieceDirection = (1.0 / Length(piece.along)) * piece.along;
-    if (std::abs(Cross(direction, pieceDirection)) > 1e-3 || Dot(direction, pieceDirection) <= 0.0) return false;
-    // A line in another size is another line, however close (the size line on a very low page).
-    if (std::abs(Length(piece.up) - Length(open.up)) > 0.01 * Length(open.up)) return false;
-    const Point offset = piece.origin - open.origin;
-    return std::abs(Cross(direction, offset)) <= 0.3 * Length(open.up) && Dot(direction, offset) >= -0.1 * along;
-  }
-
-  void Append(const std::string& text) {
-    current_.text += text;
-    // Cut only once twice the tail has gathered: cutting after every piece
-    // moved the whole tail for each short show, millions of times on a long line.
-    if (current_.text.size() > 2 * kTextLineTail) Trim();
-  }
-
-  void Trim() {
-    if (current_.text.size() > kTextLineTail) current_.text.erase(0, current_.text.size() - kTextLineTail);
+    lines_.Start(std::move(line));
   }
 
   void CloseLine() {
-    if (!lineOpen_) return;
-    lineOpen_ = false;
-    Trim();
-    out_.lines.push_back(std::move(current_));
-    current_ = TextLine{};
-    CheckShapes();
+    if (auto line = lines_.Close()) {
+      out_.lines.push_back(std::move(*line));
+      CheckShapes();
+    }
   }
 
   // --- XObjects --------------------------------------------------------------
@@ -827,7 +580,7 @@ class Interpreter {
     for (const Point corner : corners) {
       if (!IsFinite(corner)) return;
     }
-    Clip(Area::Around(corners));
+    Clip(ClipArea::Around(corners));
   }
 
   // A form's decoded content, decoded once however often it is drawn; null
@@ -854,19 +607,14 @@ class Interpreter {
   GraphicsState state_;
   std::vector<GraphicsState> saved_;
   std::size_t stateBase_ = 0;  // Q below this depth belongs to an outer content stream: ignored
-  std::optional<Subpath> subpath_;              // the one being drawn
-  std::vector<std::array<Point, 4>> framed_;  // the path's finished subpaths that can be frames
-  bool tooManyFramed_ = false;
-  std::vector<Point> pathBox_;  // the current path's lowest and highest corner, when it has points
-  bool pathBoxUsable_ = true;
+  PathCollector path_;
   bool clipPending_ = false;    // W or W* seen: the path clips once painted
   std::vector<bool> markedContent_;  // open BMC/BDC, true where hidden
   std::size_t hiddenMarkedContent_ = 0;
   std::size_t markedContentBase_ = 0;  // EMC below this belongs to an outer content stream
   Matrix textMatrix_, lineMatrix_;
   bool positioned_ = true;
-  TextLine current_;
-  bool lineOpen_ = false;
+  TextLineJoiner lines_;
   std::vector<QPDFObjGen> forms_;
   std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const FontText>> directFonts_;
   std::map<QPDFObjGen, std::shared_ptr<const std::string>> formContents_;

@@ -3,7 +3,10 @@
 namespace measure {
 namespace {
 
-bool IsPagesNode(QPDFObjectHandle node) { return node.isDictionary() && node.getKey("/Kids").isArray(); }
+// hasKey first: a page has no /Kids, and looking one up would make a null object.
+bool IsPagesNode(QPDFObjectHandle node) {
+  return node.isDictionary() && node.hasKey("/Kids") && node.getKey("/Kids").isArray();
+}
 
 }  // namespace
 
@@ -32,12 +35,12 @@ QPDFObjectHandle PageTreeWalk::WithInheritance(QPDFObjectHandle page) const {
   QPDFObjectHandle copy = page.shallowCopy();
   copy.removeKey("/Parent");
   for (const char* key : {"/MediaBox", "/CropBox", "/Rotate", "/Resources"}) {
-    if (!copy.getKey(key).isNull()) continue;
+    // hasKey first: looking up a key that is not there makes a null object each time.
+    if (copy.hasKey(key)) continue;
     for (auto level = path_.rbegin(); level != path_.rend(); ++level) {
       QPDFObjectHandle node = level->node;  // a handle to share, not to change
-      QPDFObjectHandle value = node.getKey(key);
-      if (!value.isNull()) {
-        copy.replaceKey(key, value);
+      if (node.hasKey(key)) {
+        copy.replaceKey(key, node.getKey(key));
         break;
       }
     }

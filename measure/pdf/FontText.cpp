@@ -259,6 +259,12 @@ bool FontText::Lookup(std::uint32_t code, int length, std::string& out) const {
 
 std::string FontText::Decode(const std::string& bytes) const {
   std::string out;
+  if (codeSpace_.empty() && mappings_.empty() && differences_.empty() && !twoByteDefault_) {
+    // A plain one-byte font, as most are: every byte is its own character.
+    out.reserve(bytes.size());
+    for (const char c : bytes) AppendUtf8(static_cast<unsigned char>(c), out);
+    return out;
+  }
   std::size_t at = 0;
   while (at < bytes.size()) {
     const int length = CodeLength(bytes, at);

@@ -12,7 +12,10 @@
 #include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDFExc.hh>
 
+#include "FindTestPages.h"
 #include "PageTree.h"
+#include "ReadSheetGeometry.h"
+#include "SheetContent.h"
 
 namespace measure {
 namespace {
@@ -120,14 +123,6 @@ bool MorePages(PageTreeWalk& walk) {
 }
 
 }  // namespace
-
-bool Measurement::Complete() const {
-  if (notRead) return false;
-  for (const SheetReport& sheet : sheets) {
-    if (!sheet.refusal.empty()) return false;
-  }
-  return true;
-}
 
 Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
   Measurement result;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "QpdfIncludes.h"
+#include "SheetGeometry.h"
+
+namespace measure {
+
+// Reads the page dictionary's boxes, /Rotate and /UserUnit as the PDF reference
+// defines them: /MediaBox, /CropBox and /Rotate inherited through the page tree;
+// CropBox defaults to MediaBox, BleedBox, TrimBox and ArtBox to CropBox; each is
+// cut to the MediaBox.
+SheetGeometry ReadSheetGeometry(QPDFObjectHandle page);
+
+}  // namespace measure
