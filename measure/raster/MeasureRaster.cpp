@@ -12,6 +12,7 @@
 #include "FitSides.h"
 #include "RasterDrawing.h"
 #include "RasterReader.h"
+#include "ScannedSheet.h"
 
 namespace measure {
 namespace {
@@ -117,20 +118,28 @@ class SheetMeasurer {
 
     // Wide enough for the coarse find's error and a stroke up to half a millimetre.
     const double halfWidth = 3.0 * factor + 0.5 / kMmPerInch * std::max(info.dpiX, info.dpiY) + 4.0;
-    std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number);
+    std::optional<ScannedSheet> scan;
+    if (options_.scan != ScanMode::NotScan) scan = ScannedSheet::Find(coarse, halfWidth, sheet.width, sheet.height);
+    std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number, scan);
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       for (FrameBands& frame : bands) {
         for (Band& band : frame.bands) band.AddRow(row, darkness);
       }
+      if (scan) scan->AddRow(row, darkness);
     });
 
-    SheetScale scale{info.dpiX, info.dpiY, 0.0, 0.0, 0.0};
+    SheetScale scale{info.dpiX, info.dpiY, 0.0, 0.0, 0.0, Matrix{}};
     if (info.placedAt) std::tie(scale.leftMm, scale.topMm) = *info.placedAt;
     SheetReport report;
     report.number = static_cast<int>(number);
     report.geometry = GeometryOf(sheet, scale);
     scale.heightPoints = report.geometry.media.y1;
     report.notes.push_back(Describe(info));
+    if (!CountFromPaper(scan, candidates, info, scale, report)) {
+      result_.measurement.sheets.push_back(std::move(report));
+      result_.sheets.push_back(info);
+      return;
+    }
 
     SheetDrawing drawing;
     std::vector<RasterPageFit> fits;
@@ -160,10 +169,35 @@ class SheetMeasurer {
     return text;
   }
 
+  // On a scan, every position is counted from the paper's corner; false when
+  // the sheet, measured with --scan, shows no paper to count from.
+  bool CountFromPaper(const std::optional<ScannedSheet>& scan, const std::vector<FrameCandidate>& candidates,
+                      RasterSheetInfo& info, SheetScale& scale, SheetReport& report) const {
+    std::optional<PaperFrame> frame;
+    if (scan) {
+      const auto pageTop =
+          candidates.empty() ? std::nullopt : std::optional<Point>(candidates[0].outer[1] - candidates[0].outer[0]);
+      frame = scan->Frame(info, options_, pageTop, report.notes);
+    }
+    if (!frame) {
+      if (options_.scan != ScanMode::Scan) return true;
+      report.refusal = NoPaperRefusal();
+      return false;
+    }
+    info.paper = frame->paper;
+    scale.paper = frame->fromRaster;
+    const Box paper{0.0, 0.0, frame->paper.width * kPointsPerMm, frame->paper.height * kPointsPerMm};
+    report.geometry.media = report.geometry.crop = report.geometry.bleed = report.geometry.trim =
+        report.geometry.art = paper;
+    scale.heightPoints = paper.y1;
+    return true;
+  }
+
   std::vector<FrameBands> BandsFor(const std::vector<FrameCandidate>& candidates, double halfWidth,
-                                   const RasterSheet& sheet, std::size_t number) const {
+                                   const RasterSheet& sheet, std::size_t number,
+                                   std::optional<ScannedSheet>& scan) const {
     std::vector<FrameBands> bands;
-    std::size_t pixels = 0;
+    std::size_t pixels = scan ? scan->Pixels() : 0;
     for (const FrameCandidate& candidate : candidates) {
       FrameBands frame;
       for (const auto& [a, b] : SidesOf(candidate.outer))
@@ -177,9 +211,11 @@ class SheetMeasurer {
       CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames", options_.limits);
       bands.push_back(std::move(frame));
     }
+    CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames", options_.limits);
     for (FrameBands& frame : bands) {
       for (Band& band : frame.bands) band.Allocate();
     }
+    if (scan) scan->Allocate();
     return bands;
   }
 

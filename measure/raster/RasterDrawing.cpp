@@ -36,7 +36,7 @@ SheetGeometry GeometryOf(const RasterSheet& sheet, const SheetScale& scale) {
 }
 
 Point SheetScale::Mm(Point pixel) const {
-  return {pixel.x / dpiX * kMmPerInch + leftMm, pixel.y / dpiY * kMmPerInch + topMm};
+  return paper.Apply({pixel.x / dpiX * kMmPerInch + leftMm, pixel.y / dpiY * kMmPerInch + topMm});
 }
 
 Point SheetScale::User(Point pixel) const {

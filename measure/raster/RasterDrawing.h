@@ -19,6 +19,7 @@ struct SheetScale {
   double dpiX = 0.0, dpiY = 0.0;
   double leftMm = 0.0, topMm = 0.0;  // where the raster lies on the sheet
   double heightPoints = 0.0;
+  Matrix paper;  // the raster's mm to those reported: none, or into a scan's paper frame
 
   Point Mm(Point pixel) const;
   Point User(Point pixel) const;

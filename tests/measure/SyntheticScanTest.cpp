@@ -1,7 +1,9 @@
-// A render made a scan: Ghostscript's 300 dpi render of a 10 x 13 inch test
-// page, turned, scaled differently along x and y (a scanner's drive), laid on
-// white or on a dark lid, blurred, given noise and saved as JPEG, all with
-// OpenCV's imgproc and libjpeg. The truth is the matrix used.
+// Renders made scans: Ghostscript's renders of test pages, turned, scaled
+// differently along x and y (a scanner's drive), laid on white or on a dark
+// lid, blurred, given noise and saved as JPEG, all with OpenCV's imgproc and
+// libjpeg. The truth is the matrix used. Measured in the raster's own terms,
+// the frames land where the matrix put them; measured as scans, they are
+// counted from the paper's corner, where the PDF put them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,7 +32,8 @@ namespace fs = std::filesystem;
 
 constexpr double kDpi = 300.0;
 constexpr double kPi = 3.141592653589793;
-constexpr double kPixelsPerMm = kDpi / 25.4;
+constexpr double kMmPerInch = 25.4;
+constexpr double kPixelsPerMm = kDpi / kMmPerInch;
 
 void MustRun(const std::vector<std::string>& arguments) {
   const testsupport::ToolResult result = testsupport::RunProgram(arguments);
@@ -50,7 +54,7 @@ cv::Mat ReadPgm(const fs::path& path) {
   return in ? image : cv::Mat();
 }
 
-std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality) {
+std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {
   jpeg_compress_struct info{};
   jpeg_error_mgr error{};
   info.err = jpeg_std_error(&error);
@@ -65,7 +69,7 @@ std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality) {
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, quality, TRUE);
   info.density_unit = 1;  // dots per inch, in the JFIF header
-  info.X_density = info.Y_density = static_cast<UINT16>(kDpi);
+  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
   jpeg_start_compress(&info, TRUE);
   for (int y = 0; y < gray.rows; ++y) {
     JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
@@ -76,6 +80,23 @@ std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality) {
   std::vector<std::uint8_t> bytes(buffer, buffer + size);
   std::free(buffer);
   return bytes;
+}
+
+// Ghostscript's 8-bit render of framepages' page made with these flags, made
+// once for all the cases that scan it.
+const cv::Mat& Render(const std::vector<std::string>& flags, int dpi) {
+  static std::map<std::pair<std::vector<std::string>, int>, cv::Mat> renders;
+  cv::Mat& render = renders[{flags, dpi}];
+  if (!render.empty()) return render;
+  testsupport::TempFolder folder;
+  const fs::path pdf = folder.File("page.pdf"), pgm = folder.File("page.pgm");
+  std::vector<std::string> arguments{FRAMEPAGES_PATH, "--output", pdf.string()};
+  arguments.insert(arguments.end(), flags.begin(), flags.end());
+  MustRun(arguments);
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r" + std::to_string(dpi),
+           "-sOutputFile=" + pgm.string(), pdf.string()});
+  render = ReadPgm(pgm);
+  return render;
 }
 
 struct Scan {
@@ -93,33 +114,36 @@ cv::Point2d Mapped(const Scan& scan, double x, double y) {
 
 class SyntheticScan : public ::testing::TestWithParam<Scan> {};
 
-TEST_P(SyntheticScan, FramesFoundWhereTheMatrixPutThem) {
-  const Scan scan = GetParam();
-  testsupport::TempFolder folder;
-  const fs::path pdf = folder.File("page.pdf"), pgm = folder.File("page.pgm");
-  MustRun(
-      {FRAMEPAGES_PATH, "--output", pdf.string(), "--outer-width", "248", "--outer-height", "324.2", "--bleed", "3"});
-  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r300", "-sOutputFile=" + pgm.string(),
-           pdf.string()});
-  const cv::Mat render = ReadPgm(pgm);
-  ASSERT_FALSE(render.empty());
-
+// The render as scanned: warped by the scan's matrix onto a canvas of the
+// background, blurred, given noise and saved as JPEG at the render's resolution.
+std::vector<std::uint8_t> Scanned(const cv::Mat& render, const Scan& scan, cv::Size canvas, double dpi) {
   // OpenCV counts pixel centres from 0, we count pixel edges: half a pixel apart.
   const auto opencv = [&](double x, double y) { return Mapped(scan, x + 0.5, y + 0.5) - cv::Point2d(0.5, 0.5); };
   const cv::Point2d origin = opencv(0, 0), alongX = opencv(1, 0) - origin, alongY = opencv(0, 1) - origin;
   const cv::Matx23d matrix(alongX.x, alongY.x, origin.x, alongX.y, alongY.y, origin.y);
   cv::Mat scanned;
-  cv::warpAffine(render, scanned, matrix, cv::Size(render.cols + 300, render.rows + 300), cv::INTER_LINEAR,
-                 cv::BORDER_CONSTANT, cv::Scalar(scan.background));
-  cv::GaussianBlur(scanned, scanned, cv::Size(0, 0), 0.8);
+  cv::warpAffine(render, scanned, matrix, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(scan.background));
+  cv::GaussianBlur(scanned, scanned, cv::Size(0, 0), 0.8 * dpi / kDpi);
   cv::Mat noise(scanned.size(), CV_16SC1);
   cv::theRNG().state = 20261215;
   cv::randn(noise, 0, 3);
   scanned.convertTo(scanned, CV_16SC1);
   cv::add(scanned, noise, scanned);
   scanned.convertTo(scanned, CV_8UC1);
+  return Jpeg(scanned, 90, dpi);
+}
 
-  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(Jpeg(scanned, 90)), {});
+TEST_P(SyntheticScan, FramesFoundWhereTheMatrixPutThem) {
+  const Scan scan = GetParam();
+  const cv::Mat& render = Render({"--outer-width", "248", "--outer-height", "324.2", "--bleed", "3"}, 300);
+  ASSERT_FALSE(render.empty());
+  // Measured in the raster's own terms; a render on white is never taken for a scan.
+  measure::RasterOptions options;
+  if (scan.background != 255) options.scan = measure::ScanMode::NotScan;
+  const auto bytes = Scanned(render, scan, cv::Size(render.cols + 300, render.rows + 300), kDpi);
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), options);
+  ASSERT_EQ(result.sheets.size(), 1u);
+  EXPECT_FALSE(result.sheets[0].paper.has_value());
   ASSERT_EQ(result.measurement.pages.size(), 1u);
   const measure::TestPage& page = result.measurement.pages[0];
   // The outer frame: 248 x 324.2 mm from (3, 3) mm, top-left corner first.

@@ -1,0 +1,187 @@
+#include "PaperEdge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+namespace measure {
+namespace {
+
+constexpr double kDarkBorder = 0.8;        // of each outermost line of the raster, dark
+constexpr int kLeastContrast = 64;         // of 255, between the background and the paper
+constexpr double kLeastArea = 0.1;         // of the raster, the paper at least
+constexpr double kFilled = 0.9;            // of the paper's bounding rectangle, bright
+constexpr std::size_t kSamplesPerSide = 2000;
+
+int Median(std::vector<int> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+  return values[values.size() / 2];
+}
+
+// Each of the raster's four outermost lines mostly darker than the threshold.
+bool DarkAllAround(const cv::Mat& image, double threshold) {
+  const auto darkShare = [&](const cv::Mat& line) {
+    return static_cast<double>(cv::countNonZero(line > threshold)) / static_cast<double>(line.total());
+  };
+  return darkShare(image.row(0)) >= kDarkBorder && darkShare(image.row(image.rows - 1)) >= kDarkBorder &&
+         darkShare(image.col(0)) >= kDarkBorder && darkShare(image.col(image.cols - 1)) >= kDarkBorder;
+}
+
+// Top-left first (the corner furthest up and left), then clockwise as seen.
+Quad Clockwise(std::array<Point, 4> corners) {
+  Point centre{};
+  for (const Point corner : corners) centre = centre + 0.25 * corner;
+  std::sort(corners.begin(), corners.end(), [&](Point a, Point b) {
+    return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+  });
+  const auto topLeft = std::min_element(corners.begin(), corners.end(), [&](Point a, Point b) {
+    return (a.x - centre.x) + (a.y - centre.y) < (b.x - centre.x) + (b.y - centre.y);
+  });
+  std::rotate(corners.begin(), topLeft, corners.end());
+  return corners;
+}
+
+// The edge's position in the profile (0 at its first pixel's outer edge), read
+// from the background's end: where the darkness first falls halfway to the paper's.
+std::optional<double> StepCentre(const std::vector<int>& values) {
+  const std::size_t n = values.size();
+  if (n < 8) return std::nullopt;
+  const auto quarter = static_cast<std::ptrdiff_t>(n / 4);
+  const int background = Median({values.begin(), values.begin() + quarter});
+  const int paper = Median({values.end() - quarter, values.end()});
+  if (background - paper < kLeastContrast) return std::nullopt;
+  const double half = 0.5 * (background + paper);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (values[i] >= half) continue;
+    const double fall = values[i - 1] - values[i];
+    if (values[i - 1] < half || fall <= 0.0) return std::nullopt;
+    return static_cast<double>(i) - 0.5 + (values[i - 1] - half) / fall;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Quad> FindPaper(const CoarseImage& coarse) {
+  const cv::Mat& image = coarse.image();
+  if (image.rows < 8 || image.cols < 8) return std::nullopt;
+  cv::Mat dark;
+  const double threshold = cv::threshold(image, dark, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+  if (!DarkAllAround(image, threshold)) return std::nullopt;
+
+  std::vector<std::vector<cv::Point>> contours;
+  cv::Mat bright = 255 - dark;
+  cv::findContours(bright, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  if (contours.empty()) return std::nullopt;
+  const auto largest = std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
+    return cv::contourArea(a) < cv::contourArea(b);
+  });
+  const cv::RotatedRect box = cv::minAreaRect(*largest);
+  const double boxArea = static_cast<double>(box.size.width) * box.size.height;
+  if (boxArea < kLeastArea * static_cast<double>(image.total())) return std::nullopt;
+  if (cv::contourArea(*largest) < kFilled * boxArea) return std::nullopt;
+
+  // The paper's own darkness against the border's, not only against the threshold.
+  cv::Mat paperMask = cv::Mat::zeros(image.size(), CV_8UC1);
+  cv::drawContours(paperMask, contours, static_cast<int>(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
+  paperMask &= bright;
+  std::vector<int> paperValues, borderValues;
+  for (int y = 0; y < image.rows; ++y) {
+    for (int x = 0; x < image.cols; ++x) {
+      const int value = image.at<std::uint8_t>(y, x);
+      if (paperMask.at<std::uint8_t>(y, x) != 0) paperValues.push_back(value);
+      if (y == 0 || x == 0 || y + 1 == image.rows || x + 1 == image.cols) borderValues.push_back(value);
+    }
+  }
+  if (Median(borderValues) - Median(paperValues) < kLeastContrast) return std::nullopt;
+
+  std::array<cv::Point2f, 4> points{};
+  box.points(points.data());
+  std::array<Point, 4> corners{};
+  const double factor = coarse.factor();
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (points[i].x < 0.5f || points[i].y < 0.5f || points[i].x > float(image.cols) - 1.5f ||
+        points[i].y > float(image.rows) - 1.5f) {
+      return std::nullopt;  // the paper runs off the raster
+    }
+    corners[i] = {(points[i].x + 0.5) * factor, (points[i].y + 0.5) * factor};
+  }
+  return Clockwise(corners);
+}
+
+SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, double halfWidth, std::uint32_t width,
+                            std::uint32_t height) {
+  SideSamples side;
+  side.acrossRows = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
+  const Point from = side.acrossRows ? (a.x <= b.x ? a : b) : (a.y <= b.y ? a : b);
+  const Point to = side.acrossRows ? (a.x <= b.x ? b : a) : (a.y <= b.y ? b : a);
+  const double start = side.acrossRows ? from.x : from.y;
+  const double span = side.acrossRows ? to.x - from.x : to.y - from.y;
+  if (!(span > 0.0)) return side;
+  // Along a pixel axis, the background lies below or above the edge.
+  const double insideAt = side.acrossRows ? inside.y - (from.y + (inside.x - from.x) / span * (to.y - from.y))
+                                          : inside.x - (from.x + (inside.y - from.y) / span * (to.x - from.x));
+  const bool backgroundLow = insideAt > 0.0;
+  const double margin = std::min(1.5 * halfWidth, span / 4.0);  // the other sides cross near the corners
+  const double step = std::max(1.0, std::floor((span - 2.0 * margin) / kSamplesPerSide));
+  const std::int64_t extent = side.acrossRows ? height : width;
+  for (double s = std::ceil(start + margin); s + 0.5 <= start + span - margin; s += step) {
+    const double t = (s + 0.5 - start) / span;
+    const double middle = side.acrossRows ? from.y + t * (to.y - from.y) : from.x + t * (to.x - from.x);
+    std::int64_t first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(middle - halfWidth)));
+    const std::int64_t last =
+        std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
+    const auto across = static_cast<std::int64_t>(s);
+    std::vector<int> values;
+    for (std::int64_t i = first; i <= last; ++i) {
+      const int value = side.acrossRows ? band.At(across, i) : band.At(i, across);
+      if (value < 0) {
+        if (values.empty()) {
+          first = i + 1;
+          continue;
+        }
+        break;
+      }
+      values.push_back(value);
+    }
+    if (!backgroundLow) std::reverse(values.begin(), values.end());
+    const auto edge = StepCentre(values);
+    if (!edge) continue;
+    const double count = static_cast<double>(values.size());
+    const double position = static_cast<double>(first) + (backgroundLow ? *edge : count - *edge);
+    SideSample sample;
+    sample.centre = side.acrossRows ? Point{s + 0.5, position} : Point{position, s + 0.5};
+    side.samples.push_back(sample);
+  }
+  return side;
+}
+
+std::optional<FittedPaper> FitPaper(const std::vector<Band>& bands, const Quad& coarse, double halfWidth,
+                                    std::uint32_t width, std::uint32_t height) {
+  Point centre{};
+  for (const Point corner : coarse) centre = centre + 0.25 * corner;
+  std::array<FittedSide, 4> sides{};
+  FittedPaper paper;
+  double squares = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const SideSamples samples =
+        SamplePaperEdge(bands[i], coarse[i], coarse[(i + 1) % 4], centre, halfWidth, width, height);
+    const auto side = FitSide(samples, 0.0, width, height);
+    if (!side) return std::nullopt;
+    sides[i] = *side;
+    squares += side->rms * side->rms * static_cast<double>(side->samples);
+    paper.samples += side->samples;
+  }
+  paper.rms = std::sqrt(squares / static_cast<double>(paper.samples));
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto corner = Intersection(sides[(i + 3) % 4], sides[i]);
+    if (!corner) return std::nullopt;
+    paper.corners[i] = *corner;
+  }
+  return paper;
+}
+
+}  // namespace measure
