@@ -22,6 +22,20 @@
 // 0.01 degree (0.0003 seen). A side half cut away by the raster's edge is placed
 // from its inner half, within a pixel (0.56 seen): a renderer rounds that one
 // edge to whole pixels.
+//
+// A scan (--scan, or found by itself: a darker background along all four sides
+// of the raster around one bright four-sided paper) is measured from its paper.
+// The paper's sides are fitted like a frame's (profiles across the edge, the
+// edge at the step's centre), its skew taken out, and every position counted
+// from its top-left corner, the one a test page's top side starts from. On
+// synthetic scans (renders turned 0.3 to 90.2 degrees, scaled 0.98 x 1.003,
+// blurred, noisy, saved as JPEG): positions from the paper's corner within
+// 0.05 mm at 600 dpi and 0.1 mm at 300 dpi (0.007 mm seen at both, most of it
+// Ghostscript's own placing of the strokes), the paper's skew within 0.01
+// degree (0.0006 seen), scale within 0.02 % (0.012 % seen on the frames, 0.002 %
+// on the paper) once --scanner-scale gives the scanner's own scale. Without
+// it, every size and position carries that scale's error, 0.1 to 3 % on a
+// flatbed, and a note says so.
 
 #include <array>
 #include <cstddef>

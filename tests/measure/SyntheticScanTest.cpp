@@ -6,6 +6,7 @@
 // counted from the paper's corner, where the PDF put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -166,5 +167,159 @@ INSTANTIATE_TEST_SUITE_P(Scans, SyntheticScan,
                          ::testing::Values(Scan{0.3, 0.98, 1.003, 60.0, 120.0, 30},
                                            Scan{1.7, 1.0, 1.0, 80.0, 130.0, 255},
                                            Scan{-0.8, 1.002, 0.995, 90.0, 40.0, 60}));
+
+// ---- Measured as scans: from the paper's corner ----
+
+// A 4 x 5 inch sheet (whole pixels at 300 and 600 dpi, so the render's edge is
+// the paper's): the outer frame 95.6 x 121 mm from (3, 3) mm, ladders at the
+// middle of each side reaching into the bleed up to the paper's edge.
+const std::vector<std::string> kScannedPage{
+    "--outer-width", "95.6", "--outer-height", "121",     "--inner-width", "75.6", "--inner-height", "101",
+    "--offset-x",    "10",   "--offset-y",     "10",      "--bleed",       "3",    "--marks",        "ladders",
+    "--text",        "T"};
+constexpr double kPaperWidth = 101.6, kPaperHeight = 127.0;
+const std::array<cv::Point2d, 4> kOuterFrame{{{3.0, 3.0}, {98.6, 3.0}, {98.6, 124.0}, {3.0, 124.0}}};
+
+struct ScanCase {
+  int dpi = 600;
+  Scan scan;                  // shifts are the paper's margin on the canvas, in pixels
+  bool scannerScaleGiven = true;
+  double tolerance = 0.05;    // mm, for positions from the paper's corner
+};
+
+// The paper's frame as the matrix made it: corners in the raster's mm, and
+// its turn, the mean of its four sides' directions turned back by their
+// quarter turns (clockwise as seen, y down).
+struct PaperTruth {
+  std::array<cv::Point2d, 4> corners;
+  double turn = 0.0;
+
+  cv::Point2d FromCorner(cv::Point2d rasterMm) const {
+    const cv::Point2d d = rasterMm - corners[0];
+    return {std::cos(turn) * d.x + std::sin(turn) * d.y, -std::sin(turn) * d.x + std::cos(turn) * d.y};
+  }
+};
+
+PaperTruth TruthOf(const Scan& scan, double pixelsPerMm, double unscaleX, double unscaleY) {
+  PaperTruth truth;
+  const std::array<cv::Point2d, 4> paper{{{0, 0}, {kPaperWidth, 0}, {kPaperWidth, kPaperHeight}, {0, kPaperHeight}}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const cv::Point2d p = Mapped(scan, paper[i].x * pixelsPerMm, paper[i].y * pixelsPerMm);
+    truth.corners[i] = {p.x / pixelsPerMm / unscaleX, p.y / pixelsPerMm / unscaleY};
+  }
+  cv::Point2d sum{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const cv::Point2d along = truth.corners[(i + 1) % 4] - truth.corners[i];
+    const double angle = std::atan2(along.y, along.x) - static_cast<double>(i) * kPi / 2.0;
+    sum += cv::Point2d(std::cos(angle), std::sin(angle));
+  }
+  truth.turn = std::atan2(sum.y, sum.x);
+  return truth;
+}
+
+bool HasNote(const measure::SheetReport& sheet, const std::string& part) {
+  for (const std::string& note : sheet.notes) {
+    if (note.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+double Degrees(double difference) { return std::remainder(difference, 360.0); }
+
+class ScannedPaper : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScannedPaper, FramesCountedFromThePapersCorner) {
+  const ScanCase& test = GetParam();
+  Scan scan = test.scan;
+  scan.shiftX = scan.shiftY = 0.0;
+  const cv::Mat& render = Render(kScannedPage, test.dpi);
+  ASSERT_FALSE(render.empty());
+  const double pixelsPerMm = test.dpi / kMmPerInch;
+  // The canvas holds the turned paper with the given margins around it.
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const cv::Point2d corner : {Mapped(scan, 0, 0), Mapped(scan, render.cols, 0),
+                                   Mapped(scan, render.cols, render.rows), Mapped(scan, 0, render.rows)}) {
+    left = std::min(left, corner.x), right = std::max(right, corner.x);
+    top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
+  }
+  const cv::Rect2d bounds(left, top, right - left, bottom - top);
+  scan.shiftX = test.scan.shiftX - bounds.x;
+  scan.shiftY = test.scan.shiftY - bounds.y;
+  const cv::Size canvas(static_cast<int>(bounds.width + 2 * test.scan.shiftX),
+                        static_cast<int>(bounds.height + 2 * test.scan.shiftY));
+  const auto bytes = Scanned(render, scan, canvas, test.dpi);
+
+  measure::RasterOptions options;
+  if (test.scannerScaleGiven) options.scannerScale = std::make_pair(scan.scaleX, scan.scaleY);
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), options);
+  ASSERT_EQ(result.sheets.size(), 1u);
+  ASSERT_TRUE(result.sheets[0].paper.has_value()) << "no paper found on the dark background";
+  const measure::ScannedPaper& paper = *result.sheets[0].paper;
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+
+  const double unscaleX = test.scannerScaleGiven ? scan.scaleX : 1.0;
+  const double unscaleY = test.scannerScaleGiven ? scan.scaleY : 1.0;
+  const PaperTruth truth = TruthOf(scan, pixelsPerMm, unscaleX, unscaleY);
+  EXPECT_NEAR(Degrees(paper.skewDegrees + truth.turn * 180.0 / kPi), 0.0, 0.01);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const cv::Point2d rendered = Mapped(scan, kOuterFrame[i].x * pixelsPerMm, kOuterFrame[i].y * pixelsPerMm);
+    const cv::Point2d expected =
+        truth.FromCorner({rendered.x / pixelsPerMm / unscaleX, rendered.y / pixelsPerMm / unscaleY});
+    if (test.scannerScaleGiven) {  // the scanner's scale taken out, the PDF's own positions
+      EXPECT_NEAR(expected.x, kOuterFrame[i].x, 1e-6);
+      EXPECT_NEAR(expected.y, kOuterFrame[i].y, 1e-6);
+    }
+    EXPECT_NEAR(page.corners[i].x, expected.x, test.tolerance) << "corner " << i;
+    EXPECT_NEAR(page.corners[i].y, expected.y, test.tolerance) << "corner " << i;
+  }
+  ASSERT_TRUE(page.inner.has_value());
+  EXPECT_EQ(paper.scaleTrusted, test.scannerScaleGiven);
+  EXPECT_EQ(HasNote(result.measurement.sheets[0], "--scanner-scale X[,Y]"), !test.scannerScaleGiven);
+  if (test.scannerScaleGiven) {
+    EXPECT_NEAR(Degrees(page.rotation), 0.0, 0.01);
+    EXPECT_NEAR(page.width / 95.6, 1.0, 0.0002);
+    EXPECT_NEAR(page.height / 121.0, 1.0, 0.0002);
+    EXPECT_NEAR(paper.width / kPaperWidth, 1.0, 0.0002);
+    EXPECT_NEAR(paper.height / kPaperHeight, 1.0, 0.0002);
+  }
+  // The paper's corners as scanned, in the raster's mm.
+  const PaperTruth asScanned = TruthOf(scan, pixelsPerMm, 1.0, 1.0);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(paper.corners[i].x, asScanned.corners[i].x, test.tolerance) << "paper corner " << i;
+    EXPECT_NEAR(paper.corners[i].y, asScanned.corners[i].y, test.tolerance) << "paper corner " << i;
+  }
+}
+
+// A scanner's drive off by 2 % along x and 0.3 % along y, at 600 and 300 dpi.
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScannedPaper,
+    ::testing::Values(ScanCase{600, Scan{0.3, 0.98, 1.003, 150.0, 230.0, 25}, true, 0.05},
+                      ScanCase{600, Scan{1.7, 0.98, 1.003, 260.0, 120.0, 40}, true, 0.05},
+                      ScanCase{600, Scan{90.2, 0.98, 1.003, 180.0, 300.0, 15}, true, 0.05},
+                      ScanCase{600, Scan{1.7, 0.98, 1.003, 200.0, 200.0, 25}, false, 0.05},
+                      ScanCase{300, Scan{0.3, 0.98, 1.003, 80.0, 110.0, 25}, true, 0.1},
+                      ScanCase{300, Scan{1.7, 0.98, 1.003, 120.0, 70.0, 40}, true, 0.1},
+                      ScanCase{300, Scan{90.2, 0.98, 1.003, 90.0, 150.0, 15}, true, 0.1},
+                      ScanCase{300, Scan{-0.3, 0.98, 1.003, 100.0, 100.0, 25}, false, 0.1}));
+
+TEST(ScannedPaper, ScanModeOnAWhiteBackgroundIsRefused) {
+  const cv::Mat& render = Render(kScannedPage, 300);
+  ASSERT_FALSE(render.empty());
+  const Scan scan{0.3, 1.0, 1.0, 60.0, 60.0, 255};
+  const auto bytes = Scanned(render, scan, cv::Size(render.cols + 120, render.rows + 120), kDpi);
+  measure::RasterOptions options;
+  options.scan = measure::ScanMode::Scan;
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), options);
+  ASSERT_EQ(result.measurement.sheets.size(), 1u);
+  EXPECT_NE(result.measurement.sheets[0].refusal.find("no paper's edge"), std::string::npos);
+  EXPECT_TRUE(result.measurement.pages.empty());
+  EXPECT_FALSE(result.sheets[0].paper.has_value());
+  // Left to find out by itself, it measures the same sheet in the raster's own terms.
+  const auto detected = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), {});
+  EXPECT_TRUE(detected.measurement.sheets[0].refusal.empty());
+  EXPECT_FALSE(detected.sheets[0].paper.has_value());
+  EXPECT_EQ(detected.measurement.pages.size(), 1u);
+}
 
 }  // namespace
