@@ -119,7 +119,7 @@ class SheetMeasurer {
     // Wide enough for the coarse find's error and a stroke up to half a millimetre.
     const double halfWidth = 3.0 * factor + 0.5 / kMmPerInch * std::max(info.dpiX, info.dpiY) + 4.0;
     std::optional<ScannedSheet> scan;
-    if (options_.scan != ScanMode::NotScan) scan = ScannedSheet::Find(coarse, halfWidth, sheet.width, sheet.height);
+    if (options_.scan != ScanMode::NotScan) scan = ScannedSheet::Find(coarse, candidates, halfWidth, info);
     std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number, scan);
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       for (FrameBands& frame : bands) {
@@ -147,6 +147,11 @@ class SheetMeasurer {
       MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, report.notes);
     }
     std::vector<TestPage> pages = FindTestPages(drawing, report.geometry, static_cast<int>(number));
+    if (scan && info.paper && !pages.empty()) {
+      Quad outer{};
+      for (std::size_t i = 0; i < 4; ++i) outer[i] = scale.Pixel(pages[0].corners[i]);
+      scan->ReadLadders(outer, info, *info.paper, report.notes);
+    }
     report.testPages = pages.size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
       pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
@@ -171,7 +176,7 @@ class SheetMeasurer {
 
   // On a scan, every position is counted from the paper's corner; false when
   // the sheet, measured with --scan, shows no paper to count from.
-  bool CountFromPaper(const std::optional<ScannedSheet>& scan, const std::vector<FrameCandidate>& candidates,
+  bool CountFromPaper(std::optional<ScannedSheet>& scan, const std::vector<FrameCandidate>& candidates,
                       RasterSheetInfo& info, SheetScale& scale, SheetReport& report) const {
     std::optional<PaperFrame> frame;
     if (scan) {
@@ -267,6 +272,7 @@ RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& by
   // Two readers over the same bytes, in step: the first decodes a sheet for the
   // coarse find, the second the same sheet again for the bands along its
   // frames, so no reader ever has to seek back, not even a raster stream.
+  CheckScannerScale(options);
   const auto coarsePass = OpenRasterReader(bytes, options.limits);
   const auto finePass = OpenRasterReader(bytes, options.limits);
   RasterMeasurement result;

@@ -74,6 +74,16 @@ struct RasterPageFit {
   std::optional<FrameFit> inner;
 };
 
+// A ladder (--marks ladders) read on a scan: the outer frame's distance from
+// the paper's edge counted in the ladder's printed 0.5 mm ticks, a rule printed
+// beside the edge, from which the scanner's scale cancels.
+struct LadderReading {
+  std::size_t side = 0;       // of the test page: 0 top, 1 right, 2 bottom, 3 left
+  double edgeToFrame = 0.0;   // mm in ticks of 0.5 mm, from the paper's edge to the outer frame's line
+  std::size_t ticksSeen = 0;  // ticks the pitch was fitted to
+  double pitchScale = 0.0;    // the ticks' pitch as scanned against 0.5 mm: the scanner's scale across that side
+};
+
 // A scan's paper: its edges found against the darker background. Positions in
 // the measurement are then counted from the paper's top-left corner, with the
 // paper's skew taken out.
@@ -82,6 +92,7 @@ struct ScannedPaper {
   double skewDegrees = 0.0;      // the paper's turn in the raster, taken out of every position
   double width = 0.0, height = 0.0;  // mm, as scanned (after --scanner-scale, when given)
   bool scaleTrusted = false;     // --scanner-scale was given; otherwise scale carries the scanner's error
+  std::vector<LadderReading> ladders;  // those printed and read along the first test page's sides
 };
 
 struct RasterSheetInfo {

@@ -39,6 +39,14 @@ Point SheetScale::Mm(Point pixel) const {
   return paper.Apply({pixel.x / dpiX * kMmPerInch + leftMm, pixel.y / dpiY * kMmPerInch + topMm});
 }
 
+Point SheetScale::Pixel(Point mm) const {
+  const double determinant = paper.a * paper.d - paper.b * paper.c;
+  const Point moved{mm.x - paper.e, mm.y - paper.f};
+  const Point raster{(paper.d * moved.x - paper.c * moved.y) / determinant,
+                     (paper.a * moved.y - paper.b * moved.x) / determinant};
+  return {(raster.x - leftMm) / kMmPerInch * dpiX, (raster.y - topMm) / kMmPerInch * dpiY};
+}
+
 Point SheetScale::User(Point pixel) const {
   const Point mm = Mm(pixel);
   return {mm.x * kPointsPerMm, heightPoints - mm.y * kPointsPerMm};

@@ -22,6 +22,7 @@ struct SheetScale {
   Matrix paper;  // the raster's mm to those reported: none, or into a scan's paper frame
 
   Point Mm(Point pixel) const;
+  Point Pixel(Point mm) const;  // the other way
   Point User(Point pixel) const;
 };
 

@@ -283,6 +283,17 @@ TEST_P(ScannedPaper, FramesCountedFromThePapersCorner) {
     EXPECT_NEAR(paper.width / kPaperWidth, 1.0, 0.0002);
     EXPECT_NEAR(paper.height / kPaperHeight, 1.0, 0.0002);
   }
+  // Read on the ladders, the frame lies 3 mm in from every edge whatever the
+  // scanner's scale; their pitch shows that scale across each side.
+  ASSERT_EQ(paper.ladders.size(), 4u);
+  for (const measure::LadderReading& ladder : paper.ladders) {
+    EXPECT_NEAR(ladder.edgeToFrame, 3.0, 0.02) << "ladder on side " << ladder.side;
+    EXPECT_GE(ladder.ticksSeen, 20u) << "ladder on side " << ladder.side;
+    const double radians = scan.degrees * kPi / 180.0, c = std::cos(radians), s = std::sin(radians);
+    const cv::Point2d across = ladder.side % 2 == 0 ? cv::Point2d(s, c) : cv::Point2d(c, -s);  // turned, not scaled
+    const double pitch = 1.0 / std::hypot(across.x / scan.scaleX, across.y / scan.scaleY);
+    EXPECT_NEAR(ladder.pitchScale, pitch, 0.0015 * 600.0 / test.dpi) << "ladder on side " << ladder.side;
+  }
   // The paper's corners as scanned, in the raster's mm.
   const PaperTruth asScanned = TruthOf(scan, pixelsPerMm, 1.0, 1.0);
   for (std::size_t i = 0; i < 4; ++i) {
