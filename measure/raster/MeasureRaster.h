@@ -35,7 +35,14 @@
 // degree (0.0006 seen), scale within 0.02 % (0.012 % seen on the frames, 0.002 %
 // on the paper) once --scanner-scale gives the scanner's own scale. Without
 // it, every size and position carries that scale's error, 0.1 to 3 % on a
-// flatbed, and a note says so.
+// flatbed, and a note says so. Where ladders are printed, the outer frame's
+// distance from each edge of the paper is also read in their 0.5 mm ticks,
+// which the scanner's scale cancels from: within 0.02 mm at 300 and 600 dpi
+// (0.008 seen) with the scanner 2 % off, and their pitch gives the scanner's
+// scale across each side (0.2 % seen at 300 dpi, 0.02 % at 600).
+//
+// A frame printed over the paper's edge (borderless, no bleed) hides the edge
+// there: the paper's side is then taken from the frame's inner side.
 
 #include <array>
 #include <cstddef>

@@ -9,7 +9,8 @@
 namespace measure {
 namespace {
 
-constexpr double kDarkBorder = 0.8;        // of each outermost line of the raster, dark
+constexpr double kDarkBorder = 0.8;        // of an outermost line of the raster, dark
+constexpr int kOutermostLines = 3;         // reduced pixels in from each side of the raster
 constexpr int kLeastContrast = 64;         // of 255, between the background and the paper
 constexpr double kLeastArea = 0.1;         // of the raster, the paper at least
 constexpr double kFilled = 0.9;            // of the paper's bounding rectangle, bright
@@ -21,13 +22,21 @@ int Median(std::vector<int> values) {
   return values[values.size() / 2];
 }
 
-// Each of the raster's four outermost lines mostly darker than the threshold.
+// Along each of the raster's four sides, one of its outermost lines mostly
+// darker than the threshold: a scanner may leave a pale line or two at its edge.
 bool DarkAllAround(const cv::Mat& image, double threshold) {
   const auto darkShare = [&](const cv::Mat& line) {
     return static_cast<double>(cv::countNonZero(line > threshold)) / static_cast<double>(line.total());
   };
-  return darkShare(image.row(0)) >= kDarkBorder && darkShare(image.row(image.rows - 1)) >= kDarkBorder &&
-         darkShare(image.col(0)) >= kDarkBorder && darkShare(image.col(image.cols - 1)) >= kDarkBorder;
+  const auto dark = [&](bool rows, bool far) {
+    double share = 0.0;
+    for (int i = 0; i < kOutermostLines; ++i) {
+      const int index = far ? (rows ? image.rows : image.cols) - 1 - i : i;
+      share = std::max(share, darkShare(rows ? image.row(index) : image.col(index)));
+    }
+    return share >= kDarkBorder;
+  };
+  return dark(true, false) && dark(true, true) && dark(false, false) && dark(false, true);
 }
 
 // Top-left first (the corner furthest up and left), then clockwise as seen.
@@ -93,7 +102,8 @@ std::optional<Quad> FindPaper(const CoarseImage& coarse) {
     for (int x = 0; x < image.cols; ++x) {
       const int value = image.at<std::uint8_t>(y, x);
       if (paperMask.at<std::uint8_t>(y, x) != 0) paperValues.push_back(value);
-      if (y == 0 || x == 0 || y + 1 == image.rows || x + 1 == image.cols) borderValues.push_back(value);
+      const int fromEdge = std::min(std::min(x, y), std::min(image.cols - 1 - x, image.rows - 1 - y));
+      if (fromEdge < kOutermostLines) borderValues.push_back(value);
     }
   }
   if (Median(borderValues) - Median(paperValues) < kLeastContrast) return std::nullopt;

@@ -29,7 +29,7 @@ double MeanTurn(const Quad& corners) {
 
 }  // namespace
 
-PaperFrame FramePaper(const Quad& corners, double dpiX, double dpiY,
+PaperFrame FramePaper(const Quad& corners, double dpiX, double dpiY, Point placedAt,
                       const std::optional<std::pair<double, double>>& scannerScale, std::optional<Point> pageTop) {
   // The corner the test page's top side starts from becomes the paper's top-left.
   Quad labelled = corners;
@@ -44,7 +44,7 @@ PaperFrame FramePaper(const Quad& corners, double dpiX, double dpiY,
     std::rotate(labelled.begin(), labelled.begin() + static_cast<std::ptrdiff_t>(best), labelled.end());
   }
   const double scaleX = scannerScale ? scannerScale->first : 1.0, scaleY = scannerScale ? scannerScale->second : 1.0;
-  const Matrix toMm{kMmPerInch / dpiX, 0.0, 0.0, kMmPerInch / dpiY, 0.0, 0.0};
+  const Matrix toMm{kMmPerInch / dpiX, 0.0, 0.0, kMmPerInch / dpiY, placedAt.x, placedAt.y};
   const Matrix corrected = toMm.Then({1.0 / scaleX, 0.0, 0.0, 1.0 / scaleY, 0.0, 0.0});
 
   PaperFrame frame;

@@ -20,9 +20,10 @@ struct PaperFrame {
 };
 
 // `corners` in full-resolution pixels, top-left first and clockwise as the
-// raster stands; `pageTop`, when a test page was seen, its top side's
-// direction in pixels, which the paper's top side is then taken along.
-PaperFrame FramePaper(const Quad& corners, double dpiX, double dpiY,
+// raster stands, the raster's top-left `placedAt` mm on the sheet; `pageTop`,
+// when a test page was seen, its top side's direction in pixels, which the
+// paper's top side is then taken along.
+PaperFrame FramePaper(const Quad& corners, double dpiX, double dpiY, Point placedAt,
                       const std::optional<std::pair<double, double>>& scannerScale, std::optional<Point> pageTop);
 
 }  // namespace measure

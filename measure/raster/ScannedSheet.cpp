@@ -134,7 +134,8 @@ std::optional<PaperFrame> ScannedSheet::Frame(const RasterSheetInfo& info, const
     return std::nullopt;
   }
   fitted_ = fitted->corners;
-  PaperFrame frame = FramePaper(fitted->corners, info.dpiX, info.dpiY, options.scannerScale, pageTop);
+  const Point placedAt = info.placedAt ? Point{info.placedAt->first, info.placedAt->second} : Point{};
+  PaperFrame frame = FramePaper(fitted->corners, info.dpiX, info.dpiY, placedAt, options.scannerScale, pageTop);
   const double micronsPerPixel = kMmPerInch * 1000.0 / std::max(info.dpiX, info.dpiY);
   notes.push_back("a scan: the paper's edges found against the darker background (" +
                   std::to_string(fitted->samples) + " edge samples, " +

@@ -333,4 +333,34 @@ TEST(ScannedPaper, ScanModeOnAWhiteBackgroundIsRefused) {
   EXPECT_EQ(detected.measurement.pages.size(), 1u);
 }
 
+TEST(ScannedPaper, WithoutLaddersNoneIsRead) {
+  std::vector<std::string> flags(kScannedPage.begin(), kScannedPage.end());
+  const auto marks = std::find(flags.begin(), flags.end(), "--marks");
+  flags.erase(marks, marks + 2);
+  const cv::Mat& render = Render(flags, 300);
+  ASSERT_FALSE(render.empty());
+  const Scan scan{0.3, 1.0, 1.0, 80.0, 80.0, 25};
+  const auto bytes = Scanned(render, scan, cv::Size(render.cols + 160, render.rows + 160), kDpi);
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), {});
+  ASSERT_TRUE(result.sheets[0].paper.has_value());
+  EXPECT_TRUE(result.sheets[0].paper->ladders.empty());
+  EXPECT_FALSE(HasNote(result.measurement.sheets[0], "ladders"));
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  // Turned by a hair only, unscaled: the frame's corner lies where the PDF put it.
+  EXPECT_NEAR(result.measurement.pages[0].corners[0].x, 3.0, 0.1);
+  EXPECT_NEAR(result.measurement.pages[0].corners[0].y, 3.0, 0.1);
+}
+
+TEST(ScannedPaper, AScannerScaleNoScannerHasIsRefused) {
+  measure::RasterOptions options;
+  options.scannerScale = std::make_pair(1.002, 0.0);
+  try {
+    measure::MeasureRasterBytes(measure::MemoryBytes(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}), options);
+    FAIL() << "a scanner's scale of 0 was taken";
+  } catch (const measure::UnreadableFile& error) {
+    EXPECT_NE(std::string(error.what()).find("scale of 0 (--scanner-scale) lies outside 0.5 to 2"), std::string::npos)
+        << error.what();
+  }
+}
+
 }  // namespace
