@@ -42,7 +42,8 @@
 // scale across each side (0.2 % seen at 300 dpi, 0.02 % at 600).
 //
 // A frame printed over the paper's edge (borderless, no bleed) hides the edge
-// there: the paper's side is then taken from the frame's inner side.
+// there: the paper's side is then taken from the frame's inner side (half a
+// stroke in, 0.09 mm seen), and that frame, one with the background, is not found.
 
 #include <array>
 #include <cstddef>
