@@ -10,9 +10,11 @@ namespace {
 constexpr double kPitchMm = 0.5;
 constexpr double kDepthMm = 10.0;                      // how far the ladder runs inside the trim
 constexpr double kNearestMm = 0.25, kFarthestMm = 0.6;  // beside the rail: within every tick's reach
-constexpr double kStep = 0.25;                         // pixels between the profile's points
+constexpr double kPointsPerPitch = 48.0;               // along the profile: a fine sampling of each tick
+constexpr int kPointsBeside = 16;                      // on each side of the rail, averaged into one point
 constexpr double kLeastInk = 12.0;                     // of 255, a tick above the paper around it
 constexpr std::size_t kFewestTicks = 8;
+constexpr double kFarthestEdgeMm = 30.0;               // from the trim: a bleed and a slug at most
 
 // Darkness at a point by bilinear interpolation between pixel centres; -1 outside the band.
 double Darkness(const Band& band, Point p) {
@@ -24,30 +26,32 @@ double Darkness(const Band& band, Point p) {
   return (1 - fy) * ((1 - fx) * a + fx * b) + fy * ((1 - fx) * c + fx * d);
 }
 
-// Darkness along the rail, averaged over both sides of it; empty when the band does not hold it.
-std::vector<double> ProfileAlong(const Band& band, const LadderPlace& place) {
+// Darkness along the rail, averaged over both sides of it, a point every `step`
+// pixels from the paper's edge; empty when the band does not hold it.
+std::vector<double> ProfileAlong(const Band& band, const LadderPlace& place, double step) {
   const Point across{-place.inward.y, place.inward.x};
   const double length = place.frameDistance + (kDepthMm + kPitchMm) * place.pixelsPerMm;
+  const double besideStep = (kFarthestMm - kNearestMm) * place.pixelsPerMm / (kPointsBeside - 1);
   std::vector<double> profile;
-  for (double t = 0.0; t <= length; t += kStep) {
+  for (double t = 0.0; t <= length; t += step) {
     double sum = 0.0;
-    int count = 0;
-    for (double u = kNearestMm * place.pixelsPerMm; u <= kFarthestMm * place.pixelsPerMm; u += 0.5) {
+    for (int i = 0; i < kPointsBeside; ++i) {
+      const double u = kNearestMm * place.pixelsPerMm + i * besideStep;
       for (const double side : {-1.0, 1.0}) {
         const double value = Darkness(band, place.edge + t * place.inward + (side * u) * across);
         if (value < 0.0) return {};
         sum += value;
-        ++count;
       }
     }
-    profile.push_back(count > 0 ? sum / count : 0.0);
+    profile.push_back(sum / (2 * kPointsBeside));
   }
   return profile;
 }
 
 // The ticks' centres along the profile, in pixels from the paper's edge.
 std::vector<double> TickCentres(const std::vector<double>& profile, double pitch) {
-  const auto window = static_cast<std::ptrdiff_t>(std::ceil(0.5 * pitch / kStep));
+  const double step = pitch / kPointsPerPitch;
+  const auto window = static_cast<std::ptrdiff_t>(std::ceil(0.5 * kPointsPerPitch));
   const auto n = static_cast<std::ptrdiff_t>(profile.size());
   // What lies under the ticks: the least darkness within half a pitch either way.
   std::vector<double> ink(profile.size(), 0.0);
@@ -57,9 +61,9 @@ std::vector<double> TickCentres(const std::vector<double>& profile, double pitch
     ink[static_cast<std::size_t>(i)] = profile[static_cast<std::size_t>(i)] - *std::min_element(from, to);
   }
   std::vector<double> centres;
-  const auto half = static_cast<std::ptrdiff_t>(std::floor(0.3 * pitch / kStep));
+  const auto half = static_cast<std::ptrdiff_t>(std::floor(0.3 * kPointsPerPitch));
   // Clear of the paper's edge, where the background's blur and a tick cut by the edge lie.
-  for (auto i = static_cast<std::ptrdiff_t>(std::ceil(0.6 * pitch / kStep)); i + half < n; ++i) {
+  for (auto i = static_cast<std::ptrdiff_t>(std::ceil(0.6 * kPointsPerPitch)); i + half < n; ++i) {
     const double value = ink[static_cast<std::size_t>(i)];
     if (value < kLeastInk) continue;
     const auto from = ink.begin() + (i - half), to = ink.begin() + (i + half + 1);
@@ -68,7 +72,7 @@ std::vector<double> TickCentres(const std::vector<double>& profile, double pitch
     for (auto j = i - half; j <= i + half; ++j) {
       const double w = ink[static_cast<std::size_t>(j)];
       weight += w;
-      moment += w * static_cast<double>(j) * kStep;
+      moment += w * static_cast<double>(j) * step;
     }
     centres.push_back(moment / weight);
   }
@@ -116,16 +120,18 @@ std::optional<Pitch> FitPitch(const std::vector<double>& centres, double nominal
 
 }  // namespace
 
-Band LadderBand(const LadderPlace& place, double slack, std::uint32_t width, std::uint32_t height) {
+std::optional<Band> LadderBand(const LadderPlace& place, double slack, std::uint32_t width, std::uint32_t height) {
+  if (place.frameDistance > kFarthestEdgeMm * place.pixelsPerMm + slack) return std::nullopt;
   const Point from = place.edge - slack * place.inward;
   const Point to = place.edge + (place.frameDistance + (kDepthMm + 2.0 * kPitchMm) * place.pixelsPerMm) * place.inward;
   return Band(from, to, kFarthestMm * place.pixelsPerMm + slack + 2.0, width, height);
 }
 
 std::optional<LadderReading> ReadLadder(const Band& band, const LadderPlace& place) {
-  const std::vector<double> profile = ProfileAlong(band, place);
-  if (profile.empty()) return std::nullopt;
   const double nominal = kPitchMm * place.pixelsPerMm;
+  if (place.frameDistance > kFarthestEdgeMm * place.pixelsPerMm) return std::nullopt;
+  const std::vector<double> profile = ProfileAlong(band, place, nominal / kPointsPerPitch);
+  if (profile.empty()) return std::nullopt;
   const auto pitch = FitPitch(TickCentres(profile, nominal), nominal);
   if (!pitch) return std::nullopt;
   LadderReading reading;

@@ -25,8 +25,9 @@ struct LadderPlace {
   double pixelsPerMm = 0.0;
 };
 
-// Pixels kept for a ladder, the place seen on the coarse image `slack` pixels off at most.
-Band LadderBand(const LadderPlace& place, double slack, std::uint32_t width, std::uint32_t height);
+// Pixels kept for a ladder, the place seen on the coarse image `slack` pixels
+// off at most; nullopt when the paper's edge lies further out than any ladder reaches.
+std::optional<Band> LadderBand(const LadderPlace& place, double slack, std::uint32_t width, std::uint32_t height);
 
 // The ladder read from its band; nullopt when too few of its ticks are seen.
 std::optional<LadderReading> ReadLadder(const Band& band, const LadderPlace& place);

@@ -13,7 +13,8 @@ constexpr double kDarkBorder = 0.8;        // of an outermost line of the raster
 constexpr int kOutermostLines = 3;         // reduced pixels in from each side of the raster
 constexpr int kLeastContrast = 64;         // of 255, between the background and the paper
 constexpr double kLeastArea = 0.1;         // of the raster, the paper at least
-constexpr double kFilled = 0.9;            // of the paper's bounding rectangle, bright
+constexpr double kFilled = 0.9;            // of the paper's bounding rectangle, inside its outline
+constexpr double kMostlyBright = 0.5;      // of the paper inside its outline, bright
 constexpr std::size_t kSamplesPerSide = 2000;
 
 int Median(std::vector<int> values) {
@@ -96,7 +97,10 @@ std::optional<Quad> FindPaper(const CoarseImage& coarse) {
   // The paper's own darkness against the border's, not only against the threshold.
   cv::Mat paperMask = cv::Mat::zeros(image.size(), CV_8UC1);
   cv::drawContours(paperMask, contours, static_cast<int>(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
+  const int inside = cv::countNonZero(paperMask);
   paperMask &= bright;
+  // Paper is mostly bright: a negative's bright frame line around its dark page is no paper.
+  if (cv::countNonZero(paperMask) < kMostlyBright * inside) return std::nullopt;
   std::vector<int> paperValues, borderValues;
   for (int y = 0; y < image.rows; ++y) {
     for (int x = 0; x < image.cols; ++x) {

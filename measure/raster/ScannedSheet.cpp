@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "Ladder.h"
 #include "PaperEdge.h"
@@ -80,7 +81,9 @@ void ScannedSheet::AddLadderBands(const Quad& outer, double slack, const RasterS
   for (std::size_t side = 0; side < 4; ++side) {
     const auto place = LadderPlaceOf(outer, side, coarse_, info);
     if (!place) continue;
-    ladderBands_.push_back(LadderBand(*place, slack, width_, height_));
+    auto band = LadderBand(*place, slack, width_, height_);
+    if (!band) continue;
+    ladderBands_.push_back(std::move(*band));
     ladderSides_.push_back(side);
   }
 }

@@ -333,11 +333,28 @@ TEST(ScannedPaper, ScanModeOnAWhiteBackgroundIsRefused) {
   EXPECT_EQ(detected.measurement.pages.size(), 1u);
 }
 
-TEST(ScannedPaper, WithoutLaddersNoneIsRead) {
+std::vector<std::string> WithoutLadders() {
   std::vector<std::string> flags(kScannedPage.begin(), kScannedPage.end());
   const auto marks = std::find(flags.begin(), flags.end(), "--marks");
   flags.erase(marks, marks + 2);
-  const cv::Mat& render = Render(flags, 300);
+  return flags;
+}
+
+// A negative, as a RIP may write for film, its lines spread to 0.6 mm: dark
+// to its edges around the bright outline of its outer frame, but no bright paper.
+TEST(ScannedPaper, ANegativeIsNoScan) {
+  cv::Mat negative;
+  cv::bitwise_not(Render(WithoutLadders(), 300), negative);
+  ASSERT_FALSE(negative.empty());
+  cv::dilate(negative, negative, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)));
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(Jpeg(negative, 90, kDpi)), {});
+  ASSERT_EQ(result.sheets.size(), 1u);
+  EXPECT_FALSE(result.sheets[0].paper.has_value());
+  EXPECT_FALSE(HasNote(result.measurement.sheets[0], "paper's edge")) << "taken for a scan at first sight";
+}
+
+TEST(ScannedPaper, WithoutLaddersNoneIsRead) {
+  const cv::Mat& render = Render(WithoutLadders(), 300);
   ASSERT_FALSE(render.empty());
   const Scan scan{0.3, 1.0, 1.0, 80.0, 80.0, 25};
   const auto bytes = Scanned(render, scan, cv::Size(render.cols + 160, render.rows + 160), kDpi);
