@@ -15,6 +15,7 @@ constexpr int kLeastContrast = 64;         // of 255, between the background and
 constexpr double kLeastArea = 0.1;         // of the raster, the paper at least
 constexpr double kFilled = 0.9;            // of the paper's bounding rectangle, inside its outline
 constexpr double kMostlyBright = 0.5;      // of the paper inside its outline, bright
+constexpr int kSolid = 7;                  // reduced pixels across: thinner dark is a line, not background
 constexpr std::size_t kSamplesPerSide = 2000;
 
 int Median(std::vector<int> values) {
@@ -82,6 +83,9 @@ std::optional<Quad> FindPaper(const CoarseImage& coarse) {
   const double threshold = cv::threshold(image, dark, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
   if (!DarkAllAround(image, threshold)) return std::nullopt;
 
+  // Only solid dark areas count as background: the thin lines printed across
+  // the paper's margin (a ladder, a crop mark) must not cut the paper apart.
+  cv::morphologyEx(dark, dark, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
   std::vector<std::vector<cv::Point>> contours;
   cv::Mat bright = 255 - dark;
   cv::findContours(bright, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);

@@ -185,6 +185,7 @@ struct ScanCase {
   Scan scan;                  // shifts are the paper's margin on the canvas, in pixels
   bool scannerScaleGiven = true;
   double tolerance = 0.05;    // mm, for positions from the paper's corner
+  measure::ScanMode mode = measure::ScanMode::Detect;
 };
 
 // The paper's frame as the matrix made it: corners in the raster's mm, and
@@ -217,6 +218,21 @@ PaperTruth TruthOf(const Scan& scan, double pixelsPerMm, double unscaleX, double
   return truth;
 }
 
+// Shifts the scan so that the turned paper lies `marginX` and `marginY` pixels
+// in from the canvas's edges; the canvas's size.
+cv::Size Placed(const cv::Mat& render, Scan& scan, double marginX, double marginY) {
+  scan.shiftX = scan.shiftY = 0.0;
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const cv::Point2d corner : {Mapped(scan, 0, 0), Mapped(scan, render.cols, 0),
+                                   Mapped(scan, render.cols, render.rows), Mapped(scan, 0, render.rows)}) {
+    left = std::min(left, corner.x), right = std::max(right, corner.x);
+    top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
+  }
+  scan.shiftX = marginX - left;
+  scan.shiftY = marginY - top;
+  return {static_cast<int>(right - left + 2 * marginX), static_cast<int>(bottom - top + 2 * marginY)};
+}
+
 bool HasNote(const measure::SheetReport& sheet, const std::string& part) {
   for (const std::string& note : sheet.notes) {
     if (note.find(part) != std::string::npos) return true;
@@ -231,25 +247,14 @@ class ScannedPaper : public ::testing::TestWithParam<ScanCase> {};
 TEST_P(ScannedPaper, FramesCountedFromThePapersCorner) {
   const ScanCase& test = GetParam();
   Scan scan = test.scan;
-  scan.shiftX = scan.shiftY = 0.0;
   const cv::Mat& render = Render(kScannedPage, test.dpi);
   ASSERT_FALSE(render.empty());
   const double pixelsPerMm = test.dpi / kMmPerInch;
-  // The canvas holds the turned paper with the given margins around it.
-  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  for (const cv::Point2d corner : {Mapped(scan, 0, 0), Mapped(scan, render.cols, 0),
-                                   Mapped(scan, render.cols, render.rows), Mapped(scan, 0, render.rows)}) {
-    left = std::min(left, corner.x), right = std::max(right, corner.x);
-    top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
-  }
-  const cv::Rect2d bounds(left, top, right - left, bottom - top);
-  scan.shiftX = test.scan.shiftX - bounds.x;
-  scan.shiftY = test.scan.shiftY - bounds.y;
-  const cv::Size canvas(static_cast<int>(bounds.width + 2 * test.scan.shiftX),
-                        static_cast<int>(bounds.height + 2 * test.scan.shiftY));
+  const cv::Size canvas = Placed(render, scan, test.scan.shiftX, test.scan.shiftY);
   const auto bytes = Scanned(render, scan, canvas, test.dpi);
 
   measure::RasterOptions options;
+  options.scan = test.mode;
   if (test.scannerScaleGiven) options.scannerScale = std::make_pair(scan.scaleX, scan.scaleY);
   const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), options);
   ASSERT_EQ(result.sheets.size(), 1u);
@@ -312,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{300, Scan{0.3, 0.98, 1.003, 80.0, 110.0, 25}, true, 0.1},
                       ScanCase{300, Scan{1.7, 0.98, 1.003, 120.0, 70.0, 40}, true, 0.1},
                       ScanCase{300, Scan{90.2, 0.98, 1.003, 90.0, 150.0, 15}, true, 0.1},
-                      ScanCase{300, Scan{-0.3, 0.98, 1.003, 100.0, 100.0, 25}, false, 0.1}));
+                      ScanCase{300, Scan{-0.3, 0.98, 1.003, 100.0, 100.0, 25}, false, 0.1},
+                      ScanCase{300, Scan{-1.7, 0.98, 1.003, 100.0, 100.0, 70}, true, 0.1, measure::ScanMode::Scan}));
 
 TEST(ScannedPaper, ScanModeOnAWhiteBackgroundIsRefused) {
   const cv::Mat& render = Render(kScannedPage, 300);
