@@ -285,6 +285,10 @@ TEST_P(ScannedPaper, FramesCountedFromThePapersCorner) {
     EXPECT_NEAR(Degrees(page.rotation), 0.0, 0.01);
     EXPECT_NEAR(page.width / 95.6, 1.0, 0.0002);
     EXPECT_NEAR(page.height / 121.0, 1.0, 0.0002);
+    EXPECT_NEAR(page.inner->offsetX, 10.0, test.tolerance);
+    EXPECT_NEAR(page.inner->offsetY, 10.0, test.tolerance);
+    EXPECT_NEAR(page.inner->width / 75.6, 1.0, 0.0002);
+    EXPECT_NEAR(page.inner->height / 101.0, 1.0, 0.0002);
     EXPECT_NEAR(paper.width / kPaperWidth, 1.0, 0.0002);
     EXPECT_NEAR(paper.height / kPaperHeight, 1.0, 0.0002);
   }
