@@ -216,7 +216,8 @@ class SheetMeasurer {
       CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames", options_.limits);
       bands.push_back(std::move(frame));
     }
-    CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames", options_.limits);
+    CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames and paper's edges",
+                    options_.limits);
     for (FrameBands& frame : bands) {
       for (Band& band : frame.bands) band.Allocate();
     }
