@@ -30,16 +30,18 @@
 // from its top-left corner, the one a test page's top side starts from. On
 // synthetic scans (renders turned 0.3 to 90.2 degrees, scaled 0.98 x 1.003,
 // blurred, noisy, saved as JPEG): positions from the paper's corner within
-// 0.05 mm at 600 dpi and 0.1 mm at 300 dpi (0.007 mm seen at both, most of it
-// Ghostscript's own placing of the strokes), the paper's skew within 0.01
-// degree (0.0006 seen), scale within 0.02 % (0.012 % seen on the frames, 0.002 %
-// on the paper) once --scanner-scale gives the scanner's own scale. Without
-// it, every size and position carries that scale's error, 0.1 to 3 % on a
-// flatbed, and a note says so. Where ladders are printed, the outer frame's
-// distance from each edge of the paper is also read in their 0.5 mm ticks,
-// which the scanner's scale cancels from: within 0.02 mm at 300 and 600 dpi
-// (0.008 seen) with the scanner 2 % off, and their pitch gives the scanner's
-// scale across each side (0.2 % seen at 300 dpi, 0.02 % at 600).
+// 0.05 mm at 600 dpi and 0.1 mm at 300 dpi (0.007 mm seen at both, 0.006 of it
+// seen on the same render unscanned), the paper's skew within 0.01 degree
+// (0.0006 seen), scale within 0.02 % (0.012 % seen on the frames, as on the
+// render unscanned; 0.002 % on the paper) once --scanner-scale gives the
+// scanner's own scale. Without it, every size and position carries that
+// scale's error, 0.1 to 3 % on a flatbed, and a note says so. Where ladders
+// are printed, the outer frame's distance from each edge of the paper is also
+// read in their 0.5 mm ticks, which the scanner's scale cancels from: within
+// 0.02 mm at 300 and 600 dpi (0.008 seen) with the scanner 2 % off, and their
+// pitch gives the scanner's scale across each side (0.2 % seen at 300 dpi,
+// 0.02 % at 600). The paper is found on lids from black to mid gray, turned
+// any way.
 //
 // A frame printed over the paper's edge (borderless, no bleed) hides the edge
 // there: the paper's side is then taken from the frame's inner side (half a
