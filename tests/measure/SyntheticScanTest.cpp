@@ -324,6 +324,31 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{300, Scan{-0.3, 0.98, 1.003, 100.0, 100.0, 25}, false, 0.1},
                       ScanCase{300, Scan{-1.7, 0.98, 1.003, 100.0, 100.0, 70}, true, 0.1, measure::ScanMode::Scan}));
 
+// The paper alone, turned far and on lids from black to mid gray: its skew and size.
+class PaperTurned : public ::testing::TestWithParam<Scan> {};
+
+TEST_P(PaperTurned, SkewAndSizeFromItsEdges) {
+  Scan scan = GetParam();
+  const cv::Mat& render = Render(kScannedPage, 300);
+  ASSERT_FALSE(render.empty());
+  const cv::Size canvas = Placed(render, scan, 60.0, 60.0);
+  const auto bytes = Scanned(render, scan, canvas, kDpi);
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), {});
+  ASSERT_TRUE(result.sheets[0].paper.has_value());
+  const measure::ScannedPaper& paper = *result.sheets[0].paper;
+  const PaperTruth truth = TruthOf(scan, kPixelsPerMm, 1.0, 1.0);
+  // Labelled as the raster stands when no test page says otherwise: the skew is then taken modulo a quarter turn.
+  EXPECT_NEAR(std::remainder(paper.skewDegrees + truth.turn * 180.0 / kPi, 90.0), 0.0, 0.01);
+  const bool across = std::abs(std::remainder(paper.skewDegrees - scan.degrees, 180.0)) > 45.0;
+  EXPECT_NEAR((across ? paper.height : paper.width) / kPaperWidth, 1.0, 0.0002);
+  EXPECT_NEAR((across ? paper.width : paper.height) / kPaperHeight, 1.0, 0.0002);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lids, PaperTurned,
+                         ::testing::Values(Scan{-12.0, 1.0, 1.0, 0.0, 0.0, 0}, Scan{44.0, 1.0, 1.0, 0.0, 0.0, 100},
+                                           Scan{180.5, 1.0, 1.0, 0.0, 0.0, 160},
+                                           Scan{270.3, 1.0, 1.0, 0.0, 0.0, 180}));
+
 TEST(ScannedPaper, ScanModeOnAWhiteBackgroundIsRefused) {
   const cv::Mat& render = Render(kScannedPage, 300);
   ASSERT_FALSE(render.empty());
