@@ -74,6 +74,66 @@ std::optional<double> StepCentre(const std::vector<int>& values) {
   return std::nullopt;
 }
 
+// The outline of the largest bright region. Only solid dark areas count as
+// background: the thin lines printed across the paper's margin (a ladder, a
+// crop mark) must not cut the paper apart.
+std::optional<std::vector<cv::Point>> PaperOutline(cv::Mat& dark) {
+  cv::morphologyEx(dark, dark, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(255 - dark, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  if (contours.empty()) return std::nullopt;
+  return *std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
+    return cv::contourArea(a) < cv::contourArea(b);
+  });
+}
+
+int MedianUnder(const cv::Mat& image, const cv::Mat& mask) {
+  std::array<std::size_t, 256> counts{};
+  std::size_t total = 0;
+  for (int y = 0; y < image.rows; ++y) {
+    const auto* values = image.ptr<std::uint8_t>(y);
+    const auto* wanted = mask.ptr<std::uint8_t>(y);
+    for (int x = 0; x < image.cols; ++x) {
+      if (wanted[x] == 0) continue;
+      ++counts[values[x]];
+      ++total;
+    }
+  }
+  std::size_t seen = 0;
+  for (std::size_t value = 0; value < counts.size(); ++value) {
+    seen += counts[value];
+    if (2 * seen > total) return static_cast<int>(value);
+  }
+  return 0;
+}
+
+// The paper inside its outline is mostly bright (a negative's bright frame line
+// around its dark page is no paper), and far brighter than the border.
+bool StandsOut(const cv::Mat& image, const cv::Mat& dark, const std::vector<cv::Point>& outline) {
+  cv::Mat paper = cv::Mat::zeros(image.size(), CV_8UC1);
+  cv::drawContours(paper, std::vector<std::vector<cv::Point>>{outline}, 0, cv::Scalar(255), cv::FILLED);
+  const int inside = cv::countNonZero(paper);
+  paper &= 255 - dark;
+  if (cv::countNonZero(paper) < kMostlyBright * inside) return false;
+  cv::Mat border(image.size(), CV_8UC1, cv::Scalar(255));
+  border(cv::Rect(kOutermostLines, kOutermostLines, image.cols - 2 * kOutermostLines,
+                  image.rows - 2 * kOutermostLines)) = cv::Scalar(0);
+  return MedianUnder(image, border) - MedianUnder(image, paper) >= kLeastContrast;
+}
+
+// The box's corners in full-resolution pixels; nullopt when the paper runs off the raster.
+std::optional<Quad> CornersOf(const cv::RotatedRect& box, cv::Size size, int factor) {
+  std::array<cv::Point2f, 4> points{};
+  box.points(points.data());
+  std::array<Point, 4> corners{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const double x = points[i].x, y = points[i].y;
+    if (x < 0.5 || y < 0.5 || x > size.width - 1.5 || y > size.height - 1.5) return std::nullopt;
+    corners[i] = {(x + 0.5) * factor, (y + 0.5) * factor};
+  }
+  return Clockwise(corners);
+}
+
 }  // namespace
 
 std::optional<Quad> FindPaper(const CoarseImage& coarse) {
@@ -82,52 +142,14 @@ std::optional<Quad> FindPaper(const CoarseImage& coarse) {
   cv::Mat dark;
   const double threshold = cv::threshold(image, dark, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
   if (!DarkAllAround(image, threshold)) return std::nullopt;
-
-  // Only solid dark areas count as background: the thin lines printed across
-  // the paper's margin (a ladder, a crop mark) must not cut the paper apart.
-  cv::morphologyEx(dark, dark, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
-  std::vector<std::vector<cv::Point>> contours;
-  cv::Mat bright = 255 - dark;
-  cv::findContours(bright, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-  if (contours.empty()) return std::nullopt;
-  const auto largest = std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
-    return cv::contourArea(a) < cv::contourArea(b);
-  });
-  const cv::RotatedRect box = cv::minAreaRect(*largest);
+  const auto outline = PaperOutline(dark);
+  if (!outline) return std::nullopt;
+  const cv::RotatedRect box = cv::minAreaRect(*outline);
   const double boxArea = static_cast<double>(box.size.width) * box.size.height;
   if (boxArea < kLeastArea * static_cast<double>(image.total())) return std::nullopt;
-  if (cv::contourArea(*largest) < kFilled * boxArea) return std::nullopt;
-
-  // The paper's own darkness against the border's, not only against the threshold.
-  cv::Mat paperMask = cv::Mat::zeros(image.size(), CV_8UC1);
-  cv::drawContours(paperMask, contours, static_cast<int>(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
-  const int inside = cv::countNonZero(paperMask);
-  paperMask &= bright;
-  // Paper is mostly bright: a negative's bright frame line around its dark page is no paper.
-  if (cv::countNonZero(paperMask) < kMostlyBright * inside) return std::nullopt;
-  std::vector<int> paperValues, borderValues;
-  for (int y = 0; y < image.rows; ++y) {
-    for (int x = 0; x < image.cols; ++x) {
-      const int value = image.at<std::uint8_t>(y, x);
-      if (paperMask.at<std::uint8_t>(y, x) != 0) paperValues.push_back(value);
-      const int fromEdge = std::min(std::min(x, y), std::min(image.cols - 1 - x, image.rows - 1 - y));
-      if (fromEdge < kOutermostLines) borderValues.push_back(value);
-    }
-  }
-  if (Median(borderValues) - Median(paperValues) < kLeastContrast) return std::nullopt;
-
-  std::array<cv::Point2f, 4> points{};
-  box.points(points.data());
-  std::array<Point, 4> corners{};
-  const double factor = coarse.factor();
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (points[i].x < 0.5f || points[i].y < 0.5f || points[i].x > float(image.cols) - 1.5f ||
-        points[i].y > float(image.rows) - 1.5f) {
-      return std::nullopt;  // the paper runs off the raster
-    }
-    corners[i] = {(points[i].x + 0.5) * factor, (points[i].y + 0.5) * factor};
-  }
-  return Clockwise(corners);
+  if (cv::contourArea(*outline) < kFilled * boxArea) return std::nullopt;
+  if (!StandsOut(image, dark, *outline)) return std::nullopt;
+  return CornersOf(box, image.size(), coarse.factor());
 }
 
 SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, double halfWidth, std::uint32_t width,
