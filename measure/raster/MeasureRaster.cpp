@@ -13,6 +13,7 @@
 #include "PageCodes.h"
 #include "RasterDrawing.h"
 #include "RasterReader.h"
+#include "ScannedSheet.h"
 
 namespace measure {
 namespace {
@@ -123,7 +124,9 @@ class SheetMeasurer {
 
     // Wide enough for the coarse find's error and a stroke up to half a millimetre.
     const double halfWidth = 3.0 * factor + 0.5 / kMmPerInch * std::max(info.dpiX, info.dpiY) + 4.0;
-    std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number);
+    std::optional<ScannedSheet> scan;
+    if (options_.scan != ScanMode::NotScan) scan = ScannedSheet::Find(coarse, candidates, halfWidth, info);
+    std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number, scan);
     PageCodeReader codes(sheet.width, sheet.height, std::min(info.dpiX, info.dpiY), options_.limits,
                          "sheet " + std::to_string(number));
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
@@ -132,15 +135,21 @@ class SheetMeasurer {
       for (FrameBands& frame : bands) {
         for (Band& band : frame.bands) band.AddRow(row, darkness);
       }
+      if (scan) scan->AddRow(row, darkness);
     });
 
-    SheetScale scale{info.dpiX, info.dpiY, 0.0, 0.0, 0.0};
+    SheetScale scale{info.dpiX, info.dpiY, 0.0, 0.0, 0.0, Matrix{}};
     if (info.placedAt) std::tie(scale.leftMm, scale.topMm) = *info.placedAt;
     SheetReport report;
     report.number = static_cast<int>(number);
     report.geometry = GeometryOf(sheet, scale);
     scale.heightPoints = report.geometry.media.y1;
     report.notes.push_back(Describe(info));
+    if (!CountFromPaper(scan, candidates, info, scale, report)) {
+      result_.measurement.sheets.push_back(std::move(report));
+      result_.sheets.push_back(info);
+      return;
+    }
 
     SheetDrawing drawing;
     std::vector<RasterPageFit> fits;
@@ -148,6 +157,11 @@ class SheetMeasurer {
       MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, report.notes);
     }
     std::vector<TestPage> pages = FindTestPages(drawing, report.geometry, static_cast<int>(number));
+    if (scan && info.paper && !pages.empty()) {
+      Quad outer{};
+      for (std::size_t i = 0; i < 4; ++i) outer[i] = scale.Pixel(pages[0].corners[i]);
+      scan->ReadLadders(outer, info, *info.paper, report.notes);
+    }
     codes.Apply(scale, pages, report.notes);
     report.testPages = pages.size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -191,10 +205,35 @@ class SheetMeasurer {
     return text;
   }
 
+  // On a scan, every position is counted from the paper's corner; false when
+  // the sheet, measured with --scan, shows no paper to count from.
+  bool CountFromPaper(std::optional<ScannedSheet>& scan, const std::vector<FrameCandidate>& candidates,
+                      RasterSheetInfo& info, SheetScale& scale, SheetReport& report) const {
+    std::optional<PaperFrame> frame;
+    if (scan) {
+      const auto pageTop =
+          candidates.empty() ? std::nullopt : std::optional<Point>(candidates[0].outer[1] - candidates[0].outer[0]);
+      frame = scan->Frame(info, options_, pageTop, report.notes);
+    }
+    if (!frame) {
+      if (options_.scan != ScanMode::Scan) return true;
+      report.refusal = NoPaperRefusal();
+      return false;
+    }
+    info.paper = frame->paper;
+    scale.paper = frame->fromRaster;
+    const Box paper{0.0, 0.0, frame->paper.width * kPointsPerMm, frame->paper.height * kPointsPerMm};
+    report.geometry.media = report.geometry.crop = report.geometry.bleed = report.geometry.trim =
+        report.geometry.art = paper;
+    scale.heightPoints = paper.y1;
+    return true;
+  }
+
   std::vector<FrameBands> BandsFor(const std::vector<FrameCandidate>& candidates, double halfWidth,
-                                   const RasterSheet& sheet, std::size_t number) const {
+                                   const RasterSheet& sheet, std::size_t number,
+                                   std::optional<ScannedSheet>& scan) const {
     std::vector<FrameBands> bands;
-    std::size_t pixels = 0;
+    std::size_t pixels = scan ? scan->Pixels() : 0;
     for (const FrameCandidate& candidate : candidates) {
       FrameBands frame;
       for (const auto& [a, b] : SidesOf(candidate.outer))
@@ -208,9 +247,12 @@ class SheetMeasurer {
       CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames", options_.limits);
       bands.push_back(std::move(frame));
     }
+    CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames and paper's edges",
+                    options_.limits);
     for (FrameBands& frame : bands) {
       for (Band& band : frame.bands) band.Allocate();
     }
+    if (scan) scan->Allocate();
     return bands;
   }
 
@@ -263,6 +305,7 @@ RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& by
   // Two readers over the same bytes, in step: the first decodes a sheet for the
   // coarse find, the second the same sheet again for the bands along its
   // frames, so no reader ever has to seek back, not even a raster stream.
+  CheckScannerScale(options);
   const auto coarsePass = OpenRasterReader(bytes, options.limits);
   const auto finePass = OpenRasterReader(bytes, options.limits);
   RasterMeasurement result;

@@ -22,6 +22,30 @@
 // 0.01 degree (0.0003 seen). A side half cut away by the raster's edge is placed
 // from its inner half, within a pixel (0.56 seen): a renderer rounds that one
 // edge to whole pixels.
+//
+// A scan (--scan, or found by itself: a darker background along all four sides
+// of the raster around one bright four-sided paper) is measured from its paper.
+// The paper's sides are fitted like a frame's (profiles across the edge, the
+// edge at the step's centre), its skew taken out, and every position counted
+// from its top-left corner, the one a test page's top side starts from. On
+// synthetic scans (renders turned 0.3 to 90.2 degrees, scaled 0.98 x 1.003,
+// blurred, noisy, saved as JPEG): positions from the paper's corner within
+// 0.05 mm at 600 dpi and 0.1 mm at 300 dpi (0.007 mm seen at both, 0.006 of it
+// seen on the same render unscanned), the paper's skew within 0.01 degree
+// (0.0006 seen), scale within 0.02 % (0.012 % seen on the frames, as on the
+// render unscanned; 0.002 % on the paper) once --scanner-scale gives the
+// scanner's own scale. Without it, every size and position carries that
+// scale's error, 0.1 to 3 % on a flatbed, and a note says so. Where ladders
+// are printed, the outer frame's distance from each edge of the paper is also
+// read in their 0.5 mm ticks, which the scanner's scale cancels from: within
+// 0.02 mm at 300 and 600 dpi (0.008 seen) with the scanner 2 % off, and their
+// pitch gives the scanner's scale across each side (0.2 % seen at 300 dpi,
+// 0.02 % at 600). The paper is found on lids from black to mid gray, turned
+// any way.
+//
+// A frame printed over the paper's edge (borderless, no bleed) hides the edge
+// there: the paper's side is then taken from the frame's inner side (half a
+// stroke in, 0.09 mm seen), and that frame, one with the background, is not found.
 
 #include <array>
 #include <cstddef>
@@ -83,6 +107,16 @@ struct RasterPageFit {
   std::optional<FrameFit> inner;
 };
 
+// A ladder (--marks ladders) read on a scan: the outer frame's distance from
+// the paper's edge counted in the ladder's printed 0.5 mm ticks, a rule printed
+// beside the edge, from which the scanner's scale cancels.
+struct LadderReading {
+  std::size_t side = 0;       // of the test page: 0 top, 1 right, 2 bottom, 3 left
+  double edgeToFrame = 0.0;   // mm in ticks of 0.5 mm, from the paper's edge to the outer frame's line
+  std::size_t ticksSeen = 0;  // ticks the pitch was fitted to
+  double pitchScale = 0.0;    // the ticks' pitch as scanned against 0.5 mm: the scanner's scale across that side
+};
+
 // A scan's paper: its edges found against the darker background. Positions in
 // the measurement are then counted from the paper's top-left corner, with the
 // paper's skew taken out.
@@ -91,6 +125,7 @@ struct ScannedPaper {
   double skewDegrees = 0.0;      // the paper's turn in the raster, taken out of every position
   double width = 0.0, height = 0.0;  // mm, as scanned (after --scanner-scale, when given)
   bool scaleTrusted = false;     // --scanner-scale was given; otherwise scale carries the scanner's error
+  std::vector<LadderReading> ladders;  // those printed and read along the first test page's sides
 };
 
 struct RasterSheetInfo {

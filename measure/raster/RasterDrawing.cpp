@@ -36,7 +36,15 @@ SheetGeometry GeometryOf(const RasterSheet& sheet, const SheetScale& scale) {
 }
 
 Point SheetScale::Mm(Point pixel) const {
-  return {pixel.x / dpiX * kMmPerInch + leftMm, pixel.y / dpiY * kMmPerInch + topMm};
+  return paper.Apply({pixel.x / dpiX * kMmPerInch + leftMm, pixel.y / dpiY * kMmPerInch + topMm});
+}
+
+Point SheetScale::Pixel(Point mm) const {
+  const double determinant = paper.a * paper.d - paper.b * paper.c;
+  const Point moved{mm.x - paper.e, mm.y - paper.f};
+  const Point raster{(paper.d * moved.x - paper.c * moved.y) / determinant,
+                     (paper.a * moved.y - paper.b * moved.x) / determinant};
+  return {(raster.x - leftMm) / kMmPerInch * dpiX, (raster.y - topMm) / kMmPerInch * dpiY};
 }
 
 Point SheetScale::User(Point pixel) const {

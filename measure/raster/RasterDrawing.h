@@ -19,8 +19,10 @@ struct SheetScale {
   double dpiX = 0.0, dpiY = 0.0;
   double leftMm = 0.0, topMm = 0.0;  // where the raster lies on the sheet
   double heightPoints = 0.0;
+  Matrix paper;  // the raster's mm to those reported: none, or into a scan's paper frame
 
   Point Mm(Point pixel) const;
+  Point Pixel(Point mm) const;  // the other way
   Point User(Point pixel) const;
 };
 
