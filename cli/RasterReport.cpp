@@ -29,6 +29,20 @@ Json FitJson(const measure::FrameFit& fit) {
   return {{"residual_um", Rounded(fit.residualMicrons, 2)}, {"edge_samples", fit.edgeSamples}};
 }
 
+constexpr const char* kSideNames[] = {"top", "right", "bottom", "left"};
+
+// Read against the printed ladder's ticks, so the scanner's scale cancels over these few millimetres.
+Json LaddersJson(const std::vector<measure::LadderReading>& ladders) {
+  Json read = Json::array();
+  for (const measure::LadderReading& ladder : ladders) {
+    read.push_back({{"side", kSideNames[ladder.side % 4]},
+                    {"edge_to_frame", Rounded(ladder.edgeToFrame, 3)},
+                    {"ticks", ladder.ticksSeen},
+                    {"pitch_scale", Rounded(ladder.pitchScale, 5)}});
+  }
+  return read;
+}
+
 Json PaperJson(const measure::ScannedPaper& paper) {
   Json corners = Json::array();
   for (const measure::Point corner : paper.corners) corners.push_back({Rounded(corner.x, 3), Rounded(corner.y, 3)});
@@ -37,7 +51,8 @@ Json PaperJson(const measure::ScannedPaper& paper) {
           {"width", Rounded(paper.width, 3)},
           {"height", Rounded(paper.height, 3)},
           {"scale_trusted", paper.scaleTrusted},
-          {"scale_caveat", paper.scaleTrusted ? Json() : Json(kScannerScaleCaveat)}};
+          {"scale_caveat", paper.scaleTrusted ? Json() : Json(kScannerScaleCaveat)},
+          {"ladders", LaddersJson(paper.ladders)}};
 }
 
 Json SheetMembers(const measure::RasterSheetInfo& info) {
@@ -60,6 +75,12 @@ std::vector<std::string> PaperLines(const measure::ScannedPaper& paper) {
                                  " mm, skewed " + Fixed(paper.skewDegrees, 3) + " degrees, corners " + corners +
                                  " mm as scanned; positions count from its top-left corner"};
   if (!paper.scaleTrusted) lines.push_back("paper: " + std::string(kScannerScaleCaveat));
+  for (const measure::LadderReading& ladder : paper.ladders) {
+    lines.push_back("paper: " + std::string(kSideNames[ladder.side % 4]) + " ladder: " +
+                    Fixed(ladder.edgeToFrame, 3) + " mm from the paper's edge to the frame, in its 0.5 mm ticks (" +
+                    std::to_string(ladder.ticksSeen) + " ticks, pitch scanned at " + Fixed(ladder.pitchScale, 5) +
+                    " of 0.5 mm)");
+  }
   return lines;
 }
 

@@ -20,6 +20,7 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -416,3 +417,49 @@ TEST(ScannedPaper, AScannerScaleNoScannerHasIsRefused) {
 }
 
 }  // namespace
+
+// The same through framepages: --scan, the paper and its ladders in the JSON,
+// and --scanner-scale turning a scan that differs into one that matches.
+TEST(ScannedPaperTool, ScanAndScannerScaleThroughFramepages) {
+  Scan scan{1.7, 0.98, 1.003, 120.0, 90.0, 25};
+  const cv::Mat& render = Render(kScannedPage, 300);
+  ASSERT_FALSE(render.empty());
+  const cv::Size canvas = Placed(render, scan, scan.shiftX, scan.shiftY);
+  const auto bytes = Scanned(render, scan, canvas, 300.0);
+  testsupport::TempFolder folder;
+  const fs::path file = folder.File("scan.jpg");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  const std::vector<std::string> nominal{"--outer-width", "95.6",  "--outer-height", "121", "--inner-width", "75.6",
+                                         "--inner-height", "101", "--offset-x",     "10",  "--offset-y",    "10",
+                                         "--tolerance",    "0.1"};
+  struct Run {
+    std::vector<std::string> flags;
+    int exitStatus;
+    bool trusted;
+  };
+  for (const Run& run : {Run{{"--scan"}, 1, false}, Run{{"--scan", "--scanner-scale", "0.98,1.003"}, 0, true}}) {
+    std::vector<std::string> arguments{FRAMEPAGES_PATH, "measure", "--json"};
+    arguments.insert(arguments.end(), run.flags.begin(), run.flags.end());
+    arguments.insert(arguments.end(), nominal.begin(), nominal.end());
+    arguments.push_back(file.string());
+    const testsupport::ToolResult result = testsupport::RunProgram(arguments);
+    const std::string what = run.flags.back();
+    ASSERT_EQ(result.exitStatus, run.exitStatus) << what << ": " << result.standardError;
+    const auto doc = nlohmann::json::parse(result.standardOutput);
+    const auto& paper = doc["sheets"][0]["paper"];
+    ASSERT_TRUE(paper.is_object()) << what;
+    EXPECT_EQ(paper["scale_trusted"].get<bool>(), run.trusted) << what;
+    EXPECT_EQ(paper["scale_caveat"].is_string(), !run.trusted) << what;
+    ASSERT_EQ(paper["ladders"].size(), 4u) << what;
+    for (const auto& ladder : paper["ladders"]) EXPECT_NEAR(ladder["edge_to_frame"].get<double>(), 3.0, 0.03) << what;
+    const auto& page = doc["pages"][0];
+    if (run.trusted) {  // counted from the paper's corner, the scanner's scale taken out
+      EXPECT_NEAR(page["x"].get<double>(), 3.0, 0.1);
+      EXPECT_NEAR(page["y"].get<double>(), 3.0, 0.1);
+      EXPECT_NEAR(page["width"].get<double>(), 95.6, 0.1);
+    } else {  // 2 % short across, as the scanner's drive made it
+      EXPECT_NEAR(page["width"].get<double>(), 95.6 * 0.98, 0.2);
+    }
+  }
+}
