@@ -8,7 +8,8 @@
 // The "… Page n" and "W x H" lines are not read (that would take OCR): the
 // test pages are numbered in the order found (sheet by sheet, top to bottom,
 // left to right), which is the sheet number when each sheet holds one, and
-// the nominal size comes from the flags. Which corner is the test page's
+// the nominal size comes from the flags; a page's own QR code (PageCodes.h),
+// where printed, gives its number and nominal frames instead. Which corner is the test page's
 // top-left comes from its text's ink: wider along the reading direction, and
 // heavier below the frame's centre (the "W x H" line); without text enough to
 // tell, the corner nearest the sheet's top-left.
