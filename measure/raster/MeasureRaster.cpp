@@ -171,7 +171,7 @@ class SheetMeasurer {
     }
     result_.measurement.sheets.push_back(std::move(report));
     result_.sheets.push_back(info);
-    if (options_.overview) HandOverview(coarse, fits, number);
+    if (options_.overview) HandOverview(coarse, fits, info, number);
   }
 
  private:
@@ -182,7 +182,8 @@ class SheetMeasurer {
     options_.progress({number, sheets_, (pass + static_cast<double>(row) / rows) / 2.0});
   }
 
-  void HandOverview(const CoarseImage& coarse, const std::vector<RasterPageFit>& fits, std::size_t number) const {
+  void HandOverview(const CoarseImage& coarse, const std::vector<RasterPageFit>& fits, const RasterSheetInfo& info,
+                    std::size_t number) const {
     const cv::Mat& image = coarse.image();
     SheetOverview overview{number,     static_cast<std::uint32_t>(image.cols), static_cast<std::uint32_t>(image.rows),
                            image.step, image.data,                             coarse.factor(),
@@ -190,6 +191,14 @@ class SheetMeasurer {
     for (const RasterPageFit& fit : fits) {
       overview.frames.push_back(fit.outer.corners);
       if (fit.inner) overview.frames.push_back(fit.inner->corners);
+    }
+    // A scan's paper too: where its edges were found is what every position counts from.
+    if (info.paper) {
+      std::array<Point, 4> paper{};
+      for (std::size_t i = 0; i < 4; ++i) {
+        paper[i] = {info.paper->corners[i].x * info.dpiX / kMmPerInch, info.paper->corners[i].y * info.dpiY / kMmPerInch};
+      }
+      overview.frames.push_back(paper);
     }
     options_.overview(overview);
   }

@@ -83,7 +83,8 @@ struct SheetOverview {
   std::size_t rowBytes = 0;                  // from one row's start to the next
   const std::uint8_t* darkness = nullptr;    // 0 white to 255 full ink
   int reduction = 1;                         // raster pixels along a reduced pixel's side
-  std::vector<std::array<Point, 4>> frames;  // fitted outer and inner frames, corners in raster pixels
+  std::vector<std::array<Point, 4>> frames;  // fitted outer and inner frames and a scan's paper, corners in
+                                             // raster pixels
 };
 
 struct RasterOptions {
