@@ -78,6 +78,7 @@ struct MeasureCase {
   double dx, dy;                    // mm: the offset seen through the sheet from the front, x right, y down
   bool raster;
   double within;                    // mm
+  bool backsUpsideDown = false;     // turned by qpdf, as a back scanned the wrong way up
 };
 
 class FrontToBack : public ::testing::TestWithParam<MeasureCase> {};
@@ -91,6 +92,12 @@ TEST_P(FrontToBack, ReportsTheBacksOffsetSeenThroughTheSheet) {
     const fs::path moved = folder.File("moved.pdf");
     MoveBacks(file, moved, c.moveX, c.moveY);
     file = moved;
+  }
+  if (c.backsUpsideDown) {
+    const fs::path turned = folder.File("turned.pdf");
+    const ToolResult run = testsupport::RunProgram({"qpdf", file.string(), "--rotate=+180:2,4", turned.string()});
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    file = turned;
   }
   if (c.raster) file = RenderTiff(file, folder.File("duplex.tif"));
   std::vector<std::string> arguments{"measure", "--json", "--duplex", c.binding, file.string()};
@@ -132,7 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MeasureCase{"ShortEdgeBacksMoved", "short", 7, 25, 1.5, 0.8, 1.5, 0.8, false, 1e-3},
                       // Half a 300 dpi pixel a side: 0.042 mm, for each of front and back.
                       MeasureCase{"LongEdgeRasterRegistered", "long", 43, 12, 0, 0, 0, 0, true, 0.09},
-                      MeasureCase{"ShortEdgeRasterBacksMoved", "short", 7, 25, 1.5, 0.8, 1.5, 0.8, true, 0.09}),
+                      MeasureCase{"ShortEdgeRasterBacksMoved", "short", 7, 25, 1.5, 0.8, 1.5, 0.8, true, 0.09},
+                      // Each side is turned upright by its own test page's turn first.
+                      MeasureCase{"LongEdgeBacksUpsideDown", "long", 43, 12, 0, 0, 0, 0, false, 1e-3, true},
+                      MeasureCase{"LongEdgeRasterBacksUpsideDown", "long", 43, 12, 1.5, 0.8, -1.5, -0.8, true, 0.09,
+                                  true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FrontToBackTable, ListsEachPairWithItsOffset) {
