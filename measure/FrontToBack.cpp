@@ -115,7 +115,8 @@ void AddFrontToBack(const Measurement& measurement, Binding binding, double tole
                                nlohmann::ordered_json::object());
   std::string table = std::string("Front to back (") + edge +
                       "-edge binding): the back's inner frame seen through the sheet, less the front's (mm, x "
-                      "right, y down)\nfront  back  sheets   mirrored        dx        dy  result\n";
+                      "right, y down)\nfront  back  sheets   mirrored  " +
+                      Padded("dx", 10) + Padded("dy", 10) + "  result\n";
   for (const FrontToBack& pair : pairs) {
     const bool matches = std::fabs(pair.dx) <= tolerance && std::fabs(pair.dy) <= tolerance;
     additions.matches = additions.matches && matches;

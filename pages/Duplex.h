@@ -9,6 +9,7 @@
 // binding mirrors left to right, short-edge top to bottom; a landscape page
 // the other way round. A square page counts as portrait.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
