@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "Duplex.h"
 #include "FlagNumbers.h"
 #include "PageCode.h"
 #include "PaperSizeFlags.h"
@@ -178,5 +179,16 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
   app.add_flag_callback("--pdfx", [&setup] { setup.pdfx = true; },
                         "Write PDF/X-4 for a print shop's preflight: NimbusSans-Bold embedded, FOGRA39 output "
                         "intent, XMP, TrimBox and BleedBox (no ArtBox); dates from SOURCE_DATE_EPOCH when set");
+  app.add_option_function<std::string>(
+         "--duplex", [&setup](const std::string& text) { setup.duplex = *ParseDuplexBinding(text); },
+         "Make every even page the back of the page before it, its frames and marks mirrored about the binding "
+         "edge: long (the page's longer side; left to right on a portrait page) or short (top to bottom)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return ParseDuplexBinding(text) ? std::string()
+                                            : "\"" + text + "\" is not a binding edge; give long or short";
+          },
+          ""))
+      ->type_name("EDGE");
   AddPaperSizeFlags(app, setup);
 }

@@ -178,11 +178,25 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
   AddNominal(*command, "--inner-height", request.nominal.innerHeight, "Nominal height of the inner frame");
   AddNominal(*command, "--offset-x", request.nominal.offsetX, "Nominal distance of the inner frame from the left edge");
   AddNominal(*command, "--offset-y", request.nominal.offsetY, "Nominal distance of the inner frame from the top edge");
+  command
+      ->add_option_function<std::string>(
+          "--duplex", [&request](const std::string& text) { request.duplex = measure::ParseBinding(text); },
+          "Also report each front against its back (page n + 1 for odd n, as framepages --duplex writes them): "
+          "how far the back's inner frame lies from the front's, seen through the sheet, with the sheet turned "
+          "about its long or short edge")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return measure::ParseBinding(text) ? std::string()
+                                               : "\"" + text + "\" is not a binding edge; give long or short";
+          },
+          ""))
+      ->type_name("EDGE");
   AddRasterOptions(*command, request);
   command->footer(
       "Lengths are as landed on the sheet, in mm; x and y from the sheet's visible top-left corner, y down.\n"
       "A test page matches when its sizes are within the tolerance and no side of it is cut away.\n"
-      "Exit status: 0 every test page found matches within the tolerance; 1 one does not; 2 bad usage, a file\n"
+      "Exit status: 0 every test page found matches within the tolerance; 1 one does not (or, with --duplex, a\n"
+      "back lies further from its front than the tolerance); 2 bad usage, a file\n"
       "that cannot be read, a sheet refused or not read, or no test page found.\n"
       "A raster's test pages are numbered in the order found, sheet by sheet, top to bottom, left to right; its\n"
       "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
@@ -245,6 +259,9 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
     }
     return kMeasureCannotMeasure;
   }
+  if (request.duplex) {
+    measure::AddFrontToBack(measurement, *request.duplex, request.nominal.tolerance, measured.additions);
+  }
   if (request.json) {
     measure::WriteJson(measurement, request.nominal, request.file, out, measured.additions);
   } else {
@@ -252,5 +269,6 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
   }
   // A sheet that was not read whole may hide a test page or a difference.
   if (!measurement.Complete()) return kMeasureCannotMeasure;
-  return measure::AllMatch(measurement, request.nominal) ? kMeasureMatches : kMeasureDiffers;
+  return measure::AllMatch(measurement, request.nominal) && measured.additions.matches ? kMeasureMatches
+                                                                                       : kMeasureDiffers;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "FrontToBack.h"
 #include "Report.h"
 
 struct MeasureRequest {
@@ -20,6 +21,7 @@ struct MeasureRequest {
   std::optional<std::pair<double, double>> dpi, scannerScale;
   bool scan = false;
   std::string overlay;  // a PNG path, or empty
+  std::optional<measure::Binding> duplex;  // report fronts against their backs
 };
 
 // --scanner-scale outside this range is refused: flatbeds err by 0.1 to 3 %,

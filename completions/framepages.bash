@@ -31,6 +31,10 @@ _framepages() {
             compopt -o nospace
             return
             ;;
+        --duplex)
+            COMPREPLY=($(compgen -W 'long short' -- "$cur"))
+            return
+            ;;
         --size)
             # A comma-separated list of names, each perhaps with -landscape.
             local prefix=${cur%"${cur##*,}"}
@@ -45,7 +49,7 @@ _framepages() {
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W '-h --help --json --tolerance --outer-width
                 --outer-height --inner-width --inner-height --offset-x --offset-y
-                --dpi --scan --scanner-scale --overlay' -- "$cur"))
+                --duplex --dpi --scan --scanner-scale --overlay' -- "$cur"))
         else
             # Told by content, so any file may be one; offer the usual names first.
             _filedir '@(pdf|PDF|tif|TIF|tiff|TIFF|png|PNG|jpg|JPG|jpeg|JPEG|pwg|PWG|ras|RAS)'
@@ -58,7 +62,7 @@ _framepages() {
         COMPREPLY=($(compgen -W '-h --help --version -o --output --outer-width
             --outer-height --inner-width --inner-height --offset-x --offset-y
             --line-width --text --pages --chop-decimals --bleed --slug --boxes
-            --marks --actual-size --pdfx --size --margin --list-sizes' -- "$cur"))
+            --marks --actual-size --pdfx --duplex --size --margin --list-sizes' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     else
         COMPREPLY=($(compgen -W 'measure' -- "$cur"))

@@ -298,7 +298,7 @@ void WriteJson(const Measurement& m, const Nominal& nominal, const std::string& 
   field("file", file);
   field("units", "mm");
   field("tolerance", Mm(nominal.tolerance));
-  field("matches", AllMatch(m, nominal));
+  field("matches", AllMatch(m, nominal) && additions.matches);
   std::size_t page = 0, sheet = 0;
   WriteArray(out, "pages", m.pages, [&](const TestPage& p) {
     return WithMembers(PageJson(p, nominal), additions.pageMembers, page++);

@@ -47,6 +47,7 @@ struct ReportAdditions {
   std::vector<nlohmann::ordered_json> pageMembers;   // one object a test page, in order, or none
   std::vector<std::vector<std::string>> sheetLines;  // one list a sheet, in order, or none
   std::string pageTable;                             // whole lines
+  bool matches = true;                               // false: a check of the front's own failed
 };
 
 void WriteTable(const Measurement& measurement, const Nominal& nominal, const std::string& file, std::ostream& out,

@@ -40,6 +40,9 @@ struct PageGeometry {
   bool operator==(const PageGeometry&) const = default;
 };
 
+// Which edge a duplex sheet turns about; None writes no backs.
+enum class DuplexBinding { None, LongEdge, ShortEdge };
+
 // Everything the user can set for one test file. Lengths are millimetres and
 // carried as entered: nothing here is range-checked.
 struct PageSetup {
@@ -65,6 +68,9 @@ struct PageSetup {
   // A mixed-size job: page n takes sizeCycle[(n - 1) % its size], which
   // stands in for the frame fields above. Empty: every page is those.
   std::vector<PageGeometry> sizeCycle{};
+  // Every even page the back of the page before it, mirrored about the
+  // binding edge (see Duplex.h). With a size cycle, sizes go sheet by sheet.
+  DuplexBinding duplex = DuplexBinding::None;
 
   bool PrintProduction() const {
     return bleed != 0.0 || slug.has_value() || boxes || marks.Any() || actualSize || pdfx;

@@ -32,6 +32,19 @@ std::string BoxOption(const char* name, double llx, double lly, double urx, doub
          Shortest(ury) + "} ";
 }
 
+// A place counted inward from a span's low end on a front, from its high end on a mirrored back.
+double Inward(bool mirrored, double low, double high, double in) { return mirrored ? high - in : low + in; }
+// The same in two steps, added in this order as a front always has.
+double Inward(bool mirrored, double low, double high, double in, double further) {
+  return mirrored ? high - in - further : low + in + further;
+}
+
+// A text's fit position: the side of the text at the anchor flips with the page.
+std::string Anchored(const BackMirror& mirror, int x, int y) {
+  return "position {" + std::to_string(mirror.leftRight ? 100 - x : x) + " " +
+         std::to_string(mirror.topBottom ? 100 - y : y) + "}";
+}
+
 void Line(PDF* p, double x1, double y1, double x2, double y2) {
   PDF_moveto(p, x1, y1);
   PDF_lineto(p, x2, y2);
@@ -48,8 +61,10 @@ std::string LadderNumber(int halfMillimetres) {
 // lies (edge), which way is inward (inX, inY: a unit vector) and which way the
 // ticks run (alongX, alongY).
 void DrawLadder(PDF* p, const ProductionLayout& layout, int font, double edgeX, double edgeY, double inX, double inY) {
-  const double alongX = inY;  // ticks lie along the edge, across the ladder's rail
-  const double alongY = -inX;
+  // Ticks lie along the edge, across the ladder's rail; a mirror turns their numbers to the other side.
+  const bool mirrored = layout.mirror.Any();
+  const double alongX = mirrored ? -inY : inY;
+  const double alongY = mirrored ? inX : -inX;
   const int outwardHalves = static_cast<int>(std::floor(layout.bleed / kHalfPointsPerMm + 1e-9));
   const int inwardHalves = static_cast<int>(kLadderDepthMm * 2);
   PDF_setlinewidth(p, kTickLineWidth);
@@ -89,7 +104,8 @@ void DrawTarget(PDF* p, double x, double y, double radius) {
 }
 
 // A 100 mm bar from (x, y) along (dx, dy) with ticks every mm to the side (sx, sy).
-void DrawScaleBar(PDF* p, int font, double x, double y, double dx, double dy, double sx, double sy) {
+void DrawScaleBar(PDF* p, int font, double x, double y, double dx, double dy, double sx, double sy,
+                  const std::string& labelPosition) {
   PDF_setlinewidth(p, kTickLineWidth);
   Line(p, x, y, x + dx * kScaleBarMm * kPointsPerMm, y + dy * kScaleBarMm * kPointsPerMm);
   for (int mm = 0; mm <= static_cast<int>(kScaleBarMm); ++mm) {
@@ -101,7 +117,7 @@ void DrawScaleBar(PDF* p, int font, double x, double y, double dx, double dy, do
   PDF_setfont(p, font, kScaleFontSize);
   const double mid = kScaleBarMm / 2 * kPointsPerMm;
   const double off = 3.2 * kPointsPerMm;
-  PDF_fit_textline(p, "100 mm", 0, x + dx * mid + sx * off, y + dy * mid + sy * off, "position {50 0}");
+  PDF_fit_textline(p, "100 mm", 0, x + dx * mid + sx * off, y + dy * mid + sy * off, labelPosition.c_str());
 }
 
 }  // namespace
@@ -117,8 +133,9 @@ double DefaultSlugMm(const PageSetup& setup) {
 }
 
 ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double trimH, double left,
-                                   double bottom, double right, double top)
+                                   double bottom, double right, double top, BackMirror backMirror)
     : marks(setup.marks),
+      mirror(backMirror),
       trimWidth(trimW),
       trimHeight(trimH),
       innerLeft(left),
@@ -155,11 +172,13 @@ void ProductionLayout::PlaceCode(const PageSetup& setup) {
   placed.inSlug = slug >= placed.side + 2 * kCodeGapMm * kPointsPerMm;
   if (placed.inSlug) {
     // Centred in the corner square beyond the bleed: clear of the trim marks on its edges.
-    placed.x = -margin + (slug - placed.side) / 2;
-    placed.y = placed.x;
+    const double in = (slug - placed.side) / 2;
+    placed.x = Inward(mirror.leftRight, -margin, trimWidth + margin - placed.side, in);
+    placed.y = Inward(mirror.topBottom, -margin, trimHeight + margin - placed.side, in);
   } else {
-    placed.x = std::min(innerLeft, innerRight) + kCodeGapMm * kPointsPerMm;
-    placed.y = std::min(innerBottom, innerTop) + kCodeGapMm * kPointsPerMm;
+    const double gap = kCodeGapMm * kPointsPerMm;
+    placed.x = Inward(mirror.leftRight, std::min(innerLeft, innerRight), std::max(innerLeft, innerRight) - placed.side, gap);
+    placed.y = Inward(mirror.topBottom, std::min(innerBottom, innerTop), std::max(innerBottom, innerTop) - placed.side, gap);
     besideCode = placed.side + kCodeGapMm * kPointsPerMm;
   }
   code = placed;
@@ -216,11 +235,17 @@ int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font) {
     DrawLadder(p, layout, font, w, h / 2, -1.0, 0.0);
   }
   if (m.scale) {
-    // From the inner frame's lower left corner, 8 mm in, clear of the info line below.
-    const double x = std::min(layout.innerLeft, layout.innerRight) + layout.besideCode + 8.0 * kPointsPerMm;
-    const double y = std::min(layout.innerBottom, layout.innerTop) + 8.0 * kPointsPerMm;
-    DrawScaleBar(p, font, x, y, 1.0, 0.0, 0.0, 1.0);
-    DrawScaleBar(p, font, x, y, 0.0, 1.0, 1.0, 0.0);
+    // From the inner frame's lower left corner (its mirror on a back), 8 mm in, clear of the info line below.
+    const BackMirror& mirror = layout.mirror;
+    const double x = Inward(mirror.leftRight, std::min(layout.innerLeft, layout.innerRight),
+                            std::max(layout.innerLeft, layout.innerRight), layout.besideCode, 8.0 * kPointsPerMm);
+    const double y = Inward(mirror.topBottom, std::min(layout.innerBottom, layout.innerTop),
+                            std::max(layout.innerBottom, layout.innerTop), 8.0 * kPointsPerMm);
+    const double across = mirror.leftRight ? -1.0 : 1.0;
+    const double up = mirror.topBottom ? -1.0 : 1.0;
+    const std::string label = Anchored(mirror, 50, 0);
+    DrawScaleBar(p, font, x, y, across, 0.0, 0.0, up, label);
+    DrawScaleBar(p, font, x, y, 0.0, up, across, 0.0, label);
   }
   PDF_end_template_ext(p, 0.0, 0.0);
   return form;
@@ -231,13 +256,21 @@ void DrawInfoLine(PDF* p, const ProductionLayout& layout, int font, std::int64_t
   const int all = PDF_makespotcolor(p, "All", 0);
   PDF_setcolor(p, "fillstroke", "spot", all, 1.0, 0.0, 0.0);
   PDF_setfont(p, font, kInfoFontSize);
+  const BackMirror& mirror = layout.mirror;
+  const std::string position = Anchored(mirror, 0, 0);
   if (layout.slug > 0.0) {
     // Low in the bottom slug: below the registration target and clear of the corner's trim mark.
-    PDF_fit_textline(p, line.c_str(), 0, layout.margin + 8.0 * kPointsPerMm, layout.slug * 0.12, "position {0 0}");
-  } else {
     PDF_fit_textline(p, line.c_str(), 0,
-                     layout.margin + std::min(layout.innerLeft, layout.innerRight) + layout.besideCode + 2.0 * kPointsPerMm,
-                     layout.margin + std::min(layout.innerBottom, layout.innerTop) + 2.0 * kPointsPerMm, "position {0 0}");
+                     Inward(mirror.leftRight, layout.margin, layout.mediaWidth - layout.margin, 8.0 * kPointsPerMm),
+                     Inward(mirror.topBottom, 0.0, layout.mediaHeight, layout.slug * 0.12), position.c_str());
+  } else {
+    const double m = layout.margin;
+    PDF_fit_textline(p, line.c_str(), 0,
+                     Inward(mirror.leftRight, m + std::min(layout.innerLeft, layout.innerRight),
+                            m + std::max(layout.innerLeft, layout.innerRight), layout.besideCode, 2.0 * kPointsPerMm),
+                     Inward(mirror.topBottom, m + std::min(layout.innerBottom, layout.innerTop),
+                            m + std::max(layout.innerBottom, layout.innerTop), 2.0 * kPointsPerMm),
+                     position.c_str());
   }
 }
 

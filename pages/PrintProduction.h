@@ -7,17 +7,20 @@
 #include <optional>
 #include <string>
 
+#include "Duplex.h"
 #include "PageSetup.h"
 
 struct PDF;
 
 // Where the marks go around a trim of trimWidth x trimHeight points whose
 // inner frame is given in trim coordinates (origin at the trim's lower left).
+// A duplex back's marks go to their mirrored places (see Duplex.h).
 struct ProductionLayout {
   ProductionLayout(const PageSetup& setup, double trimWidth, double trimHeight, double innerLeft,
-                   double innerBottom, double innerRight, double innerTop);
+                   double innerBottom, double innerRight, double innerTop, BackMirror mirror = {});
 
   PrintMarks marks;
+  BackMirror mirror;
   double trimWidth;
   double trimHeight;
   double innerLeft;

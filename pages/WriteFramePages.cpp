@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Duplex.h"
 #include "PageNumbers.h"
 #include "PrintProduction.h"
 #include "pdflib.h"
@@ -107,12 +108,18 @@ void StrokeFrame(PDF* p, double left, double bottom, double right, double top, b
   PDF_stroke(p);
 }
 
-// The page's own content; print production draws around it.
-void DrawPageContent(PDF* p, const PageLayout& page, const char* pageLine, int font) {
+// The page's own content; print production draws around it. A duplex back
+// says whose back it is (backLine; empty on a front) between its number and
+// its size, where the text stays below the middle as on a front: the raster
+// measure tells a page's top from its text's ink.
+void DrawPageContent(PDF* p, const PageLayout& page, const char* pageLine, int font, const std::string& backLine) {
   PDF_setfont(p, font, 40.0);
   PDF_fit_textline(p, pageLine, 0, page.textX, page.pageLineY, "position {50 50}");
   PDF_setfont(p, font, 20.0);
   PDF_fit_textline(p, page.sizeLine.c_str(), 0, page.textX, page.sizeLineY, "position {50 50}");
+  if (!backLine.empty()) {
+    PDF_fit_textline(p, backLine.c_str(), 0, page.textX, (page.pageLineY + page.sizeLineY) / 2, "position {50 50}");
+  }
 
   PDF_setlinewidth(p, page.lineWidth);
   StrokeFrame(p, 0.0, 0.0, page.frameWidth, page.frameHeight, false);
@@ -120,9 +127,9 @@ void DrawPageContent(PDF* p, const PageLayout& page, const char* pageLine, int f
 }
 
 // The trim is the plain page's media: the outer frame, cut to whole points as the plain page is.
-ProductionLayout MakeProductionLayout(const PageSetup& setup, const PageLayout& page) {
+ProductionLayout MakeProductionLayout(const PageSetup& setup, const PageLayout& page, BackMirror mirror) {
   return ProductionLayout(setup, page.mediaWidth, page.mediaHeight, page.innerLeft, page.innerBottom,
-                          page.innerRight, page.innerTop);
+                          page.innerRight, page.innerTop, mirror);
 }
 
 // The font of the print production pages: the standard Helvetica-Bold, or
@@ -141,7 +148,8 @@ struct PageFont {
 // The page with what print production adds: its content in trim coordinates
 // under one translation, the marks' template, the info line.
 void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
-                        const PageFont& pageFont, int marks, const char* pageLine, std::int64_t n) {
+                        const PageFont& pageFont, int marks, const char* pageLine, const std::string& backLine,
+                        std::int64_t n) {
   PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
   const int font = pageFont.Load(p);
   const bool moved = production.margin != 0.0;
@@ -149,7 +157,7 @@ void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, 
     PDF_save(p);
     PDF_translate(p, production.margin, production.margin);
   }
-  DrawPageContent(p, page, pageLine, font);
+  DrawPageContent(p, page, pageLine, font, backLine);
   if (moved) PDF_restore(p);
   if (marks >= 0) PDF_fit_image(p, marks, 0.0, 0.0, "");
   if (production.marks.info) DrawInfoLine(p, production, font, n, setup.pageCount);
@@ -183,9 +191,10 @@ std::vector<PageSetup> SetupsOfSizes(const PageSetup& setup) {
   return sized;
 }
 
-// Every size of the job, worked out once: pages of one size differ only in their number.
+// Every size of the job, worked out once: pages of one size differ only in
+// their number. Duplex backs are laid out apart, with their marks mirrored.
 std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const std::vector<PageSetup>& sizedSetups,
-                                   const PageFont& pageFont) {
+                                   const PageFont& pageFont, bool backs = false) {
   std::vector<const PageSetup*> sizes;
   if (sizedSetups.empty()) sizes.push_back(&setup);
   for (const PageSetup& each : sizedSetups) sizes.push_back(&each);
@@ -196,7 +205,8 @@ std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const std::ve
                             each->innerHeight, each->offsetX,     each->offsetY};
     SizedPage page{*each, PageLayout(setup, size), std::nullopt, -1};
     if (setup.PrintProduction()) {
-      page.production = MakeProductionLayout(*each, page.layout);
+      const BackMirror mirror = backs ? MirrorFor(setup.duplex, each->outerWidth, each->outerHeight) : BackMirror{};
+      page.production = MakeProductionLayout(*each, page.layout, mirror);
       page.marks = WriteMarksTemplate(p, *page.production, pageFont.Load(p));
     }
     pages.push_back(std::move(page));
@@ -204,9 +214,9 @@ std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const std::ve
   return pages;
 }
 
-void DrawPage(PDF* p, const PageLayout& page, const char* pageLine) {
+void DrawPage(PDF* p, const PageLayout& page, const char* pageLine, const std::string& backLine) {
   PDF_begin_page_ext(p, page.mediaWidth, page.mediaHeight, "");
-  DrawPageContent(p, page, pageLine, PDF_load_font(p, "Helvetica-Bold", 0, "host", ""));
+  DrawPageContent(p, page, pageLine, PDF_load_font(p, "Helvetica-Bold", 0, "host", ""), backLine);
   PDF_end_page_ext(p, "");
 }
 
@@ -259,13 +269,19 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, const std::string& pdfxFont
     const PageFont pageFont(setup, pdfxFontFile);
     const std::vector<PageSetup> sizedSetups = SetupsOfSizes(setup);
     const std::vector<SizedPage> sizes = LayOutSizes(p, setup, sizedSetups, pageFont);
+    const std::vector<PageSetup> backSetups = BackSetupsOf(setup, sizedSetups);
+    const std::vector<SizedPage> backs =
+        backSetups.empty() ? std::vector<SizedPage>{} : LayOutSizes(p, setup, backSetups, pageFont, true);
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
       step = {Step::DrawingPage, n};
-      const SizedPage& page = sizes[static_cast<std::size_t>(n - 1) % sizes.size()];
+      const bool back = IsBack(setup, n);
+      const SizedPage& page = (back ? backs : sizes)[SizeIndexOf(setup, n, sizes.size())];
+      const std::string backLine = back ? BackLineOf(setup, n) : std::string();
       if (production) {
-        DrawProductionPage(p, page.setup, page.layout, *page.production, pageFont, page.marks, pageLine.For(n), n);
+        DrawProductionPage(p, page.setup, page.layout, *page.production, pageFont, page.marks, pageLine.For(n),
+                           backLine, n);
       } else {
-        DrawPage(p, page.layout, pageLine.For(n));
+        DrawPage(p, page.layout, pageLine.For(n), backLine);
       }
       step.kind = Step::ReportingProgress;
       cancelled = progress && !progress(static_cast<std::int32_t>(n), setup.pageCount);

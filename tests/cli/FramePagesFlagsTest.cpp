@@ -35,7 +35,7 @@ static void PrintTo(const PageSetup& s, std::ostream* out) {
        << s.pageCount << ", bleed " << s.bleed << ", slug " << (s.slug ? std::to_string(*s.slug) : "none")
        << ", boxes " << s.boxes << ", marks " << s.marks.trim << s.marks.registration << s.marks.ladders
        << s.marks.centre << s.marks.scale << s.marks.info << s.marks.code << ", actual size " << s.actualSize << ", pdfx "
-       << s.pdfx << "}";
+       << s.pdfx << ", duplex " << static_cast<int>(s.duplex) << "}";
 }
 
 namespace {
@@ -128,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                   PageSetup{.marks = {true, true, true, true, true, true, true}}},
         SetupCase{"EachMarkByName", {"--marks=registration,centre,scale,info"},
                   PageSetup{.marks = {.registration = true, .centre = true, .scale = true, .info = true}}},
-        SetupCase{"CodeMark", {"--marks", "code"}, PageSetup{.marks = {.code = true}}}),
+        SetupCase{"CodeMark", {"--marks", "code"}, PageSetup{.marks = {.code = true}}},
+        SetupCase{"DuplexLongEdgeInAnyCase", {"--duplex", "Long"}, PageSetup{.duplex = DuplexBinding::LongEdge}},
+        SetupCase{"DuplexShortEdge", {"--duplex=short"}, PageSetup{.duplex = DuplexBinding::ShortEdge}}),
     CaseName);
 
 // --- refusals: one line, exit status 2 ------------------------------------------
@@ -170,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnknownMark", {"--marks", "trim,crop"},
                     "--marks: \"crop\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
                     "info, code or all"},
+        RefusalCase{"UnknownBindingEdge", {"--duplex", "left"},
+                    "--duplex: \"left\" is not a binding edge; give long or short"},
         RefusalCase{"EmptyMarkInList", {"--marks", "trim,,scale"},
                     "--marks: \"\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
                     "info, code or all"},
