@@ -14,6 +14,10 @@
 #include <variant>
 #include <vector>
 
+#ifdef VARNHOLT_WITH_MEASURE
+#include <nlohmann/json.hpp>
+#endif
+
 #include "ExternalTools.h"
 #include "FramePages.h"
 #include "PaperSizes.h"
@@ -252,6 +256,21 @@ TEST_F(SizedFiles, AMixedJobCarriesItsSizesInOrderWithMarks) {
   }
   EXPECT_LT(text.find("215.90 x 279.40"), text.find("420.00 x 297.00"));
   EXPECT_EQ(testsupport::QpdfCheck(mixed).exitStatus, 0);
+
+#ifdef VARNHOLT_WITH_MEASURE
+  // Read back, each page is judged against the size its own line states.
+  Streams measured;
+  ASSERT_EQ(RunFramePages({"measure", "--json", mixed.string()}, measured.standardOutput, measured.standardError), 0)
+      << measured.standardError.str();
+  const auto report = nlohmann::json::parse(measured.standardOutput.str());
+  ASSERT_EQ(report["pages"].size(), 4u);
+  const std::array<std::pair<double, double>, 4> nominal = {{{210, 297}, {215.9, 279.4}, {420, 297}, {210, 297}}};
+  for (std::size_t i = 0; i < nominal.size(); ++i) {
+    EXPECT_NEAR(report["pages"][i]["nominal_width"].get<double>(), nominal[i].first, 1e-3) << "page " << i + 1;
+    EXPECT_NEAR(report["pages"][i]["nominal_height"].get<double>(), nominal[i].second, 1e-3) << "page " << i + 1;
+    EXPECT_TRUE(report["pages"][i]["matches"].get<bool>()) << "page " << i + 1;
+  }
+#endif
 }
 
 }  // namespace
