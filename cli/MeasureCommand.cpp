@@ -280,7 +280,7 @@ std::string NominalFlags(const measure::Nominal& nominal) {
 
 int RunAgainst(const MeasureRequest& request, bool raster, std::ostream& out, std::ostream& err) {
   if (const std::string flags = NominalFlags(request.nominal); !flags.empty()) {
-    err << "framepages: " << flags << " and --against cannot be given together: --against holds each test page "
+    err << "framepages: " << flags << " cannot be given with --against: --against holds each test page "
         << "to the original's, not to nominal values\n";
     return kMeasureCannotMeasure;
   }

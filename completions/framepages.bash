@@ -18,6 +18,10 @@ _framepages() {
             _filedir png
             return
             ;;
+        --against)
+            _filedir '@(pdf|PDF)'
+            return
+            ;;
         --outer-width | --outer-height | --inner-width | --inner-height | \
             --offset-x | --offset-y | --line-width | --text | --pages | --tolerance | \
             --bleed | --slug | --margin | --dpi | --scanner-scale)
@@ -43,7 +47,7 @@ _framepages() {
 
     if [[ $command == measure ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W '-h --help --json --tolerance --outer-width
+            COMPREPLY=($(compgen -W '-h --help --json --against --tolerance --outer-width
                 --outer-height --inner-width --inner-height --offset-x --offset-y
                 --dpi --scan --scanner-scale --overlay' -- "$cur"))
         else

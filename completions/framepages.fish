@@ -27,6 +27,7 @@ complete -c framepages -n $writing -l list-sizes -d 'Print the named paper sizes
 complete -c framepages -n __fish_use_subcommand -a measure -d 'Read a PDF or a raster back and report where its test pages landed'
 complete -c framepages -n $measuring -F -d 'PDF or raster to measure'
 complete -c framepages -n $measuring -l json -d 'Write one JSON document instead of the table'
+complete -c framepages -n $measuring -l against -r -F -d 'The PDF the file was made from: how each test page differs from it'
 complete -c framepages -n $measuring -l tolerance -x -d 'Largest difference that still matches (mm)'
 complete -c framepages -n $measuring -l dpi -x -d 'Resolution of a raster, X[,Y], in place of the file\'s'
 complete -c framepages -n $measuring -l scan -d 'The raster is a scan: measure from the paper\'s corner'
