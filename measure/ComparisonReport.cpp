@@ -114,21 +114,28 @@ void WriteComparisonTable(const Comparison& comparison, const ComparedFiles& fil
 }
 
 void WriteComparisonJson(const Comparison& comparison, const ComparedFiles& files, std::ostream& out) {
-  Json document;
-  document["schema"] = 1;
-  document["file"] = files.processed;
-  document["against"] = files.original;
-  document["units"] = "mm";
-  document["tolerance"] = Mm(files.tolerance);
-  document["matches"] = comparison.AllMatch() && files.originalMeasurement.Complete() &&
-                        files.processedMeasurement.Complete();
-  Json pages = Json::array();
-  for (const PageComparison& c : comparison.pages) pages.push_back(PageJson(c, files));
-  document["pages"] = pages;
-  document["missing_pages"] = comparison.missing;
-  document["extra_pages"] = comparison.extra;
-  document["repeated_pages"] = comparison.repeated;
-  out << document.dump(2) << "\n";
+  const auto field = [&out](const char* key, const Json& value, const char* after = ",\n") {
+    out << "  \"" << key << "\": " << value.dump() << after;
+  };
+  out << "{\n";
+  field("schema", 1);
+  field("file", files.processed);
+  field("against", files.original);
+  field("units", "mm");
+  field("tolerance", Mm(files.tolerance));
+  field("matches", comparison.AllMatch() && files.originalMeasurement.Complete() &&
+                       files.processedMeasurement.Complete());
+  // One page a line, as the measure report writes them.
+  out << "  \"pages\": [";
+  bool first = true;
+  for (const PageComparison& c : comparison.pages) {
+    out << (first ? "\n    " : ",\n    ") << PageJson(c, files).dump();
+    first = false;
+  }
+  out << (first ? "],\n" : "\n  ],\n");
+  field("missing_pages", comparison.missing);
+  field("extra_pages", comparison.extra);
+  field("repeated_pages", comparison.repeated, "\n}\n");
 }
 
 }  // namespace measure
