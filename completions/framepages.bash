@@ -35,6 +35,12 @@ _framepages() {
             compopt -o nospace
             return
             ;;
+        --geometry)
+            local prefix=${cur%"${cur##*,}"}
+            COMPREPLY=($(compgen -P "$prefix" -W 'rotate90 rotate180 rotate270 origin cropbox userunit cm all' -- "${cur##*,}"))
+            compopt -o nospace
+            return
+            ;;
         --size)
             # A comma-separated list of names, each perhaps with -landscape.
             local prefix=${cur%"${cur##*,}"}
@@ -62,7 +68,7 @@ _framepages() {
         COMPREPLY=($(compgen -W '-h --help --version -o --output --outer-width
             --outer-height --inner-width --inner-height --offset-x --offset-y
             --line-width --text --pages --chop-decimals --bleed --slug --boxes
-            --marks --actual-size --pdfx --size --margin --list-sizes' -- "$cur"))
+            --marks --actual-size --pdfx --size --margin --geometry --list-sizes' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     else
         COMPREPLY=($(compgen -W 'measure' -- "$cur"))

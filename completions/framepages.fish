@@ -23,6 +23,7 @@ complete -c framepages -n $writing -l actual-size -d 'Ask viewers to print at 10
 complete -c framepages -n $writing -l pdfx -d 'Write PDF/X-4 for a print shop\'s preflight'
 complete -c framepages -n $writing -l size -x -a 'a0 a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 b0 b1 b2 b3 b4 b5 b6 b7 b8 b9 b10 c4 c5 c6 dl ra0 ra1 ra2 ra3 ra4 sra0 sra1 sra2 sra3 sra4 letter legal tabloid ledger executive ansi-a ansi-b ansi-c ansi-d ansi-e' -d 'Page size by name; a comma-separated list cycles'
 complete -c framepages -n $writing -l margin -x -d 'Inner frame this far inside the outer on every side (mm)'
+complete -c framepages -n $writing -l geometry -x -a 'rotate90 rotate180 rotate270 origin cropbox userunit cm all' -d 'Geometry edge cases, comma-separated, one page each'
 complete -c framepages -n $writing -l list-sizes -d 'Print the named paper sizes and exit'
 complete -c framepages -n __fish_use_subcommand -a measure -d 'Read a PDF or a raster back and report where its test pages landed'
 complete -c framepages -n $measuring -F -d 'PDF or raster to measure'

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "GeometryNote.h"
 #include "PageNumbers.h"
 #include "PrintProduction.h"
 #include "pdflib.h"
@@ -138,12 +139,10 @@ struct PageFont {
   std::string options;
 };
 
-// The page with what print production adds: its content in trim coordinates
+// What print production draws on the page: its content in trim coordinates
 // under one translation, the marks' template, the info line.
-void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
-                        const PageFont& pageFont, int marks, const char* pageLine, std::int64_t n) {
-  PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
-  const int font = pageFont.Load(p);
+void DrawProductionContent(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
+                           int font, int marks, const char* pageLine, std::int64_t n) {
   const bool moved = production.margin != 0.0;
   if (moved) {
     PDF_save(p);
@@ -154,6 +153,12 @@ void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, 
   if (marks >= 0) PDF_fit_image(p, marks, 0.0, 0.0, "");
   if (production.marks.info) DrawInfoLine(p, production, font, n, setup.pageCount);
   if (production.marks.code) DrawPageCodeMark(p, setup, production, n);
+}
+
+void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
+                        const PageFont& pageFont, int marks, const char* pageLine, std::int64_t n) {
+  PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
+  DrawProductionContent(p, setup, page, production, pageFont.Load(p), marks, pageLine, n);
   PDF_end_page_ext(p, "");
 }
 
@@ -210,6 +215,33 @@ void DrawPage(PDF* p, const PageLayout& page, const char* pageLine) {
   PDF_end_page_ext(p, "");
 }
 
+// A geometry case's page: the plain page, print production and all, drawn
+// under the case's matrices on its boxes, with its note.
+void DrawGeometryPage(PDF* p, const SizedPage& page, GeometryCase kind, const PageFont& pageFont,
+                      const char* pageLine, std::int64_t n) {
+  const ProductionLayout* production = page.production ? &*page.production : nullptr;
+  const double width = production ? production->mediaWidth : page.layout.mediaWidth;
+  const double height = production ? production->mediaHeight : page.layout.mediaHeight;
+  const GeometryPage geometry = LayOutGeometryPage(kind, width, height, production ? production->boxes : PageBoxes{});
+  PDF_begin_page_ext(p, geometry.width, geometry.height, geometry.options.c_str());
+  const int font = pageFont.Load(p);
+  PDF_save(p);
+  for (const Matrix& m : geometry.matrices) PDF_concat(p, m[0], m[1], m[2], m[3], m[4], m[5]);
+  if (geometry.cutAway) DrawCutAwayBand(p, width, height);
+  if (production) {
+    DrawProductionContent(p, page.setup, page.layout, *production, font, page.marks, pageLine, n);
+  } else {
+    DrawPageContent(p, page.layout, pageLine, font);
+  }
+  const double margin = production ? production->margin : 0.0;
+  const PageLayout& plain = page.layout;
+  const PageBox inner{plain.innerLeft + margin, plain.innerBottom + margin, plain.innerRight + margin,
+                      plain.innerTop + margin};
+  DrawGeometryNote(p, InfoOf(kind), inner, width, font);
+  PDF_restore(p);
+  PDF_end_page_ext(p, "");
+}
+
 // A path with a NUL byte in it would be cut short as a C string and name
 // another file; handing over its full length lets the library refuse it.
 int PathLength(const std::string& path) {
@@ -262,7 +294,10 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, const std::string& pdfxFont
     for (const std::int64_t n : PageNumbers(setup.pageCount)) {
       step = {Step::DrawingPage, n};
       const SizedPage& page = sizes[static_cast<std::size_t>(n - 1) % sizes.size()];
-      if (production) {
+      if (!setup.geometry.empty()) {
+        const GeometryCase kind = setup.geometry[static_cast<std::size_t>(n - 1) % setup.geometry.size()];
+        DrawGeometryPage(p, page, kind, pageFont, pageLine.For(n), n);
+      } else if (production) {
         DrawProductionPage(p, page.setup, page.layout, *page.production, pageFont, page.marks, pageLine.For(n), n);
       } else {
         DrawPage(p, page.layout, pageLine.For(n));
