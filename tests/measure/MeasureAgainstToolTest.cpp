@@ -29,15 +29,32 @@ void MustRun(const std::vector<std::string>& arguments) {
   ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
 }
 
-// Three sheets of three sizes, as a mixed-size job has them: width x height mm.
+// Sheets of three sizes in turn, as a mixed-size job has them: width x height mm.
 const std::vector<std::array<double, 2>> kSizes{{210, 297}, {215.9, 279.4}, {420, 297}};
+
+// The originals: a mixed-size job, and the geometry suite on the same sizes
+// (/Rotate 90, 180, 270, a MediaBox off the origin, a CropBox inside the
+// MediaBox, /UserUnit 2, a turned and scaled matrix), each page meant to
+// show as the plain page does.
+struct Suite {
+  const char* name;
+  std::vector<std::string> flags;
+  std::size_t pages;
+};
+
+void PrintTo(const Suite& suite, std::ostream* out) { *out << suite.name; }
+
+const Suite kMixedSizes{"mixed_sizes", {"--size", "a4,letter,a3-landscape", "--pages", "3"}, 3};
+const Suite kGeometrySuite{"geometry_suite", {"--geometry", "all", "--size", "a4,letter,a3-landscape"}, 7};
 
 class MeasureAgainst : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(FramePages({"--size", "a4,letter,a3-landscape", "--pages", "3", "--output", original_.string()})
-                  .exitStatus,
-              0);
+  void SetUp() override { Write(kMixedSizes); }
+
+  void Write(const Suite& suite) {
+    std::vector<std::string> arguments = suite.flags;
+    arguments.insert(arguments.end(), {"--output", original_.string()});
+    ASSERT_EQ(FramePages(arguments).exitStatus, 0);
   }
 
   // The JSON of measuring `processed` against the original, with the exit status expected.
@@ -53,9 +70,14 @@ class MeasureAgainst : public ::testing::Test {
   const fs::path processed_ = folder_.File("processed.pdf");
 };
 
+class MeasureSuiteAgainst : public MeasureAgainst, public ::testing::WithParamInterface<Suite> {
+ protected:
+  void SetUp() override { Write(GetParam()); }
+};
+
 // Copies that keep every page where it was: no difference beyond what the
 // tool's rounding of numbers can make.
-TEST_F(MeasureAgainst, CopiesThatKeepThePagesMatch) {
+TEST_P(MeasureSuiteAgainst, CopiesThatKeepThePagesMatch) {
   const struct {
     const char* name;
     std::vector<std::string> command;
@@ -74,9 +96,10 @@ TEST_F(MeasureAgainst, CopiesThatKeepThePagesMatch) {
     const nlohmann::json doc = Against(processed_, 0);
     EXPECT_EQ(doc["against"], original_.string());
     EXPECT_TRUE(doc["matches"].get<bool>());
-    ASSERT_EQ(doc["pages"].size(), kSizes.size()) << doc.dump(1);
-    for (std::size_t i = 0; i < kSizes.size(); ++i) {
+    ASSERT_EQ(doc["pages"].size(), GetParam().pages) << doc.dump(1);
+    for (std::size_t i = 0; i < GetParam().pages; ++i) {
       const nlohmann::json& page = doc["pages"][i];
+      const std::array<double, 2> size = kSizes[i % kSizes.size()];
       SCOPED_TRACE(page.dump());
       EXPECT_EQ(page["page"], i + 1);
       EXPECT_EQ(page["sheet"], i + 1);
@@ -88,24 +111,24 @@ TEST_F(MeasureAgainst, CopiesThatKeepThePagesMatch) {
       EXPECT_NEAR(page["rotation"].get<double>(), 0.0, tool.largest);
       for (const char* side : {"left", "top", "right", "bottom"}) EXPECT_EQ(page["cut"][side], 0.0) << side;
       EXPECT_EQ(page["differences"], nlohmann::json::array());
-      EXPECT_NEAR(page["original"]["width"].get<double>(), kSizes[i][0], 0.001);
-      EXPECT_NEAR(page["original"]["height"].get<double>(), kSizes[i][1], 0.001);
+      EXPECT_NEAR(page["original"]["width"].get<double>(), size[0], 0.001);
+      EXPECT_NEAR(page["original"]["height"].get<double>(), size[1], 0.001);
     }
   }
 }
 
 // qpdf turns each sheet 90 degrees clockwise (/Rotate adds up): the test page's
 // top-left corner lands at the top right of a sheet as wide as the page was high.
-TEST_F(MeasureAgainst, QpdfRotatePlus90IsAQuarterTurnClockwiseOnEveryPage) {
+TEST_P(MeasureSuiteAgainst, QpdfRotatePlus90IsAQuarterTurnClockwiseOnEveryPage) {
   MustRun({"qpdf", "--rotate=+90", original_.string(), processed_.string()});
   const nlohmann::json doc = Against(processed_, 1);
   EXPECT_FALSE(doc["matches"].get<bool>());
-  ASSERT_EQ(doc["pages"].size(), kSizes.size());
-  for (std::size_t i = 0; i < kSizes.size(); ++i) {
+  ASSERT_EQ(doc["pages"].size(), GetParam().pages);
+  for (std::size_t i = 0; i < GetParam().pages; ++i) {
     const nlohmann::json& page = doc["pages"][i];
     SCOPED_TRACE(page.dump());
     EXPECT_EQ(page["rotation"], -90.0);
-    EXPECT_NEAR(page["x"].get<double>(), kSizes[i][1], 0.001);
+    EXPECT_NEAR(page["x"].get<double>(), kSizes[i % kSizes.size()][1], 0.001);
     EXPECT_NEAR(page["y"].get<double>(), 0.0, 0.001);
     EXPECT_NEAR(page["scale_x"].get<double>(), 1.0, 1e-6);
     EXPECT_NEAR(page["scale_y"].get<double>(), 1.0, 1e-6);
@@ -120,7 +143,7 @@ TEST_F(MeasureAgainst, QpdfRotatePlus90IsAQuarterTurnClockwiseOnEveryPage) {
        at = table.standardOutput.find(turned, at + 1)) {
     ++count;
   }
-  EXPECT_EQ(count, kSizes.size()) << table.standardOutput;
+  EXPECT_EQ(count, GetParam().pages) << table.standardOutput;
 }
 
 // A page left out, or one the original does not have, cannot be compared: exit 2, naming it.
@@ -152,17 +175,18 @@ TEST_F(MeasureAgainst, PagesThatCannotBePairedAreNamedAndExitTwo) {
   EXPECT_FALSE(doc["matches"].get<bool>());
 }
 
-// A RIP's raster against the PDF it was given: Ghostscript at 600 dpi keeps
-// every page where it was. Each edge is located to half a device pixel, and a
-// sheet made whole pixels high moves its top by up to half a pixel more: one
-// pixel (0.042 mm), within the default tolerance.
-TEST_F(MeasureAgainst, ARasterIsComparedWithThePdfItWasMadeFrom) {
+// A RIP's raster against the PDF it was given: Ghostscript at 600 dpi, told
+// to show the CropBox as a viewer does, keeps every page where it was. Each
+// edge is located to half a device pixel, and a sheet made whole pixels high
+// moves its top by up to half a pixel more: one pixel (0.042 mm), within the
+// default tolerance.
+TEST_P(MeasureSuiteAgainst, ARasterIsComparedWithThePdfItWasMadeFrom) {
   constexpr double kPixel = 25.4 / 600;
   const fs::path raster = folder_.File("plate.tif");
-  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffgray", "-r600", "-o", raster.string(),
-           original_.string()});
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-dUseCropBox", "-sDEVICE=tiffgray", "-r600", "-o",
+           raster.string(), original_.string()});
   const nlohmann::json doc = Against(raster, 0);
-  ASSERT_EQ(doc["pages"].size(), kSizes.size());
+  ASSERT_EQ(doc["pages"].size(), GetParam().pages);
   for (const nlohmann::json& page : doc["pages"]) {
     SCOPED_TRACE(page.dump());
     EXPECT_NEAR(page["x"].get<double>(), 0.0, kPixel);
@@ -170,6 +194,9 @@ TEST_F(MeasureAgainst, ARasterIsComparedWithThePdfItWasMadeFrom) {
     EXPECT_NEAR(std::remainder(page["rotation"].get<double>(), 360.0), 0.0, 0.01);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Suites, MeasureSuiteAgainst, ::testing::Values(kMixedSizes, kGeometrySuite),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MeasureAgainst, WhatCannotBeComparedIsRefusedInPlainWords) {
   const fs::path raster = folder_.File("original.png");
