@@ -115,6 +115,11 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
 #ifdef VARNHOLT_WITH_MEASURE
   if (measure->parsed()) return measureRequest;
 #endif
+  if (!setup.geometry.empty() && setup.duplex != DuplexBinding::None) {
+    standardError << "framepages: --geometry and --duplex cannot be given together: the geometry pages are "
+                     "single-sided, one case a page\n";
+    return kExitBadFlags;
+  }
   if (listSizes) {
     standardOutput << PaperSizeTable();
     return kExitOk;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Duplex.h"
 #include "FlagNumbers.h"
@@ -114,6 +115,29 @@ std::string CheckMarkList(const std::string& list) {
   return "\"" + unknown + "\" is not a mark; the marks are " + kMarkNames;
 }
 
+// Without --pages the run is one page a case; with it, the cases cycle.
+void AddGeometryFlag(CLI::App& app, PageSetup& setup) {
+  app.add_option_function<std::string>(
+         "--geometry",
+         [&app, &setup](const std::string& text) {
+           std::string unknown;
+           setup.geometry.clear();
+           ParseGeometryList(text, setup.geometry, unknown);
+           if (app.count("--pages") == 0) setup.pageCount = static_cast<std::int32_t>(setup.geometry.size());
+         },
+         "Geometry edge cases, comma-separated, one page each in the order given (cycled with --pages): " +
+             GeometryCaseNames() + "; each shows as the plain page on a correct device")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            std::vector<GeometryCase> ignored;
+            std::string unknown;
+            if (ParseGeometryList(text, ignored, unknown)) return std::string();
+            return "\"" + unknown + "\" is not a geometry case; the cases are " + GeometryCaseNames();
+          },
+          ""))
+      ->type_name("LIST");
+}
+
 }  // namespace
 
 bool ParseMarkList(const std::string& list, PrintMarks& marks, std::string& unknown) {
@@ -190,5 +214,6 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
           },
           ""))
       ->type_name("EDGE");
+  AddGeometryFlag(app, setup);
   AddPaperSizeFlags(app, setup);
 }

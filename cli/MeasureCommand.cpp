@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "ComparisonReport.h"
 #include "FlagNumbers.h"
 #include "Limits.h"
 #include "MeasureFile.h"
@@ -88,6 +89,15 @@ void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
       ->type_name("OUT.png");
 }
 
+// "--a", "--a and --b", "--a, --b and --c".
+std::string JoinedFlags(const std::vector<std::string>& flags) {
+  std::string text;
+  for (std::size_t i = 0; i < flags.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == flags.size() ? " and " : ", ") + flags[i];
+  }
+  return text;
+}
+
 // The flags given that mean something for a raster only.
 std::string RasterOnlyFlags(const MeasureRequest& request) {
   std::vector<std::string> given;
@@ -95,11 +105,7 @@ std::string RasterOnlyFlags(const MeasureRequest& request) {
   if (request.scan) given.emplace_back("--scan");
   if (request.scannerScale) given.emplace_back("--scanner-scale");
   if (!request.overlay.empty()) given.emplace_back("--overlay");
-  std::string text;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == given.size() ? " and " : ", ") + given[i];
-  }
-  return text;
+  return JoinedFlags(given);
 }
 
 // An overlay picture that could not be written stops the measure.
@@ -112,7 +118,7 @@ struct Measured {
   measure::ReportAdditions additions;
 };
 
-Measured MeasureRaster(const MeasureRequest& request, std::ostream& err) {
+Measured MeasureRaster(const MeasureRequest& request, const std::string& file, std::ostream& err) {
   ProgressLine progress(err, &err == &std::cerr && StandardErrorIsTerminal());
   measure::RasterOptions options;
   options.dpi = request.dpi;
@@ -129,7 +135,7 @@ Measured MeasureRaster(const MeasureRequest& request, std::ostream& err) {
       }
     };
   }
-  const measure::RasterMeasurement raster = measure::MeasureRasterFile(request.file, options);
+  const measure::RasterMeasurement raster = measure::MeasureRasterFile(file, options);
   return {raster.measurement, RasterAdditions(raster)};
 }
 
@@ -164,9 +170,15 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
       ->type_name("FILE");
   command->add_flag("--json", request.json, "Write one JSON document instead of the table");
   command
+      ->add_option("--against", request.against,
+                   "The PDF the file was made from: report, for every test page of the file, how it differs from "
+                   "the original's page of the same number (position, scale, rotation, cuts) in place of the "
+                   "nominal check")
+      ->type_name("ORIGINAL.pdf");
+  command
       ->add_option_function<std::string>(
           "--tolerance", [&request](const std::string& text) { request.nominal.tolerance = *ParseMillimetres(text); },
-          "Largest difference from a nominal value that still matches")
+          "Largest difference from a nominal value, or from the original, that still matches")
       ->check(Millimetres(false))
       ->type_name("MM")
       ->default_str("0.05");
@@ -198,6 +210,11 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
       "Exit status: 0 every test page found matches within the tolerance; 1 one does not (or, with --duplex, a\n"
       "back lies further from its front than the tolerance); 2 bad usage, a file\n"
       "that cannot be read, a sheet refused or not read, or no test page found.\n"
+      "With --against, every difference is the file's minus the original's: x and y of the outer frame's\n"
+      "top-left corner on its sheet, each side's length as a scale, the turn in degrees counter-clockwise in\n"
+      "(-180, 180] (qpdf --rotate=+90 shows as -90), and each side's cut. A turn matches when it moves the\n"
+      "page's far corner by no more than the tolerance. Exit 2 also when a page of the original is missing,\n"
+      "the file shows a page number the original does not, or the original shows a number twice.\n"
       "A raster's test pages are numbered in the order found, sheet by sheet, top to bottom, left to right; its\n"
       "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
       "carries the scanner's own error unless --scanner-scale is given.\n\n" +
@@ -206,25 +223,26 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
   return command;
 }
 
-int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ostream& err) {
+namespace {
+
+bool IsRaster(const std::string& file) {
   // Only a regular file is opened to look: a named pipe would block, and the PDF reader refuses it by name.
   std::error_code error;
-  const bool raster = std::filesystem::is_regular_file(request.file, error) && measure::IsRasterFile(request.file);
-  if (const std::string flags = RasterOnlyFlags(request); !raster && !flags.empty()) {
-    err << "framepages: " << flags << " " << (flags.find(' ') == std::string::npos ? "is" : "are")
-        << " for rasters, and '" << request.file
-        << "' is not one: render a PDF first (with Ghostscript's pnggray device, say) to measure it as a raster\n";
-    return kMeasureCannotMeasure;
-  }
-  Measured measured;
+  return std::filesystem::is_regular_file(file, error) && measure::IsRasterFile(file);
+}
+
+// Measures `file` into `measured`, saying on `err` what was refused or not read;
+// kMeasureCannotMeasure when nothing can be reported.
+int ReadMeasurement(const MeasureRequest& request, const std::string& file, bool raster, Measured& measured,
+                    std::ostream& err) {
   try {
     if (raster) {
-      measured = MeasureRaster(request, err);
+      measured = MeasureRaster(request, file, err);
     } else {
-      measured.measurement = measure::MeasureFile(request.file, measure::Limits{});
+      measured.measurement = measure::MeasureFile(file, measure::Limits{});
     }
   } catch (const measure::UnreadableFile& failure) {
-    err << "framepages: cannot measure '" << request.file << "': " << failure.what() << "\n";
+    err << "framepages: cannot measure '" << file << "': " << failure.what() << "\n";
     return kMeasureCannotMeasure;
   } catch (const OverlayNotWritten& failure) {
     err << "framepages: cannot write the overlay '" << failure.path << "': " << failure.why << "\n";
@@ -233,11 +251,11 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
   const measure::Measurement& measurement = measured.measurement;
   for (const auto& sheet : measurement.sheets) {
     if (!sheet.refusal.empty()) {
-      err << "framepages: '" << request.file << "' sheet " << sheet.number << " refused: " << sheet.refusal << "\n";
+      err << "framepages: '" << file << "' sheet " << sheet.number << " refused: " << sheet.refusal << "\n";
     }
   }
   if (measurement.notRead) {
-    err << "framepages: '" << request.file << "' sheets from " << measurement.notRead->firstSheet
+    err << "framepages: '" << file << "' sheets from " << measurement.notRead->firstSheet
         << " on not read: " << measurement.notRead->reason << "\n";
   }
   if (measurement.pages.empty()) {
@@ -246,7 +264,7 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
       images += sheet.images;
       if (!sheet.refusal.empty()) ++refused;
     }
-    err << "framepages: no test page found in '" << request.file << "': ";
+    err << "framepages: no test page found in '" << file << "': ";
     if (refused == measurement.sheets.size()) {
       err << (measurement.notRead ? "every sheet read was refused\n" : "every sheet was refused\n");
     } else if (images > 0) {
@@ -259,9 +277,82 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
     }
     return kMeasureCannotMeasure;
   }
-  if (request.duplex) {
-    measure::AddFrontToBack(measurement, *request.duplex, request.nominal.tolerance, measured.additions);
+  return kMeasureMatches;
+}
+
+// The nominal flags given: --against holds the pages to the original's instead.
+std::string NominalFlags(const measure::Nominal& nominal) {
+  std::vector<std::string> given;
+  if (nominal.outerWidth) given.emplace_back("--outer-width");
+  if (nominal.outerHeight) given.emplace_back("--outer-height");
+  if (nominal.innerWidth) given.emplace_back("--inner-width");
+  if (nominal.innerHeight) given.emplace_back("--inner-height");
+  if (nominal.offsetX) given.emplace_back("--offset-x");
+  if (nominal.offsetY) given.emplace_back("--offset-y");
+  return JoinedFlags(given);
+}
+
+int RunAgainst(const MeasureRequest& request, bool raster, std::ostream& out, std::ostream& err) {
+  if (const std::string flags = NominalFlags(request.nominal); !flags.empty()) {
+    err << "framepages: " << flags << " cannot be given with --against: --against holds each test page "
+        << "to the original's, not to nominal values\n";
+    return kMeasureCannotMeasure;
   }
+  if (IsRaster(request.against)) {
+    err << "framepages: the original '" << request.against
+        << "' is a raster: --against takes the PDF the processed file was made from\n";
+    return kMeasureCannotMeasure;
+  }
+  Measured original, processed;
+  if (const int status = ReadMeasurement(request, request.against, false, original, err); status != 0) return status;
+  if (const int status = ReadMeasurement(request, request.file, raster, processed, err); status != 0) return status;
+  const double tolerance = request.nominal.tolerance;
+  const measure::Comparison comparison =
+      measure::Compare(original.measurement, processed.measurement, tolerance);
+  const measure::ComparedFiles files{request.against, request.file, original.measurement, processed.measurement,
+                                     tolerance};
+  if (request.json) {
+    measure::WriteComparisonJson(comparison, files, out);
+  } else {
+    measure::WriteComparisonTable(comparison, files, out);
+  }
+  if (!comparison.missing.empty()) {
+    err << "framepages: '" << request.file << "' does not show " << measure::PageList(comparison.missing)
+        << " of the original '" << request.against << "'\n";
+  }
+  if (!comparison.extra.empty()) {
+    err << "framepages: '" << request.file << "' shows " << measure::PageList(comparison.extra)
+        << ", which the original '" << request.against << "' does not\n";
+  }
+  if (!comparison.repeated.empty()) {
+    err << "framepages: the original '" << request.against << "' shows "
+        << measure::PageList(comparison.repeated)
+        << " more than once, so the processed file's cannot be paired with one\n";
+  }
+  // A sheet not read whole may hide a test page or a difference.
+  if (!comparison.Paired() || !original.measurement.Complete() || !processed.measurement.Complete()) {
+    return kMeasureCannotMeasure;
+  }
+  return comparison.AllMatch() ? kMeasureMatches : kMeasureDiffers;
+}
+
+}  // namespace
+
+int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ostream& err) {
+  const bool raster = IsRaster(request.file);
+  if (const std::string flags = RasterOnlyFlags(request); !raster && !flags.empty()) {
+    err << "framepages: " << flags << " " << (flags.find(' ') == std::string::npos ? "is" : "are")
+        << " for rasters, and '" << request.file
+        << "' is not one: render a PDF first (with Ghostscript's pnggray device, say) to measure it as a raster\n";
+    return kMeasureCannotMeasure;
+  }
+  if (!request.against.empty()) return RunAgainst(request, raster, out, err);
+  Measured measured;
+  if (const int status = ReadMeasurement(request, request.file, raster, measured, err); status != 0) return status;
+  if (request.duplex) {
+    measure::AddFrontToBack(measured.measurement, *request.duplex, request.nominal.tolerance, measured.additions);
+  }
+  const measure::Measurement& measurement = measured.measurement;
   if (request.json) {
     measure::WriteJson(measurement, request.nominal, request.file, out, measured.additions);
   } else {

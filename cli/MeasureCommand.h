@@ -2,7 +2,8 @@
 
 // `framepages measure FILE`: reads a PDF or a raster (a RIP's, a driver's, a
 // scan) back and reports where each test page's frames landed, as a table or
-// as JSON, with an exit status for a nominal check.
+// as JSON, with an exit status for a nominal check; or, --against the
+// original, how each test page differs from where it was in the original.
 
 #include <CLI/App.hpp>
 #include <iosfwd>
@@ -17,6 +18,7 @@ struct MeasureRequest {
   std::string file;
   bool json = false;
   measure::Nominal nominal;
+  std::string against;  // the original PDF, or empty
   // For rasters only.
   std::optional<std::pair<double, double>> dpi, scannerScale;
   bool scan = false;

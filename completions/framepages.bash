@@ -18,6 +18,10 @@ _framepages() {
             _filedir png
             return
             ;;
+        --against)
+            _filedir '@(pdf|PDF)'
+            return
+            ;;
         --outer-width | --outer-height | --inner-width | --inner-height | \
             --offset-x | --offset-y | --line-width | --text | --pages | --tolerance | \
             --bleed | --slug | --margin | --dpi | --scanner-scale)
@@ -35,6 +39,12 @@ _framepages() {
             COMPREPLY=($(compgen -W 'long short' -- "$cur"))
             return
             ;;
+        --geometry)
+            local prefix=${cur%"${cur##*,}"}
+            COMPREPLY=($(compgen -P "$prefix" -W 'rotate90 rotate180 rotate270 origin cropbox userunit cm all' -- "${cur##*,}"))
+            compopt -o nospace
+            return
+            ;;
         --size)
             # A comma-separated list of names, each perhaps with -landscape.
             local prefix=${cur%"${cur##*,}"}
@@ -47,7 +57,7 @@ _framepages() {
 
     if [[ $command == measure ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W '-h --help --json --tolerance --outer-width
+            COMPREPLY=($(compgen -W '-h --help --json --against --tolerance --outer-width
                 --outer-height --inner-width --inner-height --offset-x --offset-y
                 --duplex --dpi --scan --scanner-scale --overlay' -- "$cur"))
         else
@@ -62,7 +72,7 @@ _framepages() {
         COMPREPLY=($(compgen -W '-h --help --version -o --output --outer-width
             --outer-height --inner-width --inner-height --offset-x --offset-y
             --line-width --text --pages --chop-decimals --bleed --slug --boxes
-            --marks --actual-size --pdfx --duplex --size --margin --list-sizes' -- "$cur"))
+            --marks --actual-size --pdfx --duplex --size --margin --geometry --list-sizes' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     else
         COMPREPLY=($(compgen -W 'measure' -- "$cur"))

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Difference.h"
 #include "MeasureFile.h"
 
 namespace measure {
@@ -19,11 +20,6 @@ namespace measure {
 struct Nominal {
   std::optional<double> outerWidth, outerHeight, innerWidth, innerHeight, offsetX, offsetY;
   double tolerance = 0.05;
-};
-
-struct Difference {
-  std::string what;  // "width", "offset x", "fit", ...
-  double by = 0.0;   // measured minus nominal, mm (for "fit": the fit error)
 };
 
 struct Verdict {

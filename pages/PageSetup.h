@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "GeometryCases.h"
+
 // Millimetres to PDF points (1/72 inch). Written as literals: 72.0 / 25.4 in
 // double precision lands one unit above the nearest double to the true ratio.
 inline constexpr double kPointsPerMm = 2.8346456692913384;
@@ -71,6 +73,9 @@ struct PageSetup {
   // Every even page the back of the page before it, mirrored about the
   // binding edge (see Duplex.h). With a size cycle, sizes go sheet by sheet.
   DuplexBinding duplex = DuplexBinding::None;
+  // Geometry edge cases: page n is written as geometry[(n - 1) % its size]
+  // (see GeometryCases.h). Empty: every page is plain.
+  std::vector<GeometryCase> geometry{};
 
   bool PrintProduction() const {
     return bleed != 0.0 || slug.has_value() || boxes || marks.Any() || actualSize || pdfx;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -19,18 +18,6 @@ constexpr double kLadderFontSize = 2.0;    // "10" stays under 1 mm wide, so num
 constexpr double kScaleFontSize = 5.0;
 constexpr double kInfoFontSize = 6.0;
 constexpr double kCodeGapMm = 0.75;  // between the code's quiet zone and what is around it
-
-// Shortest digits that read back as the same double: box options are parsed back exactly.
-std::string Shortest(double value) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  return std::string(buffer.data(), result.ptr);
-}
-
-std::string BoxOption(const char* name, double llx, double lly, double urx, double ury) {
-  return std::string(name) + " {" + Shortest(llx) + " " + Shortest(lly) + " " + Shortest(urx) + " " +
-         Shortest(ury) + "} ";
-}
 
 // A place counted inward from a span's low end on a front, from its high end on a mirrored back.
 double Inward(bool mirrored, double low, double high, double in) { return mirrored ? high - in : low + in; }
@@ -149,15 +136,15 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
       mediaHeight(trimH + 2 * margin) {
   // PDF/X-4 takes a TrimBox or an ArtBox, not both: the trim is the one a print shop reads.
   if (setup.boxes || setup.pdfx) {
-    pageOptions = BoxOption("trimbox", margin, margin, margin + trimW, margin + trimH);
-    pageOptions += BoxOption("bleedbox", slug, slug, mediaWidth - slug, mediaHeight - slug);
+    boxes.trim = PageBox{margin, margin, margin + trimW, margin + trimH};
+    boxes.bleed = PageBox{slug, slug, mediaWidth - slug, mediaHeight - slug};
     // An inner frame reaching off the page is cut to the page: a box may not lie beyond it.
     const double artLeft = std::max(margin + std::min(left, right), 0.0);
     const double artBottom = std::max(margin + std::min(bottom, top), 0.0);
     const double artRight = std::min(margin + std::max(left, right), mediaWidth);
     const double artTop = std::min(margin + std::max(bottom, top), mediaHeight);
-    if (!setup.pdfx && artLeft < artRight && artBottom < artTop) pageOptions += BoxOption("artbox", artLeft, artBottom, artRight, artTop);
-    pageOptions.pop_back();
+    if (!setup.pdfx && artLeft < artRight && artBottom < artTop) boxes.art = PageBox{artLeft, artBottom, artRight, artTop};
+    pageOptions = PageBoxOptions(boxes);
   }
   infoAfterNumber = " | trim " + FixedTwoDecimals(trimW / kPointsPerMm) + " x " + FixedTwoDecimals(trimH / kPointsPerMm) +
                     " mm (" + FixedTwoDecimals(trimW) + " x " + FixedTwoDecimals(trimH) + " pt) | bleed " +

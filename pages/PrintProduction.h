@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Duplex.h"
+#include "PageBoxes.h"
 #include "PageSetup.h"
 
 struct PDF;
@@ -32,7 +33,8 @@ struct ProductionLayout {
   double margin;  // bleed + slug: where the trim sits on the media
   double mediaWidth;
   double mediaHeight;
-  std::string pageOptions;  // PDF_begin_page_ext's box options, empty without --boxes or --pdfx
+  PageBoxes boxes;          // none without --boxes or --pdfx
+  std::string pageOptions;  // PDF_begin_page_ext's options for the boxes
   std::string infoAfterNumber;  // the info line after "Page n of N"
   // The code mark: in the slug's lower-left corner when the slug holds it,
   // else inside the inner frame's lower-left corner, where the info line and

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Duplex.h"
+#include "GeometryNote.h"
 #include "PageNumbers.h"
 #include "PrintProduction.h"
 #include "pdflib.h"
@@ -145,13 +146,10 @@ struct PageFont {
   std::string options;
 };
 
-// The page with what print production adds: its content in trim coordinates
+// What print production draws on the page: its content in trim coordinates
 // under one translation, the marks' template, the info line.
-void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
-                        const PageFont& pageFont, int marks, const char* pageLine, const std::string& backLine,
-                        std::int64_t n) {
-  PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
-  const int font = pageFont.Load(p);
+void DrawProductionContent(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
+                           int font, int marks, const char* pageLine, const std::string& backLine, std::int64_t n) {
   const bool moved = production.margin != 0.0;
   if (moved) {
     PDF_save(p);
@@ -162,6 +160,13 @@ void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, 
   if (marks >= 0) PDF_fit_image(p, marks, 0.0, 0.0, "");
   if (production.marks.info) DrawInfoLine(p, production, font, n, setup.pageCount);
   if (production.marks.code) DrawPageCodeMark(p, setup, production, n);
+}
+
+void DrawProductionPage(PDF* p, const PageSetup& setup, const PageLayout& page, const ProductionLayout& production,
+                        const PageFont& pageFont, int marks, const char* pageLine, const std::string& backLine,
+                        std::int64_t n) {
+  PDF_begin_page_ext(p, production.mediaWidth, production.mediaHeight, production.pageOptions.c_str());
+  DrawProductionContent(p, setup, page, production, pageFont.Load(p), marks, pageLine, backLine, n);
   PDF_end_page_ext(p, "");
 }
 
@@ -217,6 +222,33 @@ std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const std::ve
 void DrawPage(PDF* p, const PageLayout& page, const char* pageLine, const std::string& backLine) {
   PDF_begin_page_ext(p, page.mediaWidth, page.mediaHeight, "");
   DrawPageContent(p, page, pageLine, PDF_load_font(p, "Helvetica-Bold", 0, "host", ""), backLine);
+  PDF_end_page_ext(p, "");
+}
+
+// A geometry case's page: the plain page, print production and all, drawn
+// under the case's matrices on its boxes, with its note.
+void DrawGeometryPage(PDF* p, const SizedPage& page, GeometryCase kind, const PageFont& pageFont,
+                      const char* pageLine, std::int64_t n) {
+  const ProductionLayout* production = page.production ? &*page.production : nullptr;
+  const double width = production ? production->mediaWidth : page.layout.mediaWidth;
+  const double height = production ? production->mediaHeight : page.layout.mediaHeight;
+  const GeometryPage geometry = LayOutGeometryPage(kind, width, height, production ? production->boxes : PageBoxes{});
+  PDF_begin_page_ext(p, geometry.width, geometry.height, geometry.options.c_str());
+  const int font = pageFont.Load(p);
+  PDF_save(p);
+  for (const Matrix& m : geometry.matrices) PDF_concat(p, m[0], m[1], m[2], m[3], m[4], m[5]);
+  if (geometry.cutAway) DrawCutAwayBand(p, width, height);
+  if (production) {
+    DrawProductionContent(p, page.setup, page.layout, *production, font, page.marks, pageLine, {}, n);
+  } else {
+    DrawPageContent(p, page.layout, pageLine, font, {});
+  }
+  const double margin = production ? production->margin : 0.0;
+  const PageLayout& plain = page.layout;
+  const PageBox inner{plain.innerLeft + margin, plain.innerBottom + margin, plain.innerRight + margin,
+                      plain.innerTop + margin};
+  DrawGeometryNote(p, InfoOf(kind), inner, width, font);
+  PDF_restore(p);
   PDF_end_page_ext(p, "");
 }
 
@@ -277,7 +309,10 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, const std::string& pdfxFont
       const bool back = IsBack(setup, n);
       const SizedPage& page = (back ? backs : sizes)[SizeIndexOf(setup, n, sizes.size())];
       const std::string backLine = back ? BackLineOf(setup, n) : std::string();
-      if (production) {
+      if (!setup.geometry.empty()) {
+        const GeometryCase kind = setup.geometry[static_cast<std::size_t>(n - 1) % setup.geometry.size()];
+        DrawGeometryPage(p, page, kind, pageFont, pageLine.For(n), n);
+      } else if (production) {
         DrawProductionPage(p, page.setup, page.layout, *page.production, pageFont, page.marks, pageLine.For(n),
                            backLine, n);
       } else {

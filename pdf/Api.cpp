@@ -116,6 +116,11 @@ void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, con
   Call(p, "PDF_fit_textline", [&] { p->FitTextLine(text, len, x, y, Terminated(optlist)); });
 }
 
+double PDF_stringwidth(PDF* p, const char* text, int font, double fontsize) {
+  if (p == nullptr) return 0.0;
+  return Call(p, "PDF_stringwidth", [&] { return p->StringWidth(text, font, fontsize); });
+}
+
 void PDF_setlinewidth(PDF* p, double width) {
   if (p == nullptr) return;
   Call(p, "PDF_setlinewidth", [&] { p->SetLineWidth(width); });

@@ -308,15 +308,29 @@ int PDF::LoadFont(const char* nameText, int len, std::string_view encoding, std:
 
 void PDF::SetFont(int font, double size) {
   RequireScope(kDrawingScope);
+  CheckFontHandle(font);
+  CheckFontSize(size);
+  currentFont_ = font;
+  fontSize_ = size;
+}
+
+double PDF::StringWidth(const char* textArgument, int font, double size) {
+  RequireScope(kDocumentScope | kDrawingScope);
+  const std::string_view text = TextArgument(textArgument, 0, "text");
+  CheckFontHandle(font);
+  CheckFontSize(size);
+  const LoadedFont& loaded = fonts_[static_cast<std::size_t>(font)];
+  ToWinAnsi(text, loaded.encoding, textCodes_);
+  return TextWidth(*loaded.metrics, textCodes_, size);
+}
+
+void PDF::CheckFontHandle(int font) const {
   if (font < 0 || static_cast<std::size_t>(font) >= fonts_.size()) {
     Fail(kPdfErrorValue, "The font handle " + std::to_string(font) + " is not valid: " +
                              (fonts_.empty() ? std::string("no font is loaded in this document")
                                              : "the loaded fonts have the handles 0 to " +
                                                    std::to_string(fonts_.size() - 1)) + ".");
   }
-  CheckFontSize(size);
-  currentFont_ = font;
-  fontSize_ = size;
 }
 
 void PDF::FitTextLine(const char* textArgument, int len, double x, double y, std::string_view optionList) {

@@ -62,6 +62,7 @@ struct PDF {
   int LoadFont(const char* name, int len, std::string_view encoding, std::string_view optionList);
   void SetFont(int font, double size);
   void FitTextLine(const char* text, int len, double x, double y, std::string_view optionList);
+  double StringWidth(const char* text, int font, double size);
   void SetLineWidth(double width);
   void MoveTo(double x, double y);
   void LineTo(double x, double y);
@@ -100,6 +101,7 @@ struct PDF {
     RefuseScope(allowed);
   }
   [[noreturn]] void RefuseScope(unsigned allowed) const;
+  void CheckFontHandle(int font) const;
   void RequireBalancedSaves(const char* closing) const;
   void RecordError(int number, std::string_view message) noexcept;
   void Discard() noexcept;

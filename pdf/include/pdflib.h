@@ -133,6 +133,11 @@ void PDF_setfont(PDF* p, int font, double fontsize);
 // high; its OS/2 table declares 718, which its FontDescriptor repeats).
 void PDF_fit_textline(PDF* p, const char* text, int len, double x, double y, const char* optlist);
 
+// The width in points of text (NUL-terminated, in the "host" encoding) set
+// in a loaded font at fontsize, as PDF_fit_textline measures it. Document,
+// page or template scope.
+double PDF_stringwidth(PDF* p, const char* text, int font, double fontsize);
+
 // Coordinates must be finite and within +/-3.4e38; a line width 0 or more.
 void PDF_setlinewidth(PDF* p, double width);
 void PDF_moveto(PDF* p, double x, double y);
