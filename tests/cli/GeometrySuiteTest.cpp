@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -215,6 +216,8 @@ struct SuiteSetup {
   double marginMm;  // bleed + slug: where the plain page's trim sits on its media
   double offsetXMm = 10.0, offsetYMm = 10.0;  // the inner frame's, on every size of the run
 };
+
+void PrintTo(const SuiteSetup& setup, std::ostream* out) { *out << setup.name; }
 
 class GeometrySuite : public ::testing::TestWithParam<SuiteSetup> {
  protected:
