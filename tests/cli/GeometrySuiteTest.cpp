@@ -408,4 +408,45 @@ TEST_F(GeometryFlag, AnUnknownCaseIsRefusedWithTheKnownOnes) {
   }
 }
 
+// The cropbox page grows by 10 mm a side and the userunit page halves: a size
+// PDF cannot hold is refused before anything is written, bleed included.
+struct SizeRefusal {
+  std::vector<std::string> flags;
+  const char* message;
+};
+
+TEST_F(GeometryFlag, APageTheCaseCannotWriteIsRefusedWithItsSize) {
+  const std::vector<SizeRefusal> refusals = {
+      {{"--outer-width", "5080", "--outer-height", "300", "--geometry", "rotate90,cropbox"},
+       "--geometry cropbox: the 5080.00 x 300.00 mm page would be written 5100.00 x 320.00 mm (its MediaBox reaches "
+       "10 mm beyond the page on every side), and PDF allows sides of 1.06 to 5080 mm; use a smaller page or leave "
+       "cropbox out"},
+      {{"--outer-width", "5062", "--outer-height", "300", "--bleed", "5", "--geometry", "cropbox"},
+       "--geometry cropbox: the 5062.00 x 300.00 mm page would be written 5092.00 x 330.00 mm (its MediaBox reaches "
+       "10 mm beyond the page on every side), and PDF allows sides of 1.06 to 5080 mm; use a smaller page or leave "
+       "cropbox out"},
+      {{"--outer-width", "1.5", "--outer-height", "100", "--geometry", "all"},
+       "--geometry userunit: the 1.50 x 100.00 mm page would be written 0.75 x 50.00 mm (/UserUnit 2 halves the "
+       "page's numbers), and PDF allows sides of 1.06 to 5080 mm; use a larger page or leave userunit out"},
+  };
+  for (const SizeRefusal& refusal : refusals) {
+    std::vector<std::string> arguments = refusal.flags;
+    arguments.insert(arguments.end(), {"-o", output_.string()});
+    const ToolResult run = RunFramePages(arguments);
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.standardError, "framepages: " + std::string(refusal.message) + "\n");
+    EXPECT_FALSE(fs::exists(output_));
+  }
+  // The same sizes without the case that cannot hold them are written.
+  for (const auto& fits : {std::vector<std::string>{"--outer-width", "5080", "--outer-height", "300", "--geometry",
+                                                    "rotate90,origin"},
+                           std::vector<std::string>{"--outer-width", "1.5", "--outer-height", "100", "--geometry",
+                                                    "rotate270,cm"}}) {
+    std::vector<std::string> arguments = fits;
+    arguments.insert(arguments.end(), {"-o", output_.string()});
+    const ToolResult run = RunFramePages(arguments);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  }
+}
+
 }  // namespace
