@@ -378,10 +378,16 @@ class GeometryFlag : public ::testing::Test {
   fs::path output_ = folder_.File("suite.pdf");
 };
 
+// A repeated --geometry adds its cases after the earlier ones.
 TEST_F(GeometryFlag, WithoutPagesWritesOnePageACaseInTheOrderGiven) {
-  const ToolResult run = RunFramePages({"--geometry", "rotate270,cm,rotate90", "-o", output_.string()});
-  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(Rotations(output_), (std::vector<int>{270, 0, 90}));
+  for (const auto& flags : {std::vector<std::string>{"--geometry", "rotate270,cm,rotate90"},
+                            std::vector<std::string>{"--geometry", "rotate270", "--geometry", "cm,rotate90"}}) {
+    std::vector<std::string> arguments = flags;
+    arguments.insert(arguments.end(), {"-o", output_.string()});
+    const ToolResult run = RunFramePages(arguments);
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    EXPECT_EQ(Rotations(output_), (std::vector<int>{270, 0, 90}));
+  }
 }
 
 TEST_F(GeometryFlag, PagesCycleTheList) {
