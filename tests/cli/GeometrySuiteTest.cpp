@@ -174,6 +174,11 @@ GreyImage ReadPgm(const fs::path& file) {
 }
 
 constexpr int kDpi = 50;
+// Grey levels two renders of the same drawing may differ by: anti-aliasing
+// rounds differently when the page's origin moves by a fraction of a pixel
+// (10 levels seen on a registration target). A 0.1 mm frame line is 15 to 60
+// levels below white at 50 dpi, so a frame a pixel off still shows.
+constexpr int kGreyTolerance = 16;
 
 struct Renderer {
   const char* name;
@@ -313,8 +318,8 @@ TEST_P(GeometrySuite, RenderedPagesShowThePlainPageButForTheNote) {
       for (int y = 0; y < plain.height; ++y) {
         for (int x = 0; x < plain.width; ++x) {
           const bool note = x >= noteLeft && x <= noteRight && y >= noteTop && y <= noteBottom;
-          inked += !note && plain.At(x, y) < 128 ? 1 : 0;
-          if (plain.At(x, y) == shown.At(x, y)) continue;
+          inked += !note && plain.At(x, y) < 250 ? 1 : 0;
+          if (std::abs(plain.At(x, y) - shown.At(x, y)) <= kGreyTolerance) continue;
           (note ? inNote : differing) += 1;
           if (!note && differing <= 3) ADD_FAILURE() << "pixel " << x << " " << y << " differs";
         }
@@ -360,8 +365,13 @@ TEST_P(GeometrySuite, MeasureFindsEveryPageWhereThePlainPageIs) {
 INSTANTIATE_TEST_SUITE_P(
     Setups, GeometrySuite,
     ::testing::Values(SuiteSetup{"Defaults", {}, 0.0},
-                      SuiteSetup{"BleedBoxesAndMarks", {"--bleed", "3", "--boxes", "--marks", "trim,registration,info"}, 15.0},
-                      SuiteSetup{"MixedSizesChopped", {"--size", "a5,letter-landscape", "--chop-decimals"}, 0.0}),
+                      // Frames of 0.3 mm, over half a pixel: a frame moved by a pixel shows in tens of grey levels.
+                      SuiteSetup{"BleedBoxesAndMarks",
+                                 {"--bleed", "3", "--boxes", "--marks", "trim,registration,info", "--line-width", "0.3"},
+                                 15.0},
+                      SuiteSetup{"MixedSizesChopped", {"--size", "a5,letter-landscape", "--chop-decimals"}, 0.0},
+                      // A 20 mm slug holds the code; the scale bars and ladders stay on the page.
+                      SuiteSetup{"PdfxAllMarks", {"--pdfx", "--bleed", "3", "--marks", "all"}, 23.0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // --- the flag -------------------------------------------------------------------
