@@ -367,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SuiteSetup{"Defaults", {}, 0.0},
                       // Frames of 0.3 mm, over half a pixel: a frame moved by a pixel shows in tens of grey levels.
                       SuiteSetup{"BleedBoxesAndMarks",
-                                 {"--bleed", "3", "--boxes", "--marks", "trim,registration,info", "--line-width", "0.3"},
+                                 {"--bleed", "3", "--boxes", "--marks", "trim,registration,info", "--line-width",
+                                  "0.3"},
                                  15.0},
                       SuiteSetup{"MixedSizesChopped", {"--size", "a5,letter-landscape", "--chop-decimals"}, 0.0},
                       // A 20 mm slug holds the code; the scale bars and ladders stay on the page.
@@ -412,11 +413,13 @@ TEST_F(GeometryFlag, PagesCycleTheList) {
 }
 
 TEST_F(GeometryFlag, AnUnknownCaseIsRefusedWithTheKnownOnes) {
-  for (const char* list : {"rotate90,rotate45", "rotate90,,cm", "ALL"}) {
+  // The list, and the first name in it that is not a case.
+  const std::vector<std::array<std::string, 2>> refused = {
+      {"rotate90,rotate45", "rotate45"}, {"rotate90,,cm", ""}, {"ALL", "ALL"}};
+  for (const auto& [list, unknown] : refused) {
     SCOPED_TRACE(list);
     const ToolResult run = RunFramePages({"--geometry", list, "-o", output_.string()});
     EXPECT_EQ(run.exitStatus, 2);
-    const std::string unknown = std::string(list) == "rotate90,rotate45" ? "rotate45" : std::string(list) == "ALL" ? "ALL" : "";
     EXPECT_EQ(run.standardError, "framepages: --geometry: \"" + unknown +
                                      "\" is not a geometry case; the cases are rotate90, rotate180, rotate270, "
                                      "origin, cropbox, userunit, cm or all\n");
