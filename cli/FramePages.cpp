@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "FramePagesFlags.h"
+#include "GeometryCheck.h"
 #include "PaperSizes.h"
 #include "StandardErrorMessages.h"
 #include "VarnholtVersion.h"
@@ -123,6 +124,10 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
   if (listSizes) {
     standardOutput << PaperSizeTable();
     return kExitOk;
+  }
+  if (const std::string why = GeometryRefusal(setup); !why.empty()) {
+    standardError << "framepages: " << why << "\n";
+    return kExitBadFlags;
   }
   return setup;
 }

@@ -115,14 +115,15 @@ std::string CheckMarkList(const std::string& list) {
   return "\"" + unknown + "\" is not a mark; the marks are " + kMarkNames;
 }
 
-// Without --pages the run is one page a case; with it, the cases cycle.
+// Without --pages the run is one page a case; with it, the cases cycle. A
+// repeated --geometry adds its cases after the earlier ones.
 void AddGeometryFlag(CLI::App& app, PageSetup& setup) {
-  app.add_option_function<std::string>(
+  app.add_option_function<std::vector<std::string>>(
          "--geometry",
-         [&app, &setup](const std::string& text) {
+         [&app, &setup](const std::vector<std::string>& lists) {
            std::string unknown;
            setup.geometry.clear();
-           ParseGeometryList(text, setup.geometry, unknown);
+           for (const std::string& list : lists) ParseGeometryList(list, setup.geometry, unknown);
            if (app.count("--pages") == 0) setup.pageCount = static_cast<std::int32_t>(setup.geometry.size());
          },
          "Geometry edge cases, comma-separated, one page each in the order given (cycled with --pages): " +
@@ -135,7 +136,9 @@ void AddGeometryFlag(CLI::App& app, PageSetup& setup) {
             return "\"" + unknown + "\" is not a geometry case; the cases are " + GeometryCaseNames();
           },
           ""))
-      ->type_name("LIST");
+      ->type_name("LIST")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
 }  // namespace

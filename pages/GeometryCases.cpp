@@ -109,8 +109,8 @@ GeometryPage LayOutGeometryPage(GeometryCase kind, double width, double height, 
     }
     case GeometryCase::UserUnit: {
       const double scale = 1.0 / kGeometryUserUnit;
-      page = {width * scale, height * scale, "userunit " + ShortestNumber(kGeometryUserUnit), {{scale, 0, 0, scale, 0, 0}},
-              false};
+      const std::string unit = "userunit " + ShortestNumber(kGeometryUserUnit);
+      page = {width * scale, height * scale, unit, {{scale, 0, 0, scale, 0, 0}}, false};
       break;
     }
     case GeometryCase::Matrix:

@@ -19,8 +19,10 @@ std::string ShortestNumber(double value) {
 }
 
 std::string BoxOption(const char* name, const PageBox& box) {
-  return std::string(name) + " {" + ShortestNumber(box[0]) + " " + ShortestNumber(box[1]) + " " + ShortestNumber(box[2]) + " " +
-         ShortestNumber(box[3]) + "}";
+  std::string option = std::string(name) + " {";
+  for (const double value : box) option += ShortestNumber(value) + " ";
+  option.back() = '}';
+  return option;
 }
 
 std::string PageBoxOptions(const PageBoxes& boxes) {

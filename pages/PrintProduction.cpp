@@ -143,7 +143,9 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
     const double artBottom = std::max(margin + std::min(bottom, top), 0.0);
     const double artRight = std::min(margin + std::max(left, right), mediaWidth);
     const double artTop = std::min(margin + std::max(bottom, top), mediaHeight);
-    if (!setup.pdfx && artLeft < artRight && artBottom < artTop) boxes.art = PageBox{artLeft, artBottom, artRight, artTop};
+    if (!setup.pdfx && artLeft < artRight && artBottom < artTop) {
+      boxes.art = PageBox{artLeft, artBottom, artRight, artTop};
+    }
     pageOptions = PageBoxOptions(boxes);
   }
   infoAfterNumber = " | trim " + FixedTwoDecimals(trimW / kPointsPerMm) + " x " + FixedTwoDecimals(trimH / kPointsPerMm) +

@@ -239,7 +239,10 @@ void DrawGeometryPage(PDF* p, const SizedPage& page, GeometryCase kind, const Pa
   for (const Matrix& m : geometry.matrices) PDF_concat(p, m[0], m[1], m[2], m[3], m[4], m[5]);
   if (geometry.cutAway) DrawCutAwayBand(p, width, height);
   if (production) {
+    // Its marks leave the registration colour set; the note is in the page's own black.
+    PDF_save(p);
     DrawProductionContent(p, page.setup, page.layout, *production, font, page.marks, pageLine, {}, n);
+    PDF_restore(p);
   } else {
     DrawPageContent(p, page.layout, pageLine, font, {});
   }

@@ -134,9 +134,11 @@ TEST_P(TextPlacementTest, LineStartsWhereTheReferencePointSays) {
   const PlacementCase& placement = GetParam();
   const double x = 325.98425196850394;
   const double y = 449.29133858267716;
+  double measured = 0.0;
   ASSERT_TRUE(pdftests::WriteOnePage(path_, 651.9685039370079, 898.5826771653543, [&](PDF* p, int font) {
                 PDF_setfont(p, font, placement.size);
                 PDF_fit_textline(p, placement.text, 0, x, y, placement.options);
+                measured = PDF_stringwidth(p, placement.text, font, placement.size);
               }).completed);
 
   const auto pdf = testsupport::ReadPdf(path_);
@@ -144,6 +146,7 @@ TEST_P(TextPlacementTest, LineStartsWhereTheReferencePointSays) {
   ASSERT_EQ(moves.size(), 1u);
   const double width = placement.units * placement.size / 1000.0;
   const double capHeight = kCapHeight * placement.size / 1000.0;
+  EXPECT_EQ(measured, width);  // PDF_stringwidth gives the width the line is placed by
   EXPECT_EQ(moves[0].operands.at(0).number, x - width * (placement.acrossPercent / 100.0));
   EXPECT_EQ(moves[0].operands.at(1).number, y - capHeight * (placement.upPercent / 100.0));
 }
