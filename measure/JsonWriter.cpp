@@ -74,8 +74,18 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
   std::size_t at = 0;
   while (at < text.size()) {
+    // Plain ASCII in one go: keys and most notes are nothing else.
+    std::size_t plain = at;
+    while (plain < text.size()) {
+      const auto c = static_cast<unsigned char>(text[plain]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+      ++plain;
+    }
+    out.append(text.data() + at, plain - at);
+    at = plain;
+    if (at == text.size()) break;
     const auto c = static_cast<unsigned char>(text[at]);
-    if (c < 0x20 || c == '"' || c == '\\') {
+    if (c < 0x80) {
       AppendEscaped(out, c);
       ++at;
       continue;
@@ -86,7 +96,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
       ++at;
       continue;
     }
-    out.append(text, at, length);
+    out.append(text.data() + at, length);
     at += length;
   }
   out += '"';
@@ -128,8 +138,9 @@ JsonWriter& JsonWriter::EndArray() {
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  AppendJsonString(out_, key);
-  out_ += ':';
+  out_ += '"';
+  out_ += key;
+  out_ += "\":";
   afterKey_ = true;
   return *this;
 }

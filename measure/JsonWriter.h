@@ -19,7 +19,7 @@ class JsonWriter {
   JsonWriter& EndObject();
   JsonWriter& BeginArray();
   JsonWriter& EndArray();
-  JsonWriter& Key(std::string_view key);
+  JsonWriter& Key(std::string_view key);  // a plain name: written as it is, not escaped
   JsonWriter& Number(double value);  // null when not finite
   JsonWriter& Integer(long long value);
   JsonWriter& Unsigned(unsigned long long value);
