@@ -119,6 +119,9 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
     standardOutput << PaperSizeTable();
     return kExitOk;
   }
+  if (const std::string misfit = PrintProductionFlagsMessage(app, setup); !misfit.empty()) {
+    return app.exit(CLI::ValidationError(misfit), standardOutput, standardError) == 0 ? kExitOk : kExitBadFlags;
+  }
   return setup;
 }
 

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "MarkText.h"
 #include "PageCode.h"
 #include "pdflib.h"
 
@@ -14,7 +17,12 @@ namespace {
 constexpr double kMarkLineWidth = 0.25;
 constexpr double kTickLineWidth = 0.15;
 constexpr double kLadderDepthMm = 10.0;    // how far a ladder runs inward from the trim
-constexpr double kScaleBarMm = 100.0;
+constexpr double kLadderClearOfMiddleMm = 3.0;  // a ladder's ticks and numbers reach 3 mm to either side
+constexpr std::array<double, 3> kScaleBarsMm{100.0, 50.0, 20.0};  // the longest that fits is drawn
+constexpr double kBarInsetMm = 8.0;       // the bars' corner from the inner frame's lower left
+constexpr double kBarLongTickMm = 2.5;
+constexpr double kBarLabelOffsetMm = 3.2;  // from the bar to its label, beyond the longest tick
+constexpr double kLabelGapMm = 0.3;        // the least room between a label and any line
 constexpr double kLadderFontSize = 2.0;    // "10" stays under 1 mm wide, so numbers every 1 mm do not touch
 constexpr double kScaleFontSize = 5.0;
 constexpr double kInfoFontSize = 6.0;
@@ -44,17 +52,44 @@ std::string LadderNumber(int halfMillimetres) {
   return number.append(std::to_string(std::abs(halfMillimetres) / 2));
 }
 
+// Where a ladder's number sits along the ladder (mm from the trim edge,
+// inward positive): centred on its tick, or moved just clear of a frame line
+// it would touch (the outer frame on the trim inward, the inner frame's line
+// outward) and of the sheet's edge. half is half its extent along the ladder.
+double LadderLabelCentre(double tickMm, double half, const std::array<double, 2>& innerLines, double frameHalfMm,
+                         double edgeMm) {
+  const double clear = frameHalfMm + kLabelGapMm;
+  double centre = tickMm;
+  if (std::abs(centre) < half + clear) centre = half + clear;
+  for (const double line : innerLines) {
+    if (std::abs(centre - line) < half + clear) centre = line - half - clear;
+  }
+  return std::max(centre, edgeMm + half + kLabelGapMm);
+}
+
 // One ladder at the middle of a side. The side is given by where its trim edge
 // lies (edge), which way is inward (inX, inY: a unit vector) and which way the
-// ticks run (alongX, alongY).
+// ticks run (alongX, alongY). Numbers every millimetre, even ones on one side
+// of the ticks and odd ones on the other, so that each has 2 mm of room to
+// move clear of the lines that cross the ladder.
 void DrawLadder(PDF* p, const ProductionLayout& layout, int font, double edgeX, double edgeY, double inX, double inY) {
   const double alongX = inY;  // ticks lie along the edge, across the ladder's rail
   const double alongY = -inX;
   const int outwardHalves = static_cast<int>(std::floor(layout.bleed / kHalfPointsPerMm + 1e-9));
-  const int inwardHalves = static_cast<int>(kLadderDepthMm * 2);
+  // Short of the middle on a small page, clear of the ladders of the sides beside it.
+  const double across = (inX != 0.0 ? layout.trimWidth : layout.trimHeight) / kPointsPerMm;
+  const int inwardHalves = static_cast<int>(std::floor(std::clamp(across / 2 - kLadderClearOfMiddleMm, 0.0, kLadderDepthMm) * 2));
   PDF_setlinewidth(p, kTickLineWidth);
   Line(p, edgeX - inX * outwardHalves * kHalfPointsPerMm, edgeY - inY * outwardHalves * kHalfPointsPerMm,
        edgeX + inX * inwardHalves * kHalfPointsPerMm, edgeY + inY * inwardHalves * kHalfPointsPerMm);
+  // The inner frame's lines across this ladder, as distances inward from the trim edge (mm).
+  const double innerA = inX != 0.0 ? layout.innerLeft : layout.innerBottom;
+  const double innerB = inX != 0.0 ? layout.innerRight : layout.innerTop;
+  const double edge = inX != 0.0 ? edgeX : edgeY;
+  const double inward = inX != 0.0 ? inX : inY;
+  const std::array<double, 2> innerLines{(innerA - edge) * inward / kPointsPerMm, (innerB - edge) * inward / kPointsPerMm};
+  const double frameHalfMm = layout.frameLineWidth / 2 / kPointsPerMm;
+  const double sheetEdgeMm = -layout.margin / kPointsPerMm;
   PDF_setfont(p, font, kLadderFontSize);
   for (int half = -outwardHalves; half <= inwardHalves; ++half) {
     const double d = half * kHalfPointsPerMm;
@@ -65,12 +100,19 @@ void DrawLadder(PDF* p, const ProductionLayout& layout, int font, double edgeX, 
     Line(p, x - alongX * reach, y - alongY * reach, x + alongX * reach, y + alongY * reach);
     if (!whole) continue;
     const double gap = reach + 0.3 * kPointsPerMm;
-    // Beside the tick's positive end, centred on it.
     const std::string number = LadderNumber(half);
+    const double side = (half / 2) % 2 == 0 ? 1.0 : -1.0;
+    // Along the ladder a number spans its cap height (across a side ladder: its width).
+    const double extent = alongX != 0.0 ? MarkCapHeight(kLadderFontSize) : MarkTextWidth(number, kLadderFontSize);
+    const double centreMm = LadderLabelCentre(half / 2.0, extent / 2 / kPointsPerMm, innerLines, frameHalfMm, sheetEdgeMm);
+    const double cx = edgeX + inX * centreMm * kPointsPerMm;
+    const double cy = edgeY + inY * centreMm * kPointsPerMm;
     if (alongX != 0.0) {
-      PDF_fit_textline(p, number.c_str(), 0, x + alongX * gap, y, alongX > 0 ? "position {0 50}" : "position {100 50}");
+      PDF_fit_textline(p, number.c_str(), 0, cx + side * alongX * gap, cy,
+                       side * alongX > 0 ? "position {0 50}" : "position {100 50}");
     } else {
-      PDF_fit_textline(p, number.c_str(), 0, x, y + alongY * gap, alongY > 0 ? "position {50 0}" : "position {50 100}");
+      PDF_fit_textline(p, number.c_str(), 0, cx, cy + side * alongY * gap,
+                       side * alongY > 0 ? "position {50 0}" : "position {50 100}");
     }
   }
 }
@@ -88,20 +130,37 @@ void DrawTarget(PDF* p, double x, double y, double radius) {
   Line(p, x, y - radius * 1.4, x, y + radius * 1.4);
 }
 
-// A 100 mm bar from (x, y) along (dx, dy) with ticks every mm to the side (sx, sy).
-void DrawScaleBar(PDF* p, int font, double x, double y, double dx, double dy, double sx, double sy) {
+std::string BarLabel(double lengthMm) { return std::to_string(static_cast<int>(lengthMm)) + " mm"; }
+
+// A bar of lengthMm from (x, y) along (dx, dy) with ticks every mm to the side
+// (sx, sy), and its length as a label beyond the ticks at its middle: above a
+// level bar, to the right of an upright one.
+void DrawScaleBar(PDF* p, int font, double x, double y, double dx, double dy, double sx, double sy, double lengthMm) {
   PDF_setlinewidth(p, kTickLineWidth);
-  Line(p, x, y, x + dx * kScaleBarMm * kPointsPerMm, y + dy * kScaleBarMm * kPointsPerMm);
-  for (int mm = 0; mm <= static_cast<int>(kScaleBarMm); ++mm) {
-    const double length = (mm % 10 == 0 ? 2.5 : mm % 5 == 0 ? 1.5 : 1.0) * kPointsPerMm;
+  Line(p, x, y, x + dx * lengthMm * kPointsPerMm, y + dy * lengthMm * kPointsPerMm);
+  for (int mm = 0; mm <= static_cast<int>(lengthMm); ++mm) {
+    const double length = (mm % 10 == 0 ? kBarLongTickMm : mm % 5 == 0 ? 1.5 : 1.0) * kPointsPerMm;
     const double tx = x + dx * mm * kPointsPerMm;
     const double ty = y + dy * mm * kPointsPerMm;
     Line(p, tx, ty, tx + sx * length, ty + sy * length);
   }
   PDF_setfont(p, font, kScaleFontSize);
-  const double mid = kScaleBarMm / 2 * kPointsPerMm;
-  const double off = 3.2 * kPointsPerMm;
-  PDF_fit_textline(p, "100 mm", 0, x + dx * mid + sx * off, y + dy * mid + sy * off, "position {50 0}");
+  const double mid = lengthMm / 2 * kPointsPerMm;
+  const double off = kBarLabelOffsetMm * kPointsPerMm;
+  PDF_fit_textline(p, BarLabel(lengthMm).c_str(), 0, x + dx * mid + sx * off, y + dy * mid + sy * off,
+                   sy != 0.0 ? "position {50 0}" : "position {0 50}");
+}
+
+// The part of the inner frame on the sheet, in trim coordinates.
+struct Area {
+  double left, bottom, right, top;
+};
+
+Area VisibleInner(const ProductionLayout& layout) {
+  return {std::max(std::min(layout.innerLeft, layout.innerRight), 0.0),
+          std::max(std::min(layout.innerBottom, layout.innerTop), 0.0),
+          std::min(std::max(layout.innerLeft, layout.innerRight), layout.trimWidth),
+          std::min(std::max(layout.innerBottom, layout.innerTop), layout.trimHeight)};
 }
 
 }  // namespace
@@ -129,7 +188,8 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
       slug(setup.slug.value_or(DefaultSlugMm(setup)) * kPointsPerMm),
       margin(bleed + slug),
       mediaWidth(trimW + 2 * margin),
-      mediaHeight(trimH + 2 * margin) {
+      mediaHeight(trimH + 2 * margin),
+      frameLineWidth(setup.lineWidth * kPointsPerMm) {
   // PDF/X-4 takes a TrimBox or an ArtBox, not both: the trim is the one a print shop reads.
   if (setup.boxes || setup.pdfx) {
     pageOptions = BoxOption("trimbox", margin, margin, margin + trimW, margin + trimH);
@@ -146,6 +206,64 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
                     " mm (" + FixedTwoDecimals(trimW) + " x " + FixedTwoDecimals(trimH) + " pt) | bleed " +
                     FixedTwoDecimals(setup.bleed) + " mm | boxes " + (setup.pdfx ? "Trim Bleed" : setup.boxes ? "Trim Bleed Art" : "none");
   if (marks.code) PlaceCode(setup);
+  if (marks.scale) PlaceScaleBars();
+  if (marks.info) PlaceInfoLine(setup);
+}
+
+void ProductionLayout::PlaceScaleBars() {
+  const Area area = VisibleInner(*this);
+  const double gap = kLabelGapMm * kPointsPerMm;
+  const double x = std::min(innerLeft, innerRight) + besideCode + kBarInsetMm * kPointsPerMm;
+  const double y = std::min(innerBottom, innerTop) + kBarInsetMm * kPointsPerMm;
+  if (x < area.left || y < area.bottom) return;
+  const double labelTop = y + kBarLabelOffsetMm * kPointsPerMm + MarkCapHeight(kScaleFontSize);
+  for (const double length : kScaleBarsMm) {
+    if (x + length * kPointsPerMm <= area.right - gap && labelTop <= area.top - gap) {
+      horizontalBarMm = length;
+      break;
+    }
+  }
+  for (const double length : kScaleBarsMm) {
+    const double labelRight =
+        x + kBarLabelOffsetMm * kPointsPerMm + MarkTextWidth(BarLabel(length), kScaleFontSize);
+    if (y + length * kPointsPerMm <= area.top - gap && labelRight <= area.right - gap) {
+      verticalBarMm = length;
+      break;
+    }
+  }
+}
+
+void ProductionLayout::PlaceInfoLine(const PageSetup& setup) {
+  const std::string count = std::to_string(std::max(setup.pageCount, 1));
+  const double width = MarkTextWidth("Page " + count + " of " + count + infoAfterNumber, 1.0);
+  const double height = MarkCapHeight(1.0) + MarkDescent(1.0);
+  const double gap = kLabelGapMm * kPointsPerMm;
+  struct Room {
+    double left, bottom, right, top;  // media coordinates
+  };
+  std::vector<Room> rooms;
+  if (slug > 0.0) {
+    // Trim, registration and centre marks keep the outer quarter of the slug free.
+    const double band = (marks.trim || marks.registration || marks.centre) ? slug / 4 : slug;
+    const double afterCode = code && code->inSlug ? margin + code->x + code->side + gap : gap;
+    rooms.push_back({afterCode, gap, mediaWidth - gap, band - gap});
+    rooms.push_back({gap, mediaHeight - band + gap, mediaWidth - gap, mediaHeight - gap});
+  }
+  // Inside the inner frame's lower edge, under the scale bars.
+  const Area area = VisibleInner(*this);
+  const double barsAt = std::min(innerBottom, innerTop) + kBarInsetMm * kPointsPerMm;
+  const double roof = marks.scale && (horizontalBarMm > 0.0 || verticalBarMm > 0.0) ? std::min(barsAt, area.top) : area.top;
+  rooms.push_back({margin + std::min(innerLeft, innerRight) + besideCode + 2.0 * kPointsPerMm,
+                   margin + area.bottom + 2.0 * kPointsPerMm - MarkDescent(kInfoFontSize), margin + area.right - gap,
+                   margin + roof - gap});
+  for (const Room& room : rooms) {
+    const double size =
+        std::min({kInfoFontSize, (room.right - room.left) / width, (room.top - room.bottom) / height});
+    if (size >= kSmallestInfoSize && (!info || size > info->size)) {
+      info = Info{room.left, room.bottom + MarkDescent(size), size};
+      if (size == kInfoFontSize) return;
+    }
+  }
 }
 
 void ProductionLayout::PlaceCode(const PageSetup& setup) {
@@ -202,8 +320,9 @@ int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font) {
   }
   if (m.centre) {
     PDF_setlinewidth(p, kMarkLineWidth);
+    // Short of the slug's outer quarter, where the info line runs.
     const double near = b + s * 0.1;
-    const double far = b + s * 0.9;
+    const double far = b + s * 0.75;
     Line(p, w / 2, -near, w / 2, -far);
     Line(p, w / 2, h + near, w / 2, h + far);
     Line(p, -near, h / 2, -far, h / 2);
@@ -217,28 +336,22 @@ int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font) {
   }
   if (m.scale) {
     // From the inner frame's lower left corner, 8 mm in, clear of the info line below.
-    const double x = std::min(layout.innerLeft, layout.innerRight) + layout.besideCode + 8.0 * kPointsPerMm;
-    const double y = std::min(layout.innerBottom, layout.innerTop) + 8.0 * kPointsPerMm;
-    DrawScaleBar(p, font, x, y, 1.0, 0.0, 0.0, 1.0);
-    DrawScaleBar(p, font, x, y, 0.0, 1.0, 1.0, 0.0);
+    const double x = std::min(layout.innerLeft, layout.innerRight) + layout.besideCode + kBarInsetMm * kPointsPerMm;
+    const double y = std::min(layout.innerBottom, layout.innerTop) + kBarInsetMm * kPointsPerMm;
+    if (layout.horizontalBarMm > 0.0) DrawScaleBar(p, font, x, y, 1.0, 0.0, 0.0, 1.0, layout.horizontalBarMm);
+    if (layout.verticalBarMm > 0.0) DrawScaleBar(p, font, x, y, 0.0, 1.0, 1.0, 0.0, layout.verticalBarMm);
   }
   PDF_end_template_ext(p, 0.0, 0.0);
   return form;
 }
 
 void DrawInfoLine(PDF* p, const ProductionLayout& layout, int font, std::int64_t page, std::int64_t pageCount) {
+  if (!layout.info) return;
   const std::string line = "Page " + std::to_string(page) + " of " + std::to_string(pageCount) + layout.infoAfterNumber;
   const int all = PDF_makespotcolor(p, "All", 0);
   PDF_setcolor(p, "fillstroke", "spot", all, 1.0, 0.0, 0.0);
-  PDF_setfont(p, font, kInfoFontSize);
-  if (layout.slug > 0.0) {
-    // Low in the bottom slug: below the registration target and clear of the corner's trim mark.
-    PDF_fit_textline(p, line.c_str(), 0, layout.margin + 8.0 * kPointsPerMm, layout.slug * 0.12, "position {0 0}");
-  } else {
-    PDF_fit_textline(p, line.c_str(), 0,
-                     layout.margin + std::min(layout.innerLeft, layout.innerRight) + layout.besideCode + 2.0 * kPointsPerMm,
-                     layout.margin + std::min(layout.innerBottom, layout.innerTop) + 2.0 * kPointsPerMm, "position {0 0}");
-  }
+  PDF_setfont(p, font, layout.info->size);
+  PDF_fit_textline(p, line.c_str(), 0, layout.info->x, layout.info->baseline, "position {0 0}");
 }
 
 void DrawPageCodeMark(PDF* p, const PageSetup& setup, const ProductionLayout& layout, std::int64_t page) {
