@@ -165,14 +165,39 @@ Area VisibleInner(const ProductionLayout& layout) {
 
 }  // namespace
 
+namespace {
+
+std::string InfoAfterNumber(const PageSetup& setup, double trimW, double trimH) {
+  return " | trim " + FixedTwoDecimals(trimW / kPointsPerMm) + " x " + FixedTwoDecimals(trimH / kPointsPerMm) +
+         " mm (" + FixedTwoDecimals(trimW) + " x " + FixedTwoDecimals(trimH) + " pt) | bleed " +
+         FixedTwoDecimals(setup.bleed) + " mm | boxes " + (setup.pdfx ? "Trim Bleed" : setup.boxes ? "Trim Bleed Art" : "none");
+}
+
+// The longest info line of the run, at a size of 1 point.
+double InfoLineWidth(const PageSetup& setup, const std::string& afterNumber) {
+  const std::string count = std::to_string(std::max(setup.pageCount, 1));
+  return MarkTextWidth("Page " + count + " of " + count + afterNumber, 1.0);
+}
+
+}  // namespace
+
 double DefaultSlugMm(const PageSetup& setup) {
   // Trim marks, targets and centre marks live beyond the bleed; 12 mm holds the
   // 6 mm targets with room on either side, and the info line under them.
   const PrintMarks& marks = setup.marks;
-  const double forMarks = (marks.trim || marks.registration || marks.centre) ? 12.0 : 0.0;
-  if (!marks.code) return forMarks;
+  double slug = (marks.trim || marks.registration || marks.centre) ? 12.0 : 0.0;
   // The code with a gap on either side: 20 mm for a version 3 code, which most pages' texts need.
-  return std::max(forMarks, PageCodeSideMm(PageCodeVersionFor(setup)) + 2 * kCodeGapMm);
+  if (marks.code) slug = std::max(slug, PageCodeSideMm(PageCodeVersionFor(setup)) + 2 * kCodeGapMm);
+  if (marks.info && slug > 0.0) {
+    // A slug wide enough for the whole info line at its smallest size, on a narrow page
+    // (a millimetre more than it needs: a page cut to whole points is a little narrower).
+    const double trimW = setup.outerWidth * kPointsPerMm;
+    const double lineMm =
+        InfoLineWidth(setup, InfoAfterNumber(setup, trimW, setup.outerHeight * kPointsPerMm)) * kSmallestInfoSize /
+        kPointsPerMm;
+    slug = std::max(slug, (lineMm + 2 * kLabelGapMm + 1.0 - setup.outerWidth) / 2 - setup.bleed);
+  }
+  return slug;
 }
 
 ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double trimH, double left,
@@ -202,9 +227,7 @@ ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double 
     if (!setup.pdfx && artLeft < artRight && artBottom < artTop) pageOptions += BoxOption("artbox", artLeft, artBottom, artRight, artTop);
     pageOptions.pop_back();
   }
-  infoAfterNumber = " | trim " + FixedTwoDecimals(trimW / kPointsPerMm) + " x " + FixedTwoDecimals(trimH / kPointsPerMm) +
-                    " mm (" + FixedTwoDecimals(trimW) + " x " + FixedTwoDecimals(trimH) + " pt) | bleed " +
-                    FixedTwoDecimals(setup.bleed) + " mm | boxes " + (setup.pdfx ? "Trim Bleed" : setup.boxes ? "Trim Bleed Art" : "none");
+  infoAfterNumber = InfoAfterNumber(setup, trimW, trimH);
   if (marks.code) PlaceCode(setup);
   if (marks.scale) PlaceScaleBars();
   if (marks.info) PlaceInfoLine(setup);
@@ -234,8 +257,7 @@ void ProductionLayout::PlaceScaleBars() {
 }
 
 void ProductionLayout::PlaceInfoLine(const PageSetup& setup) {
-  const std::string count = std::to_string(std::max(setup.pageCount, 1));
-  const double width = MarkTextWidth("Page " + count + " of " + count + infoAfterNumber, 1.0);
+  const double width = InfoLineWidth(setup, infoAfterNumber);
   const double height = MarkCapHeight(1.0) + MarkDescent(1.0);
   const double gap = kLabelGapMm * kPointsPerMm;
   struct Room {
