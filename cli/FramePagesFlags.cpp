@@ -132,6 +132,7 @@ std::string PrintProductionFlagsMessage(const CLI::App& app, const PageSetup& se
     const CLI::Option* option = app.get_option_no_throw(flag);
     if (option == nullptr || option->count() == 0) continue;
     given += (given.empty() ? "" : " ") + std::string(flag);
+    if (option->get_type_size() == 0) continue;  // a flag without a value
     for (const std::string& value : option->results()) given += " " + value;
   }
   std::string advice;
@@ -186,8 +187,9 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
   AddPrintLength(app, "--bleed", [&setup](double mm) { setup.bleed = mm; },
                  "Bleed around the outer frame (the trim), for the BleedBox and ladders [0]");
   AddPrintLength(app, "--slug", [&setup](double mm) { setup.slug = mm; },
-                 "Room beyond the bleed for the marks [12 with trim, registration or centre marks; with the code, "
-                 "room for it, 20 for most pages; else 0]");
+                 "Room beyond the bleed for the marks, at least 3 with trim, registration or centre marks [12 with "
+                 "them; with the code, room for it, 20 for most pages; with the info line on a narrow page, room for "
+                 "it; else 0]");
   app.add_flag_callback("--boxes", [&setup] { setup.boxes = true; },
                         "Write TrimBox (outer frame), BleedBox and ArtBox (inner frame)");
   // Given more than once, the lists add up: "--marks trim --marks info" is "--marks trim,info".
