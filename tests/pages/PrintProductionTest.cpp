@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -368,8 +369,11 @@ std::vector<Word> WordsOnFirstPage(const fs::path& file, double mediaHeight) {
   std::istringstream lines(run.standardOutput);
   std::string line;
   const auto value = [&line](const std::string& key) {
+    // from_chars: the same full stop under every locale.
     const std::size_t at = line.find(key + "=\"") + key.size() + 2;
-    return std::stod(line.substr(at, line.find('"', at) - at));
+    double number = 0.0;
+    std::from_chars(line.data() + at, line.data() + line.find('"', at), number);
+    return number;
   };
   while (std::getline(lines, line)) {
     if (line.find("<word ") == std::string::npos) continue;
