@@ -129,6 +129,9 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
     standardError << "framepages: " << why << "\n";
     return kExitBadFlags;
   }
+  if (const std::string misfit = PrintProductionFlagsMessage(app, setup); !misfit.empty()) {
+    return app.exit(CLI::ValidationError(misfit), standardOutput, standardError) == 0 ? kExitOk : kExitBadFlags;
+  }
   return setup;
 }
 

@@ -15,6 +15,8 @@
 #include "FlagNumbers.h"
 #include "PageCode.h"
 #include "PaperSizeFlags.h"
+#include "PrintProduction.h"
+#include "PrintProductionCheck.h"
 
 namespace {
 
@@ -143,6 +145,30 @@ void AddGeometryFlag(CLI::App& app, PageSetup& setup) {
 
 }  // namespace
 
+std::string PrintProductionFlagsMessage(const CLI::App& app, const PageSetup& setup) {
+  const ProductionFit fit = CheckPrintProduction(setup);
+  if (fit.misfit == ProductionMisfit::None) return {};
+  // The flags that decide it, as typed.
+  std::vector<const char*> flags{"--size", "--outer-width", "--outer-height", "--chop-decimals", "--bleed", "--slug"};
+  if (fit.misfit == ProductionMisfit::InfoLine) {
+    flags.insert(flags.end(), {"--inner-width", "--inner-height", "--offset-x", "--offset-y", "--margin"});
+  }
+  flags.push_back("--marks");
+  std::string given;
+  for (const char* flag : flags) {
+    const CLI::Option* option = app.get_option_no_throw(flag);
+    if (option == nullptr || option->count() == 0) continue;
+    given += (given.empty() ? "" : " ") + std::string(flag);
+    if (option->get_type_size() == 0) continue;  // a flag without a value
+    for (const std::string& value : option->results()) given += " " + value;
+  }
+  std::string advice;
+  if (fit.misfit == ProductionMisfit::SlugForMarks) {
+    advice = ": give --slug " + std::to_string(static_cast<int>(kMarksSlugMm)) + " or more, or leave --slug out for the slug the marks need";
+  }
+  return (given.empty() ? std::string("print production") : given) + ": " + fit.why + advice;
+}
+
 bool ParseMarkList(const std::string& list, PrintMarks& marks, std::string& unknown) {
   std::size_t start = 0;
   for (;;) {
@@ -188,18 +214,22 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
   AddPrintLength(app, "--bleed", [&setup](double mm) { setup.bleed = mm; },
                  "Bleed around the outer frame (the trim), for the BleedBox and ladders [0]");
   AddPrintLength(app, "--slug", [&setup](double mm) { setup.slug = mm; },
-                 "Room beyond the bleed for the marks [12 with trim, registration or centre marks; with the code, "
-                 "room for it, 20 for most pages; else 0]");
+                 "Room beyond the bleed for the marks, at least 3 with trim, registration or centre marks [12 with "
+                 "them; with the code, room for it, 20 for most pages; with the info line on a narrow page, room for "
+                 "it; else 0]");
   app.add_flag_callback("--boxes", [&setup] { setup.boxes = true; },
                         "Write TrimBox (outer frame), BleedBox and ArtBox (inner frame)");
-  app.add_option_function<std::string>(
+  // Given more than once, the lists add up: "--marks trim --marks info" is "--marks trim,info".
+  app.add_option_function<std::vector<std::string>>(
          "--marks",
-         [&setup](const std::string& text) {
+         [&setup](const std::vector<std::string>& lists) {
            std::string unknown;
-           ParseMarkList(text, setup.marks, unknown);
+           for (const std::string& list : lists) ParseMarkList(list, setup.marks, unknown);
          },
-         std::string("Print marks, comma-separated: ") + kMarkNames)
+         std::string("Print marks, comma-separated: ") + kMarkNames + "; given more than once, the lists add up")
       ->check(CLI::Validator([](std::string& text) { return CheckMarkList(text); }, ""))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->expected(1)
       ->type_name("LIST");
   app.add_flag_callback("--actual-size", [&setup] { setup.actualSize = true; },
                         "Ask viewers to print at 100 % (no fit to page)");

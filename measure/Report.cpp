@@ -6,24 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "JsonWriter.h"
 #include "NumberText.h"
 
 namespace measure {
 namespace {
 
 double Mm(double value) { return Rounded(value, 3); }
-
-nlohmann::ordered_json OptionalMm(const std::optional<double>& value) {
-  return value ? nlohmann::ordered_json(Mm(*value)) : nlohmann::ordered_json();
-}
-
-nlohmann::ordered_json BoxJson(const Box& box, double mmPerUnit) {
-  return {Mm(box.x0 * mmPerUnit), Mm(box.y0 * mmPerUnit), Mm(box.x1 * mmPerUnit), Mm(box.y1 * mmPerUnit)};
-}
-
-nlohmann::ordered_json CutsJson(const SideCuts& cuts) {
-  return {{"left", Mm(cuts.left)}, {"top", Mm(cuts.top)}, {"right", Mm(cuts.right)}, {"bottom", Mm(cuts.bottom)}};
-}
 
 std::string CutsText(const SideCuts& cuts) {
   return Fixed(cuts.left, 3) + " " + Fixed(cuts.top, 3) + " " + Fixed(cuts.right, 3) + " " + Fixed(cuts.bottom, 3);
@@ -173,122 +162,172 @@ void WriteTable(const Measurement& m, const Nominal& nominal, const std::string&
 
 namespace {
 
-nlohmann::ordered_json PageJson(const TestPage& p, const Nominal& nominal) {
+void MmMember(JsonWriter& json, std::string_view key, double value) { json.Key(key).Number(Mm(value)); }
+
+void OptionalMember(JsonWriter& json, std::string_view key, const std::optional<double>& value) {
+  json.Key(key);
+  if (value) {
+    json.Number(*value);
+  } else {
+    json.Null();
+  }
+}
+
+void BoxMember(JsonWriter& json, std::string_view key, const Box& box, double mmPerUnit) {
+  json.Key(key).BeginArray();
+  for (const double value : {box.x0, box.y0, box.x1, box.y1}) json.Number(Mm(value * mmPerUnit));
+  json.EndArray();
+}
+
+void CutsMember(JsonWriter& json, std::string_view key, const SideCuts& cuts) {
+  json.Key(key).BeginObject();
+  MmMember(json, "left", cuts.left);
+  MmMember(json, "top", cuts.top);
+  MmMember(json, "right", cuts.right);
+  MmMember(json, "bottom", cuts.bottom);
+  json.EndObject();
+}
+
+std::optional<double> MmOf(const std::optional<double>& value) {
+  return value ? std::optional<double>(Mm(*value)) : std::nullopt;
+}
+
+void PageMembers(JsonWriter& json, const TestPage& p, const Nominal& nominal) {
   const Verdict v = Judge(p, nominal);
-  nlohmann::ordered_json page;
-  page["sheet"] = p.sheet;
-  page["page"] = p.page;
-  page["x"] = Mm(p.corners[0].x);
-  page["y"] = Mm(p.corners[0].y);
-  page["width"] = Mm(p.width);
-  page["height"] = Mm(p.height);
-  page["scale_x"] = v.scaleX ? nlohmann::ordered_json(Rounded(*v.scaleX, 6)) : nlohmann::ordered_json();
-  page["scale_y"] = v.scaleY ? nlohmann::ordered_json(Rounded(*v.scaleY, 6)) : nlohmann::ordered_json();
+  json.Key("sheet").Integer(p.sheet);
+  json.Key("page").Integer(p.page);
+  MmMember(json, "x", p.corners[0].x);
+  MmMember(json, "y", p.corners[0].y);
+  MmMember(json, "width", p.width);
+  MmMember(json, "height", p.height);
+  OptionalMember(json, "scale_x", v.scaleX ? std::optional<double>(Rounded(*v.scaleX, 6)) : std::nullopt);
+  OptionalMember(json, "scale_y", v.scaleY ? std::optional<double>(Rounded(*v.scaleY, 6)) : std::nullopt);
   double rotation = Rounded(p.rotation, 3);
   if (rotation >= 360.0) rotation -= 360.0;
-  page["rotation"] = rotation;
-  page["mirrored"] = p.mirrored;
-  page["shift_x"] = Mm(p.shift.x);
-  page["shift_y"] = Mm(p.shift.y);
-  nlohmann::ordered_json corners = nlohmann::ordered_json::array();
-  for (const Point corner : p.corners) corners.push_back({Mm(corner.x), Mm(corner.y)});
-  page["corners"] = corners;
-  page["fit_error"] = Mm(p.fitError);
-  page["nominal_width"] = OptionalMm(v.nominalWidth);
-  page["nominal_height"] = OptionalMm(v.nominalHeight);
-  page["width_difference"] = v.nominalWidth ? nlohmann::ordered_json(Mm(p.width - *v.nominalWidth)) : nullptr;
-  page["height_difference"] = v.nominalHeight ? nlohmann::ordered_json(Mm(p.height - *v.nominalHeight)) : nullptr;
+  json.Key("rotation").Number(rotation);
+  json.Key("mirrored").Bool(p.mirrored);
+  MmMember(json, "shift_x", p.shift.x);
+  MmMember(json, "shift_y", p.shift.y);
+  json.Key("corners").BeginArray();
+  for (const Point corner : p.corners) json.BeginArray().Number(Mm(corner.x)).Number(Mm(corner.y)).EndArray();
+  json.EndArray();
+  MmMember(json, "fit_error", p.fitError);
+  OptionalMember(json, "nominal_width", MmOf(v.nominalWidth));
+  OptionalMember(json, "nominal_height", MmOf(v.nominalHeight));
+  OptionalMember(json, "width_difference",
+                 v.nominalWidth ? std::optional<double>(Mm(p.width - *v.nominalWidth)) : std::nullopt);
+  OptionalMember(json, "height_difference",
+                 v.nominalHeight ? std::optional<double>(Mm(p.height - *v.nominalHeight)) : std::nullopt);
+  json.Key("inner");
   if (p.inner) {
-    page["inner"] = {{"offset_x", Mm(p.inner->offsetX)},
-                     {"offset_y", Mm(p.inner->offsetY)},
-                     {"width", Mm(p.inner->width)},
-                     {"height", Mm(p.inner->height)}};
+    json.BeginObject();
+    MmMember(json, "offset_x", p.inner->offsetX);
+    MmMember(json, "offset_y", p.inner->offsetY);
+    MmMember(json, "width", p.inner->width);
+    MmMember(json, "height", p.inner->height);
+    json.EndObject();
   } else {
-    page["inner"] = nullptr;
+    json.Null();
   }
-  page["crop_cut"] = CutsJson(p.cropCut);
-  page["trim_cut"] = CutsJson(p.trimCut);
-  page["matches"] = v.Matches();
-  nlohmann::ordered_json differences = nlohmann::ordered_json::array();
-  for (const Difference& d : v.differences) differences.push_back({{"what", d.what}, {"by", Mm(d.by)}});
-  if (v.missingInner) differences.push_back({{"what", "inner frame"}, {"by", nullptr}});
-  page["differences"] = differences;
-  return page;
+  CutsMember(json, "crop_cut", p.cropCut);
+  CutsMember(json, "trim_cut", p.trimCut);
+  json.Key("matches").Bool(v.Matches());
+  json.Key("differences").BeginArray();
+  for (const Difference& d : v.differences) {
+    json.BeginObject().Key("what").String(d.what).Key("by").Number(Mm(d.by)).EndObject();
+  }
+  if (v.missingInner) json.BeginObject().Key("what").String("inner frame").Key("by").Null().EndObject();
+  json.EndArray();
 }
 
-nlohmann::ordered_json SheetJson(const SheetReport& s) {
+void SheetMembers(JsonWriter& json, const SheetReport& s) {
   const SheetGeometry& g = s.geometry;
   const double mm = g.MmPerUnit();
-  nlohmann::ordered_json sheet;
-  sheet["sheet"] = s.number;
+  json.Key("sheet").Integer(s.number);
   if (s.refusal.empty()) {
-    sheet["width"] = Mm(g.SeenWidth());
-    sheet["height"] = Mm(g.SeenHeight());
-    sheet["rotate"] = g.rotate;
-    sheet["user_unit"] = g.userUnit;
-    sheet["media_box"] = BoxJson(g.media, mm);
-    sheet["crop_box"] = BoxJson(g.crop, mm);
-    sheet["bleed_box"] = BoxJson(g.bleed, mm);
-    sheet["trim_box"] = BoxJson(g.trim, mm);
-    sheet["art_box"] = BoxJson(g.art, mm);
+    MmMember(json, "width", g.SeenWidth());
+    MmMember(json, "height", g.SeenHeight());
+    json.Key("rotate").Integer(g.rotate);
+    json.Key("user_unit").Number(g.userUnit);
+    BoxMember(json, "media_box", g.media, mm);
+    BoxMember(json, "crop_box", g.crop, mm);
+    BoxMember(json, "bleed_box", g.bleed, mm);
+    BoxMember(json, "trim_box", g.trim, mm);
+    BoxMember(json, "art_box", g.art, mm);
   }
-  sheet["test_pages"] = s.testPages;
-  sheet["images"] = s.images;
-  nlohmann::ordered_json notes = nlohmann::ordered_json::array();
-  for (const std::string& note : g.notes) notes.push_back(note);
-  for (const std::string& note : s.notes) notes.push_back(note);
-  sheet["notes"] = notes;
-  sheet["refused"] = s.refusal.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(s.refusal);
-  return sheet;
+  json.Key("test_pages").Unsigned(s.testPages);
+  json.Key("images").Unsigned(s.images);
+  json.Key("notes").BeginArray();
+  for (const std::string& note : g.notes) json.String(note);
+  for (const std::string& note : s.notes) json.String(note);
+  json.EndArray();
+  json.Key("refused");
+  if (s.refusal.empty()) {
+    json.Null();
+  } else {
+    json.String(s.refusal);
+  }
 }
 
-// One array member a line, each dumped on its own: the document is never
+// The front's own members after the shared ones (their keys are new ones).
+void AddedMembers(JsonWriter& json, const std::vector<nlohmann::ordered_json>& members, std::size_t index) {
+  if (index >= members.size()) return;
+  for (const auto& [key, value] : members[index].items()) {
+    json.Key(key).Raw(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  }
+}
+
+// One array member a line, each written on its own: the document is never
 // built whole, so a file of many pages costs no more memory than its results.
-template <typename Items, typename ToJson>
-void WriteArray(std::ostream& out, const char* key, const Items& items, ToJson toJson) {
+template <typename Items, typename WriteMembers>
+void WriteArray(std::ostream& out, const char* key, const Items& items, WriteMembers writeMembers) {
   out << "  \"" << key << "\": [";
+  std::string line;
   bool first = true;
   for (const auto& item : items) {
-    out << (first ? "\n    " : ",\n    ") << toJson(item).dump();
+    line.assign(first ? "\n    " : ",\n    ");
+    JsonWriter json(line);
+    json.BeginObject();
+    writeMembers(json, item);
+    json.EndObject();
+    out << line;
     first = false;
   }
   out << (first ? "]" : "\n  ]");
-}
-
-// The front's own members after the shared ones.
-nlohmann::ordered_json WithMembers(nlohmann::ordered_json object, const std::vector<nlohmann::ordered_json>& members,
-                                   std::size_t index) {
-  if (index < members.size()) {
-    for (const auto& [key, value] : members[index].items()) object[key] = value;
-  }
-  return object;
 }
 
 }  // namespace
 
 void WriteJson(const Measurement& m, const Nominal& nominal, const std::string& file, std::ostream& out,
                const ReportAdditions& additions) {
-  const auto field = [&out](const char* key, const nlohmann::ordered_json& value) {
-    out << "  \"" << key << "\": " << value.dump() << ",\n";
-  };
-  out << "{\n";
-  field("schema", kJsonSchema);
-  field("file", file);
-  field("units", "mm");
-  field("tolerance", Mm(nominal.tolerance));
-  field("matches", AllMatch(m, nominal) && additions.matches);
+  std::string head = "{\n  \"schema\": ";
+  JsonWriter json(head);
+  json.Integer(kJsonSchema);
+  head += ",\n  \"file\": ";
+  AppendJsonString(head, file);
+  head += ",\n  \"units\": \"mm\",\n  \"tolerance\": ";
+  AppendJsonNumber(head, Mm(nominal.tolerance));
+  head += AllMatch(m, nominal) && additions.matches ? ",\n  \"matches\": true,\n" : ",\n  \"matches\": false,\n";
+  out << head;
   std::size_t page = 0, sheet = 0;
-  WriteArray(out, "pages", m.pages, [&](const TestPage& p) {
-    return WithMembers(PageJson(p, nominal), additions.pageMembers, page++);
+  WriteArray(out, "pages", m.pages, [&](JsonWriter& item, const TestPage& p) {
+    PageMembers(item, p, nominal);
+    AddedMembers(item, additions.pageMembers, page++);
   });
   out << ",\n";
-  WriteArray(out, "sheets", m.sheets,
-             [&](const SheetReport& s) { return WithMembers(SheetJson(s), additions.sheetMembers, sheet++); });
-  out << ",\n";
-  field("not_read", m.notRead ? nlohmann::ordered_json{{"first_sheet", m.notRead->firstSheet},
-                                                       {"reason", m.notRead->reason}}
-                              : nlohmann::ordered_json());
-  out << "  \"qpdf_repair_warnings\": " << m.repairWarnings << "\n}\n";
+  WriteArray(out, "sheets", m.sheets, [&](JsonWriter& item, const SheetReport& s) {
+    SheetMembers(item, s);
+    AddedMembers(item, additions.sheetMembers, sheet++);
+  });
+  std::string tail = ",\n  \"not_read\": ";
+  JsonWriter notRead(tail);
+  if (m.notRead) {
+    notRead.BeginObject().Key("first_sheet").Integer(m.notRead->firstSheet).Key("reason").String(m.notRead->reason);
+    notRead.EndObject();
+  } else {
+    notRead.Null();
+  }
+  out << tail << ",\n  \"qpdf_repair_warnings\": " << m.repairWarnings << "\n}\n";
 }
 
 }  // namespace measure

@@ -38,6 +38,7 @@ bool AllMatch(const Measurement& measurement, const Nominal& nominal);
 // resolution, a fit's residual), in its own words: members added to each
 // sheet's and each test page's JSON object, lines under each sheet of the
 // table, and a table of its own after the test pages'. Empty adds nothing.
+// The members' keys are new ones: they follow the shared members as given.
 struct ReportAdditions {
   std::vector<nlohmann::ordered_json> sheetMembers;  // one object a sheet, in order, or none
   std::vector<nlohmann::ordered_json> pageMembers;   // one object a test page, in order, or none

@@ -17,6 +17,7 @@
 #include "GeometryNote.h"
 #include "PageNumbers.h"
 #include "PrintProduction.h"
+#include "PrintProductionCheck.h"
 #include "pdflib.h"
 
 namespace {
@@ -364,6 +365,12 @@ std::string UnexpectedFailure(const PageSetup& setup, const Step& step, std::exc
 
 WriteOutcome Write(const PageSetup& setup, const std::string& pdfxFontFile, MessageBoxService& messages,
                    std::ostream& standardOutput, const PageProgress& progress) {
+  // Refused before the library starts, so that nothing is half-written.
+  if (const ProductionFit fit = CheckPrintProduction(setup); fit.misfit != ProductionMisfit::None) {
+    messages.ShowMessage("Couldn't write the PDF file '" + setup.outputPath + "': " + fit.why + ". No file was written.",
+                         MessageIcon::Warning);
+    return WriteOutcome::Failed;
+  }
   Library library(PDF_new());
   if (library == nullptr) {
     messages.ShowMessage(kOutOfMemoryMessage, MessageIcon::Warning);

@@ -118,10 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
         SetupCase{"EmptyTextAfterEquals", {"--text="}, PageSetup{.pageText = ""}},
         SetupCase{"LargestPageCount", {"--pages", "2147483647"}, PageSetup{.pageCount = 2147483647}},
         SetupCase{"SmallestPageCount", {"--pages=-2147483648"}, PageSetup{.pageCount = -2147483647 - 1}},
+        // Trim marks need 3 mm of slug: a slug of 0 is refused (see SlugTooNarrowForTheMarks).
         SetupCase{"PrintProduction",
-                  {"--bleed", "3", "--slug", "0", "--boxes", "--marks", "trim,ladders", "--actual-size"},
-                  PageSetup{.bleed = 3, .slug = 0.0, .boxes = true,
+                  {"--bleed", "3", "--slug", "3", "--boxes", "--marks", "trim,ladders", "--actual-size"},
+                  PageSetup{.bleed = 3, .slug = 3.0, .boxes = true,
                             .marks = {.trim = true, .ladders = true}, .actualSize = true}},
+        SetupCase{"RepeatedMarksAddUp", {"--marks", "trim", "--marks=info,scale", "--marks", "trim"},
+                  PageSetup{.marks = {.trim = true, .scale = true, .info = true}}},
+        SetupCase{"LadderMarksNeedNoSlug", {"--bleed", "2", "--slug", "0", "--marks", "ladders,scale,info"},
+                  PageSetup{.bleed = 2, .slug = 0.0, .marks = {.ladders = true, .scale = true, .info = true}}},
         SetupCase{"PdfX4", {"--pdfx", "--bleed", "3", "--marks", "all"},
                   PageSetup{.bleed = 3, .marks = {true, true, true, true, true, true, true}, .pdfx = true}},
         SetupCase{"AllMarks", {"--marks", "all"},
@@ -177,6 +182,34 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"EmptyMarkInList", {"--marks", "trim,,scale"},
                     "--marks: \"\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
                     "info, code or all"},
+        RefusalCase{"UnknownMarkInASecondList", {"--marks", "trim", "--marks", "crop"},
+                    "--marks: \"crop\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
+                    "info, code or all"},
+        // Print production that cannot fit, named with the flags that decide it, before anything is written.
+        RefusalCase{"SlugTooNarrowForTheMarks", {"--bleed", "2", "--slug", "0", "--marks", "trim,registration,centre"},
+                    "--bleed 2 --slug 0 --marks trim,registration,centre: trim, registration and centre marks lie in "
+                    "the slug beyond the bleed and need at least 3 mm of it, and the slug is 0.00 mm: give --slug 3 "
+                    "or more, or leave --slug out for the slug the marks need"},
+        RefusalCase{"SlugJustTooNarrow", {"--slug", "2.99", "--marks", "centre"},
+                    "--slug 2.99 --marks centre: centre marks lie in the slug beyond the bleed and need at least 3 mm "
+                    "of it, and the slug is 2.99 mm: give --slug 3 or more, or leave --slug out for the slug the "
+                    "marks need"},
+        RefusalCase{"SheetTooLargeWithBleedAndSlug",
+                    {"--outer-width", "5000", "--outer-height", "5000", "--bleed", "30", "--marks", "trim"},
+                    "--outer-width 5000 --outer-height 5000 --bleed 30 --marks trim: the sheet would be 5084.00 x "
+                    "5084.00 mm (the page's 5000.00 x 5000.00 mm with 30.00 mm of bleed and 12.00 mm of slug on every "
+                    "side), and a sheet side must lie between 1.06 and 5080 mm"},
+        RefusalCase{"SheetTooWideWithBleedOnly", {"--outer-width", "5075", "--bleed", "3"},
+                    "--outer-width 5075 --bleed 3: the sheet would be 5081.00 x 323.00 mm (the page's 5075.00 x "
+                    "317.00 mm with 3.00 mm of bleed and 0.00 mm of slug on every side), and a sheet side must lie "
+                    "between 1.06 and 5080 mm"},
+        RefusalCase{"NoRoomForTheInfoLine",
+                    {"--outer-width", "10", "--outer-height", "10", "--inner-width", "6", "--inner-height", "6",
+                     "--offset-x", "2", "--offset-y", "2", "--slug", "0", "--marks", "info"},
+                    "--outer-width 10 --outer-height 10 --slug 0 --inner-width 6 --inner-height 6 --offset-x 2 "
+                    "--offset-y 2 --marks info: the info line fits neither in the slug clear of the marks nor inside "
+                    "the inner frame on the 10.00 x 10.00 mm page, even at 3.00 pt; a wider slug or a larger inner "
+                    "frame makes room"},
         RefusalCase{"NegativeBleed", {"--bleed", "-1"},
                     "--bleed: \"-1\" is not a number of millimetres of 0 or more, such as 3"},
         RefusalCase{"SlugWithUnit", {"--slug", "5mm"},

@@ -341,6 +341,18 @@ TEST_F(MeasureTool, AChoppedPageShowsTheFrameItCutsAway) {
   EXPECT_EQ(page["height_difference"], 0.0);
 }
 
+// A file name in Latin-1, as older systems still make them, is written into
+// the JSON with U+FFFD for the byte that is not UTF-8, and the rest stands.
+TEST_F(MeasureTool, AFileNameThatIsNotUtf8StillGivesJson) {
+  const fs::path file = folder_.File("caf\xE9.pdf");
+  ASSERT_EQ(FramePages({"--output", file.string()}).exitStatus, 0);
+  const ToolResult run = FramePages({"measure", "--json", file.string()});
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const auto doc = nlohmann::json::parse(run.standardOutput);
+  EXPECT_EQ(doc["file"], (folder_.File("caf").string() + "\xEF\xBF\xBD.pdf"));
+  EXPECT_EQ(doc["pages"].size(), 1U);
+}
+
 TEST_F(MeasureTool, NominalValuesDecideTheExitStatusAndTheTableShowsTheDifference) {
   const fs::path file = folder_.File("page.pdf");
   ASSERT_EQ(FramePages({"--output", file.string()}).exitStatus, 0);

@@ -285,7 +285,9 @@ TEST_P(MirroredMarks, EveryLineTextAndCodeOfTheBackIsTheFrontsMirrored) {
   PageSetup setup = Asymmetric(c.binding, false, file);
   setup.bleed = c.bleed;
   setup.slug = c.slug;
-  setup.marks = {true, true, true, true, true, true, true};
+  // Without a slug, only the marks that go inside the frame: trim, registration and centre marks need one.
+  const bool slug = c.slug.value_or(1.0) > 0.0;
+  setup.marks = {slug, slug, true, slug, true, true, true};
   Write(setup);
   const std::vector<Drawn> pages = ReadDrawn(file);
   ASSERT_EQ(pages.size(), 2U);
@@ -296,7 +298,7 @@ TEST_P(MirroredMarks, EveryLineTextAndCodeOfTheBackIsTheFrontsMirrored) {
   for (const Segment& s : front.segments) {
     mirrored.push_back({Mirrored(s.a, front, c.leftRight), Mirrored(s.b, front, c.leftRight)});
   }
-  ASSERT_GT(front.segments.size(), 400U) << "ladders, bars and targets are drawn";
+  ASSERT_GT(front.segments.size(), slug ? 400U : 250U) << "ladders, bars and (with a slug) targets are drawn";
   EXPECT_EQ(back.segments.size(), front.segments.size());
   EXPECT_EQ(Unmatched(mirrored, back.segments), 0U);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -351,6 +352,189 @@ TEST_F(PrintProduction, ScaleBarsAreOneHundredMillimetresInsideTheInnerFrame) {
   EXPECT_EQ(bars, 2);
   EXPECT_EQ(horizontal, 1);
 }
+
+// --- labels clear of lines ------------------------------------------------------
+
+// A word as pdftotext -bbox places it (from the font's ascent and descent), in
+// the page's default coordinates.
+struct Word {
+  Box box;  // x0 y0 x1 y1
+  std::string text;
+};
+
+std::vector<Word> WordsOnFirstPage(const fs::path& file, double mediaHeight) {
+  const auto run = testsupport::RunProgram({"pdftotext", "-bbox", "-f", "1", "-l", "1", file.string(), "-"});
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  std::vector<Word> words;
+  std::istringstream lines(run.standardOutput);
+  std::string line;
+  const auto value = [&line](const std::string& key) {
+    // from_chars: the same full stop under every locale.
+    const std::size_t at = line.find(key + "=\"") + key.size() + 2;
+    double number = 0.0;
+    std::from_chars(line.data() + at, line.data() + line.find('"', at), number);
+    return number;
+  };
+  while (std::getline(lines, line)) {
+    if (line.find("<word ") == std::string::npos) continue;
+    const std::size_t textAt = line.find('>') + 1;
+    words.push_back({{value("xMin"), mediaHeight - value("yMax"), value("xMax"), mediaHeight - value("yMin")},
+                     line.substr(textAt, line.find("</word>") - textAt)});
+  }
+  return words;
+}
+
+// Whether the segment reaches into the box (Liang-Barsky clipping).
+bool Touches(const Segment& s, const Box& box) {
+  double enter = 0.0, leave = 1.0;
+  const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+  for (const auto& [p, q] : {std::pair{-dx, s.x1 - box[0]}, std::pair{dx, box[2] - s.x1},
+                             std::pair{-dy, s.y1 - box[1]}, std::pair{dy, box[3] - s.y1}}) {
+    if (p == 0.0) {
+      if (q < 0.0) return false;
+      continue;
+    }
+    const double t = q / p;
+    if (p < 0.0) enter = std::max(enter, t);
+    else leave = std::min(leave, t);
+  }
+  return enter <= leave;
+}
+
+bool Straddles(const Box& word, const Box& edges) {
+  const bool inside = Within(word, edges);
+  const bool outside = word[2] <= edges[0] || word[0] >= edges[2] || word[3] <= edges[1] || word[1] >= edges[3];
+  return !inside && !outside;
+}
+
+struct LabelCase {
+  const char* name;
+  std::function<void(PageSetup&)> change;
+};
+
+class LabelsOfMarks : public PrintProduction, public ::testing::WithParamInterface<LabelCase> {};
+
+// Every label a mark writes (the words under 8 pt: the page's own lines are
+// 20 and 40 pt) keeps 0.15 pt clear of every stroked line, lies whole on the
+// sheet, and is either inside the trim or outside it, never across its edge.
+TEST_P(LabelsOfMarks, TouchNoLineAndStayWholeOnTheSheet) {
+  PageSetup setup = Setup();
+  GetParam().change(setup);
+  Write(setup);
+  const FileFacts facts = ReadFacts(output_);
+  ASSERT_FALSE(facts.pages.empty());
+  const PageFacts& page = facts.pages[0];
+  const double m = Pt(setup.bleed) + (page.media[2] - Pt(setup.outerWidth) - 2 * Pt(setup.bleed)) / 2;
+  const Box trim{m, m, page.media[2] - m, page.media[3] - m};
+  int labels = 0;
+  for (const Word& word : WordsOnFirstPage(output_, page.media[3])) {
+    if (word.box[3] - word.box[1] >= 8.0) continue;
+    ++labels;
+    SCOPED_TRACE("\"" + word.text + "\" at " + std::to_string(word.box[0]) + " " + std::to_string(word.box[1]));
+    EXPECT_TRUE(Within(word.box, page.media));
+    EXPECT_FALSE(Straddles(word.box, trim));
+    for (const Segment& segment : page.segments) {
+      EXPECT_FALSE(Touches(segment, Grow(word.box, 0.15)))
+          << "line " << segment.x1 << " " << segment.y1 << " to " << segment.x2 << " " << segment.y2;
+    }
+  }
+  EXPECT_GT(labels, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, LabelsOfMarks,
+    ::testing::Values(
+        LabelCase{"AllMarksWithBleed", [](PageSetup& s) { s.bleed = 3; s.marks = {true, true, true, true, true, true}; }},
+        LabelCase{"AllMarksNoBleed", [](PageSetup& s) { s.marks = {true, true, true, true, true, true}; }},
+        // The ladder's zero on the sheet's edge, its ten on the inner frame's line.
+        LabelCase{"LaddersWithoutBleedOrSlug", [](PageSetup& s) { s.slug = 0.0; s.marks.ladders = true; }},
+        LabelCase{"LaddersOnAnInnerFrameSevenIn",
+                  [](PageSetup& s) {
+                    s.bleed = 2;
+                    s.offsetX = 7;
+                    s.offsetY = 7;
+                    s.marks.ladders = true;
+                  }},
+        LabelCase{"ScaleBarsAndInfoWithoutSlug", [](PageSetup& s) { s.slug = 0.0; s.marks.scale = s.marks.info = true; }},
+        LabelCase{"InfoInAHalfMillimetreSlug", [](PageSetup& s) { s.slug = 0.5; s.marks.info = true; }},
+        LabelCase{"InfoAndCentreMarksOnAnA4Trim",
+                  [](PageSetup& s) {
+                    s.outerWidth = 210;
+                    s.outerHeight = 297;
+                    s.innerWidth = 190;
+                    s.innerHeight = 277;
+                    s.marks.centre = s.marks.info = true;
+                  }},
+        LabelCase{"TenMillimetrePage",
+                  [](PageSetup& s) {
+                    s.outerWidth = s.outerHeight = 10;
+                    s.innerWidth = s.innerHeight = 6;
+                    s.offsetX = s.offsetY = 2;
+                    s.bleed = 1;
+                    s.marks = {true, true, true, true, true, true};
+                  }},
+        LabelCase{"A6WithAllMarks",
+                  [](PageSetup& s) {
+                    s.outerWidth = 105;
+                    s.outerHeight = 148;
+                    s.innerWidth = 85;
+                    s.innerHeight = 128;
+                    s.bleed = 3;
+                    s.marks = {true, true, true, true, true, true};
+                  }}),
+    CaseName);
+
+struct BarCase {
+  const char* name;
+  double outerWidth, outerHeight, innerWidth, innerHeight, offset;
+  double levelMm, uprightMm;  // 0: no bar
+};
+
+class ScaleBarLengths : public PrintProduction, public ::testing::WithParamInterface<BarCase> {};
+
+// The longest of 100, 50 and 20 mm that fits the inner frame, labelled with its length.
+TEST_P(ScaleBarLengths, AreTheLongestThatFitTheInnerFrame) {
+  const BarCase& c = GetParam();
+  PageSetup setup = Setup();
+  setup.outerWidth = c.outerWidth;
+  setup.outerHeight = c.outerHeight;
+  setup.innerWidth = c.innerWidth;
+  setup.innerHeight = c.innerHeight;
+  setup.offsetX = setup.offsetY = c.offset;
+  setup.marks.scale = true;
+  Write(setup);
+  const PageFacts page = ReadFacts(output_).pages.at(0);
+  double level = 0.0, upright = 0.0;
+  for (const Segment& s : page.segments) {
+    if (!s.inForm || s.Length() < Pt(19)) continue;
+    (std::abs(s.y1 - s.y2) < 1e-9 ? level : upright) = s.Length();
+  }
+  EXPECT_NEAR(level, Pt(c.levelMm), 1e-9);
+  EXPECT_NEAR(upright, Pt(c.uprightMm), 1e-9);
+  std::vector<std::string> labels;
+  const auto words = WordsOnFirstPage(output_, page.media[3]);
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i + 1].text == "mm" && words[i].box[3] - words[i].box[1] < 8.0) labels.push_back(words[i].text);
+  }
+  std::vector<std::string> expected;
+  for (const double length : {c.uprightMm, c.levelMm}) {
+    if (length > 0.0) expected.push_back(std::to_string(static_cast<int>(length)));
+  }
+  std::sort(labels.begin(), labels.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(labels, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ScaleBarLengths,
+    ::testing::Values(BarCase{"DefaultPage", 230, 317, 210, 297, 10, 100, 100},
+                      // 8 mm in from 10 mm: 100 mm would end at 118 of the frame's 95 mm across.
+                      BarCase{"A6", 105, 148, 85, 128, 10, 50, 100},
+                      BarCase{"Forty", 40, 40, 30, 30, 5, 20, 20},
+                      BarCase{"TenMillimetres", 10, 10, 6, 6, 2, 0, 0},
+                      // The inner frame's lower left corner off the sheet: no bar rather than one running off it.
+                      BarCase{"InnerFrameOffTheSheet", 60, 200, 210, 297, 10, 0, 0}),
+    CaseName);
 
 // --- the viewer preference and the info line ---------------------------------
 

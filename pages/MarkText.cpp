@@ -1,0 +1,12 @@
+#include "MarkText.h"
+
+#include "Font.h"
+
+double MarkTextWidth(std::string_view text, double size) {
+  return varnholt::pdf::TextWidth(varnholt::pdf::kHelveticaBoldMetrics, text, size);
+}
+
+double MarkCapHeight(double size) { return varnholt::pdf::CapHeight(varnholt::pdf::kHelveticaBoldMetrics, size); }
+
+// Helvetica-Bold's descender, 210/1000 of the size (its AFM's Descender is -207).
+double MarkDescent(double size) { return 0.21 * size; }
