@@ -82,13 +82,7 @@ void Apply(const CLI::App& app, const SizeFlags& flags, PageSetup& setup) {
   for (const PaperSize& size : flags.sizes) {
     cycle.push_back(margin ? WithMargin(size.width, size.height, *margin) : Keeping(setup, size.width, size.height));
   }
-  const PageGeometry& first = cycle.front();
-  setup.outerWidth = first.outerWidth;
-  setup.outerHeight = first.outerHeight;
-  setup.innerWidth = first.innerWidth;
-  setup.innerHeight = first.innerHeight;
-  setup.offsetX = first.offsetX;
-  setup.offsetY = first.offsetY;
+  SetFrames(setup, cycle.front());
   // One size is an ordinary job, written as if its numbers had been typed.
   if (cycle.size() > 1) setup.sizeCycle = std::move(cycle);
 }

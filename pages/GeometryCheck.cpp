@@ -33,11 +33,7 @@ std::string Why(GeometryCase kind) {
 }  // namespace
 
 std::string GeometryRefusal(const PageSetup& setup) {
-  std::vector<PageGeometry> sizes = setup.sizeCycle;
-  if (sizes.empty()) {
-    sizes.push_back({setup.outerWidth, setup.outerHeight, setup.innerWidth, setup.innerHeight, setup.offsetX,
-                     setup.offsetY});
-  }
+  const std::vector<PageGeometry> sizes = SizesOf(setup);
   for (const GeometryCase kind : setup.geometry) {
     for (const PageGeometry& size : sizes) {
       const auto [width, height] = PlainMedia(setup, size);

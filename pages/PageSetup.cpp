@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 std::string DefaultOutputPath() {
 #ifdef _WIN32
@@ -15,6 +16,23 @@ std::string DefaultOutputPath() {
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder + "/testpage.pdf";
 #endif
+}
+
+PageGeometry GeometryOf(const PageSetup& setup) {
+  return {setup.outerWidth, setup.outerHeight, setup.innerWidth, setup.innerHeight, setup.offsetX, setup.offsetY};
+}
+
+std::vector<PageGeometry> SizesOf(const PageSetup& setup) {
+  return setup.sizeCycle.empty() ? std::vector<PageGeometry>{GeometryOf(setup)} : setup.sizeCycle;
+}
+
+void SetFrames(PageSetup& setup, const PageGeometry& size) {
+  setup.outerWidth = size.outerWidth;
+  setup.outerHeight = size.outerHeight;
+  setup.innerWidth = size.innerWidth;
+  setup.innerHeight = size.innerHeight;
+  setup.offsetX = size.offsetX;
+  setup.offsetY = size.offsetY;
 }
 
 double WholePoints(double millimetres) {

@@ -83,6 +83,13 @@ struct PageSetup {
   bool operator==(const PageSetup&) const = default;
 };
 
+// The frames the setup's fields give.
+PageGeometry GeometryOf(const PageSetup& setup);
+// Every size a page of the run takes: the size cycle's, or the fields' one.
+std::vector<PageGeometry> SizesOf(const PageSetup& setup);
+// Sets the setup's frame fields to size.
+void SetFrames(PageSetup& setup, const PageGeometry& size);
+
 // A length in millimetres cut to whole points, toward zero. Values beyond the
 // 32-bit range saturate instead of overflowing; NaN stays NaN.
 double WholePoints(double millimetres);

@@ -19,12 +19,7 @@ ProductionLayout LayoutOf(const PageSetup& setup, const PageGeometry& size) {
   const double left = size.offsetX * kPointsPerMm;
   const double top = (size.outerHeight - size.offsetY) * kPointsPerMm;
   PageSetup sized = setup;
-  sized.outerWidth = size.outerWidth;
-  sized.outerHeight = size.outerHeight;
-  sized.innerWidth = size.innerWidth;
-  sized.innerHeight = size.innerHeight;
-  sized.offsetX = size.offsetX;
-  sized.offsetY = size.offsetY;
+  SetFrames(sized, size);
   return ProductionLayout(sized, trimWidth, trimHeight, left, top - size.innerHeight * kPointsPerMm,
                           left + size.innerWidth * kPointsPerMm, top);
 }
@@ -45,11 +40,7 @@ std::string SlugMarksNamed(const PrintMarks& marks) {
 
 ProductionFit CheckPrintProduction(const PageSetup& setup) {
   if (!setup.PrintProduction()) return {};
-  std::vector<PageGeometry> sizes = setup.sizeCycle;
-  if (sizes.empty()) {
-    sizes.push_back({setup.outerWidth, setup.outerHeight, setup.innerWidth, setup.innerHeight, setup.offsetX,
-                     setup.offsetY});
-  }
+  const std::vector<PageGeometry> sizes = SizesOf(setup);
   for (const PageGeometry& size : sizes) {
     const ProductionLayout layout = LayoutOf(setup, size);
     if (!(layout.mediaWidth <= kLargestSheetSide && layout.mediaHeight <= kLargestSheetSide)) {

@@ -187,12 +187,7 @@ std::vector<PageSetup> SetupsOfSizes(const PageSetup& setup) {
   for (const PageGeometry& size : setup.sizeCycle) {
     PageSetup& each = sized.emplace_back(setup);
     each.sizeCycle.clear();
-    each.outerWidth = size.outerWidth;
-    each.outerHeight = size.outerHeight;
-    each.innerWidth = size.innerWidth;
-    each.innerHeight = size.innerHeight;
-    each.offsetX = size.offsetX;
-    each.offsetY = size.offsetY;
+    SetFrames(each, size);
   }
   return sized;
 }
@@ -207,9 +202,7 @@ std::vector<SizedPage> LayOutSizes(PDF* p, const PageSetup& setup, const std::ve
   std::vector<SizedPage> pages;
   pages.reserve(sizes.size());
   for (const PageSetup* each : sizes) {
-    const PageGeometry size{each->outerWidth,  each->outerHeight, each->innerWidth,
-                            each->innerHeight, each->offsetX,     each->offsetY};
-    SizedPage page{*each, PageLayout(setup, size), std::nullopt, -1};
+    SizedPage page{*each, PageLayout(setup, GeometryOf(*each)), std::nullopt, -1};
     if (setup.PrintProduction()) {
       const BackMirror mirror = backs ? MirrorFor(setup.duplex, each->outerWidth, each->outerHeight) : BackMirror{};
       page.production = MakeProductionLayout(*each, page.layout, mirror);

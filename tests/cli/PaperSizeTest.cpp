@@ -128,17 +128,13 @@ void ExpectSameFrames(const PageGeometry& actual, const PageGeometry& expected, 
   }
 }
 
-PageGeometry FramesOf(const PageSetup& setup) {
-  return {setup.outerWidth, setup.outerHeight, setup.innerWidth, setup.innerHeight, setup.offsetX, setup.offsetY};
-}
-
 TEST_P(SizeFlags, GiveTheFrames) {
   Streams streams;
   const FlagsOutcome outcome = ParseFramePagesFlags(GetParam().flags, streams.standardOutput, streams.standardError);
   ASSERT_TRUE(std::holds_alternative<PageSetup>(outcome)) << streams.standardError.str();
   const PageSetup& setup = std::get<PageSetup>(outcome);
   const PageSetup& expected = GetParam().expected;
-  ExpectSameFrames(FramesOf(setup), FramesOf(expected), "the page's fields");
+  ExpectSameFrames(GeometryOf(setup), GeometryOf(expected), "the page's fields");
   ASSERT_EQ(setup.sizeCycle.size(), expected.sizeCycle.size());
   for (std::size_t i = 0; i < setup.sizeCycle.size(); ++i) {
     ExpectSameFrames(setup.sizeCycle[i], expected.sizeCycle[i], "size " + std::to_string(i + 1));
