@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 #include <utility>
 
 namespace measure {
@@ -58,7 +57,9 @@ bool Comparison::AllMatch() const {
 }
 
 double RotationDisplacement(double degrees, double width, double height) {
-  const double halfAngle = std::abs(degrees) * std::numbers::pi / 360.0;
+  // Not std::numbers: the fuzz build compiles the reader at C++17 (qpdf's headers need it there).
+  constexpr double kPi = 3.14159265358979323846;
+  const double halfAngle = std::abs(degrees) * kPi / 360.0;
   return 2.0 * std::sin(halfAngle) * std::hypot(width, height);
 }
 
