@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kDefaultMarginMm = 10.0;
 constexpr const char* kInnerFlags[] = {"--inner-width", "--inner-height", "--offset-x", "--offset-y"};
 
 struct SizeFlags {
@@ -74,7 +73,7 @@ void Apply(const CLI::App& app, const SizeFlags& flags, PageSetup& setup) {
   if (flags.sizes.empty() && !flags.margin) return;
   // With a size and no inner values the margin is 10 mm; an inner frame the user gave is kept.
   const std::optional<double> margin =
-      flags.margin ? flags.margin : (InnerGiven(app) ? std::nullopt : std::optional(kDefaultMarginMm));
+      flags.margin ? flags.margin : (InnerGiven(app) ? std::nullopt : std::optional(kDefaultPaperMarginMm));
   std::vector<PageGeometry> cycle;
   if (flags.sizes.empty()) {
     cycle.push_back(WithMargin(setup.outerWidth, setup.outerHeight, *margin));

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+// Where the inner frame sits inside a named size when nothing else says.
+inline constexpr double kDefaultPaperMarginMm = 10.0;
+
 struct PaperSize {
   std::string_view name;  // as listed: "A4", "Letter"
   double width;           // mm, the shorter side

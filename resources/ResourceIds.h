@@ -10,6 +10,7 @@ inline constexpr int IDD_PRINT_MARKS = 103;
 // Strings
 inline constexpr int IDS_ABOUT_ITEM = 101;
 inline constexpr int IDS_PRINT_MARKS_ITEM = 102;
+inline constexpr int IDS_PAPER_SIZE_ITEM = 103;
 
 // Pictures
 inline constexpr int IDI_APP_ICON = 129;
@@ -46,3 +47,5 @@ inline constexpr int IDC_MARK_CODE = 1031;
 // System-menu commands
 inline constexpr int IDM_ABOUT = 0x0010;
 inline constexpr int IDM_PRINT_MARKS = 0x0020;
+// The paper sizes, one command a size in table order, 0x10 apart.
+inline constexpr int IDM_PAPER_SIZE_FIRST = 0x0100;

@@ -7,6 +7,7 @@
 
 #include "DialogTemplates.h"
 #include "GenerateProgress.h"
+#include "PaperSizeMenu.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -31,6 +32,7 @@ bool CFramePagesDialog::OnInitDialog() {
 
   aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
   printMarksItem = LoadResourceString(IDS_PRINT_MARKS_ITEM);
+  paperSizeItem = LoadResourceString(IDS_PAPER_SIZE_ITEM);
 
   setWindowIcon(appIcon);
 
@@ -48,11 +50,17 @@ void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   QMenu menu(this);
+  QMenu* paperSizes = menu.addMenu(QString::fromStdString(paperSizeItem));
+  for (std::size_t index = 0; index < PaperSizes().size(); ++index) {
+    paperSizes->addAction(QString::fromStdString(PaperSizeItemText(PaperSizes()[index])))
+        ->setData(PaperSizeCommand(index));
+  }
   QAction* printMarks = menu.addAction(QString::fromStdString(printMarksItem));
   QAction* about = menu.addAction(QString::fromStdString(aboutItem));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == about) OnSysCommand(IDM_ABOUT);
   if (chosen == printMarks) OnSysCommand(IDM_PRINT_MARKS);
+  if (chosen != nullptr && chosen->data().isValid()) OnSysCommand(chosen->data().toInt());
 }
 
 void CFramePagesDialog::OnGenerate() {

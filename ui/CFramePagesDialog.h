@@ -7,6 +7,7 @@
 #include "Dialog.h"
 #include "ImageList.h"
 #include "PageSetup.h"
+#include "PaperSizes.h"
 #include "PrintSettings.h"
 #include "ThemedPushButton.h"
 
@@ -28,7 +29,8 @@ class CFramePagesDialog : public framework::Dialog {
   void SetProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
   // A command of the window menu; IDM_ABOUT opens the About box,
-  // IDM_PRINT_MARKS the print marks dialog. False for any other command.
+  // IDM_PRINT_MARKS the print marks dialog, a paper size's command fills the
+  // frames' fields with that size. False for any other command.
   bool OnSysCommand(int command);
 
   const framework::ThemedPushButton& GenerateButton() const { return generateButton; }
@@ -46,8 +48,12 @@ class CFramePagesDialog : public framework::Dialog {
 
  private:
   static const PageSetup& Defaults();
+  // Puts the size, portrait, in the outer fields and the inner frame the
+  // default margin inside it; the other fields keep what was typed.
+  void ShowPaperSize(const PaperSize& size);
   void OnGenerate();
 #ifdef _WIN32
+  void AppendPaperSizeMenu(HMENU systemMenu) const;
   void PaintMinimised();
 #endif
 
@@ -68,6 +74,7 @@ class CFramePagesDialog : public framework::Dialog {
 
   std::string aboutItem;
   std::string printMarksItem;
+  std::string paperSizeItem;
   PrintSettings printSettings;
   std::chrono::milliseconds progressDelay_{1000};
   bool generating_ = false;

@@ -6,6 +6,7 @@
 #include "CFramePagesDialog.h"
 #include "CPrintMarksDialog.h"
 #include "DialogTemplate.h"
+#include "PaperSizeMenu.h"
 #include "ResourceIds.h"
 
 namespace {
@@ -24,6 +25,10 @@ bool CFramePagesDialog::OnSysCommand(int command) {
   if ((command & kCommandMask) == IDM_PRINT_MARKS) {
     CPrintMarksDialog marks(printSettings, this);
     if (marks.DoModal() == framework::kOkButtonId) printSettings = marks.Settings();
+    return true;
+  }
+  if (const std::optional<PaperSize> size = PaperSizeOfCommand(command & kCommandMask)) {
+    ShowPaperSize(*size);
     return true;
   }
   return false;

@@ -25,6 +25,23 @@ PageSetup CFramePagesDialog::Setup() const {
   return setup;
 }
 
+void CFramePagesDialog::ShowPaperSize(const PaperSize& size) {
+  outerWidth = size.width;
+  outerHeight = size.height;
+  innerWidth = size.width - 2 * kDefaultPaperMarginMm;
+  innerHeight = size.height - 2 * kDefaultPaperMarginMm;
+  offsetX = kDefaultPaperMarginMm;
+  offsetY = kDefaultPaperMarginMm;
+  // Only these fields go toward the window, as the exchange shows them: the others keep what was typed.
+  framework::DataExchange toFields(*this, false);
+  toFields.Number(IDC_OUTER_WIDTH, outerWidth);
+  toFields.Number(IDC_INNER_WIDTH, innerWidth);
+  toFields.Number(IDC_INNER_HEIGHT, innerHeight);
+  toFields.Number(IDC_OUTER_HEIGHT, outerHeight);
+  toFields.Number(IDC_OFFSET_X, offsetX);
+  toFields.Number(IDC_OFFSET_Y, offsetY);
+}
+
 void CFramePagesDialog::DoDataExchange(framework::DataExchange& exchange) {
   exchange.Number(IDC_OUTER_WIDTH, outerWidth);
   exchange.Number(IDC_INNER_WIDTH, innerWidth);

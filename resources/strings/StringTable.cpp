@@ -10,6 +10,7 @@ std::string LoadResourceString(int id) {
   static const std::map<int, std::string> table{
       {IDS_ABOUT_ITEM, VARNHOLT_ABOUT_ITEM},
       {IDS_PRINT_MARKS_ITEM, "&Print marks and boxes..."},
+      {IDS_PAPER_SIZE_ITEM, "Paper &size"},
   };
   const auto found = table.find(id);
   return found == table.end() ? std::string() : found->second;

@@ -18,8 +18,10 @@
 #include "CAboutDialog.h"
 #include "CFramePagesDialog.h"
 #include "CPrintMarksDialog.h"
+#include "ExternalTools.h"
 #include "Help.h"
 #include "MessageBoxes.h"
+#include "PaperSizeMenu.h"
 #include "PdfReadBack.h"
 #include "ResourceIds.h"
 #include "TempFolder.h"
@@ -98,6 +100,8 @@ class FramePagesDialogTest : public QObject {
   void printMarksDialogRefusesABadBleedAndCancelKeepsTheSettings();
   void printMarksSettingsReachTheFileAndLastAsLongAsTheWindow();
   void pdfxCheckBoxWritesAPdfX4File();
+  void paperSizeMenuFillsTheFramesAsFramepagesSizeDoes_data();
+  void paperSizeMenuFillsTheFramesAsFramepagesSizeDoes();
 };
 
 void FramePagesDialogTest::fieldsShowTheDefaultsOnOpening_data() {
@@ -476,7 +480,8 @@ void FramePagesDialogTest::aboutBoxOpensFromTheContextMenu() {
     QApplication::sendEvent(dialog.get(), &click);
 
     QVERIFY(catcher.AllAnswered());
-    QCOMPARE(items, (QStringList{QStringLiteral("&Print marks and boxes..."), QStringLiteral("&About Varnholt...")}));
+    QCOMPARE(items, (QStringList{QStringLiteral("Paper &size"), QStringLiteral("&Print marks and boxes..."),
+                                 QStringLiteral("&About Varnholt...")}));
     QCOMPARE(aboutTitle, QStringLiteral("About Varnholt"));
     QCOMPARE(aboutTexts, (QStringList{QStringLiteral("Varnholt Version 1.0"),
                                       QStringLiteral("Copyright (C) 2026 Varnholt"), QStringLiteral("OK")}));
@@ -688,6 +693,77 @@ void FramePagesDialogTest::pdfxCheckBoxWritesAPdfX4File() {
   QVERIFY(bytes.find("/ArtBox") == std::string::npos);
   QVERIFY(bytes.find("/FontFile3") != std::string::npos);
   QVERIFY(bytes.find("/S/GTS_PDFX/OutputConditionIdentifier(FOGRA39)") != std::string::npos);
+}
+
+void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("sizeFlag");
+  QTest::addColumn<QStringList>("shown");  // outer width, height, inner width, height, offset x, y
+  // An inch size reads back from its 15 digits one unit in the last place away from
+  // 8.5 x 25.4, so its drawn numbers differ from the tool's in their last digits.
+  QTest::addColumn<bool>("bytesAsTool");
+  QTest::newRow("A4") << "A4  210 x 297 mm" << "a4" << QStringList{"210", "297", "190", "277", "10", "10"} << true;
+  QTest::newRow("A10") << "A10  26 x 37 mm" << "A10" << QStringList{"26", "37", "6", "17", "10", "10"} << true;
+  QTest::newRow("Letter") << "Letter  215.9 x 279.4 mm" << "letter"
+                          << QStringList{"215.9", "279.4", "195.9", "259.4", "10", "10"} << false;
+}
+
+// Chosen from the context menu as a user does, then Generate: the file is byte
+// for byte the one the command line writes for the same size.
+void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes() {
+  QFETCH(QString, item);
+  QFETCH(QString, sizeFlag);
+  QFETCH(QStringList, shown);
+  QFETCH(bool, bytesAsTool);
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path fromWindow = folder.File("window.pdf");
+  const std::filesystem::path fromTool = folder.File("tool.pdf");
+  const auto dialog = OpenDialog();
+  Retype(Field(*dialog, IDC_OUTPUT_FILE), QString::fromStdString(fromWindow.string()));
+
+  // The first item opens the sizes; the size is chosen there with the keyboard.
+  QString submenuTitle;
+  QStringList sizeItems;
+  catcher.Answer<QMenu>([&](QMenu* menu) {
+    submenuTitle = menu->actions().constFirst()->text();
+    menu->setActiveAction(menu->actions().constFirst());
+    QTest::keyClick(menu, Qt::Key_Right);
+  });
+  catcher.Answer<QMenu>([&](QMenu* sizes) {
+    for (QAction* action : sizes->actions()) {
+      sizeItems.append(action->text());
+      if (action->text() == item) sizes->setActiveAction(action);
+    }
+    QTest::keyClick(sizes, Qt::Key_Return);
+  });
+  const QPoint background(2, dialog->height() - 2);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, background, dialog->mapToGlobal(background));
+  QApplication::sendEvent(dialog.get(), &click);
+
+  QVERIFY(catcher.AllAnswered());
+  QCOMPARE(submenuTitle, QStringLiteral("Paper &size"));
+  QVERIFY(sizeItems.contains(item));
+  QCOMPARE(sizeItems.constFirst(), QStringLiteral("A0  841 x 1189 mm"));
+  QCOMPARE(sizeItems.size(), qsizetype(PaperSizes().size()));
+  // Windows keeps a system-menu command's low four bits and everything from 0xF000.
+  const int lastCommand = PaperSizeCommand(PaperSizes().size() - 1);
+  QVERIFY(lastCommand < 0xF000);
+  QCOMPARE(lastCommand & 0xF, 0);
+  const QList<int> ids{IDC_OUTER_WIDTH, IDC_OUTER_HEIGHT, IDC_INNER_WIDTH, IDC_INNER_HEIGHT, IDC_OFFSET_X, IDC_OFFSET_Y};
+  QStringList after;
+  for (int id : ids) after.append(Field(*dialog, id)->text());
+  QCOMPARE(after, shown);
+
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+  QCOMPARE(catcher.Messages().size(), std::size_t{1});
+  QCOMPARE(catcher.Messages()[0].text, QStringLiteral("PDF file generated"));
+  const testsupport::ToolResult tool = testsupport::RunProgram(
+      {FRAMEPAGES_PATH, "--size", sizeFlag.toStdString(), "-o", fromTool.string()});
+  QVERIFY2(tool.exitStatus == 0, tool.standardError.c_str());
+  const std::string windowBytes = testsupport::ReadFileBytes(fromWindow);
+  QVERIFY(!windowBytes.empty());
+  QCOMPARE(windowBytes == testsupport::ReadFileBytes(fromTool), bytesAsTool);
 }
 
 QTEST_MAIN(FramePagesDialogTest)

@@ -10,11 +10,13 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CFramePagesDialog.h"
 #include "Help.h"
 #include "MessageBoxes.h"
+#include "PaperSizeMenu.h"
 #include "ResourceIds.h"
 #include "WideText.h"
 #include "WindowDriver.h"
@@ -129,19 +131,24 @@ TEST(WindowOnWindows, ABadNumberIsNamedAndTheFieldGetsTheFocusWithItsTextSelecte
   EXPECT_EQ(dialog.Setup().outerHeight, 317.0);
 }
 
-TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorThePrintMarksItemAndTheAboutItemThatOpensTheAboutBox) {
+TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorPaperSizesThePrintMarksItemAndTheAboutItemThatOpensTheAboutBox) {
   CFramePagesDialog dialog;
   wintests::RunWithDriver([&] { return dialog.DoModal(); }, [](WindowDriver& driver) {
     HWND window = MainWindow(driver);
     HMENU menu = GetSystemMenu(window, FALSE);
     const int count = GetMenuItemCount(menu);
-    ASSERT_GE(count, 3);
-    EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(count - 3), MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    ASSERT_GE(count, 4);
+    EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(count - 4), MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
     const auto itemText = [&](int position) {
       wchar_t item[64] = {};
       GetMenuStringW(menu, static_cast<UINT>(position), item, 64, MF_BYPOSITION);
       return std::wstring(item);
     };
+    EXPECT_EQ(itemText(count - 3), L"Paper &size");
+    HMENU sizes = GetSubMenu(menu, count - 3);
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(GetMenuItemCount(sizes), static_cast<int>(PaperSizes().size()));
+    EXPECT_EQ(GetMenuItemID(sizes, 0), static_cast<UINT>(PaperSizeCommand(0)));
     EXPECT_EQ(itemText(count - 2), L"&Print marks and boxes...");
     EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(IDM_PRINT_MARKS));
     EXPECT_EQ(itemText(count - 1), L"&About Varnholt...");
@@ -190,6 +197,24 @@ TEST(WindowOnWindows, PrintMarksSettingsFromTheSystemMenuReachTheFile) {
   EXPECT_TRUE(dialog.Setup().boxes);
   const std::string pdf = wintests::ReadBytes(path);
   for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) EXPECT_NE(pdf.find(key), std::string::npos) << key;
+}
+
+TEST(WindowOnWindows, APaperSizeFromTheSystemMenuFillsTheFramesWithATenMillimetreMargin) {
+  std::size_t a4 = 0;
+  while (a4 < PaperSizes().size() && PaperSizes()[a4].name != "A4") ++a4;
+  ASSERT_LT(a4, PaperSizes().size());
+  CFramePagesDialog dialog;
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    PostMessageW(window, WM_SYSCOMMAND, static_cast<WPARAM>(PaperSizeCommand(a4)), 0);
+    HWND outerWidth = GetDlgItem(window, IDC_OUTER_WIDTH);
+    EXPECT_TRUE(WindowDriver::WaitFor([&] { return WindowDriver::Text(outerWidth) == "210"; }));
+    const std::pair<int, const char*> shown[] = {{IDC_OUTER_WIDTH, "210"}, {IDC_OUTER_HEIGHT, "297"},
+                                                 {IDC_INNER_WIDTH, "190"}, {IDC_INNER_HEIGHT, "277"},
+                                                 {IDC_OFFSET_X, "10"},     {IDC_OFFSET_Y, "10"}};
+    for (const auto& [id, text] : shown) EXPECT_EQ(WindowDriver::Text(GetDlgItem(window, id)), text) << id;
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
 }
 
 TEST(WindowOnWindows, AnUnwritablePathGivesThePdfErrorBoxAndLeavesTheOlderFile) {

@@ -4,6 +4,7 @@
 
 #include "DialogTemplates.h"
 #include "GenerateProgress.h"
+#include "PaperSizeMenu.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
@@ -18,6 +19,18 @@ constexpr COLORREF kMaskColour = RGB(192, 192, 192);
 
 }  // namespace
 
+void CFramePagesDialog::AppendPaperSizeMenu(HMENU systemMenu) const {
+  HMENU sizes = CreatePopupMenu();
+  if (sizes == nullptr) return;
+  for (std::size_t index = 0; index < PaperSizes().size(); ++index) {
+    AppendMenuW(sizes, MF_STRING, static_cast<UINT_PTR>(PaperSizeCommand(index)),
+                varnholt::win32::WideFromUtf8(PaperSizeItemText(PaperSizes()[index])).value_or(L"").c_str());
+  }
+  // The system menu owns the submenu from here and destroys it with itself.
+  AppendMenuW(systemMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(sizes),
+              varnholt::win32::WideFromUtf8(paperSizeItem).value_or(L"").c_str());
+}
+
 CFramePagesDialog::CFramePagesDialog(framework::Dialog* parent)
     : framework::Dialog(FramePagesTemplate(), parent) {
   appIcon = LoadIconResource(IDI_APP_ICON);
@@ -29,8 +42,10 @@ bool CFramePagesDialog::OnInitDialog() {
   if (HMENU systemMenu = GetSystemMenu(Handle(), FALSE)) {
     aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
     printMarksItem = LoadResourceString(IDS_PRINT_MARKS_ITEM);
+    paperSizeItem = LoadResourceString(IDS_PAPER_SIZE_ITEM);
     if (!aboutItem.empty()) {
       AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+      AppendPaperSizeMenu(systemMenu);
       AppendMenuW(systemMenu, MF_STRING, IDM_PRINT_MARKS,
                   varnholt::win32::WideFromUtf8(printMarksItem).value_or(L"").c_str());
       AppendMenuW(systemMenu, MF_STRING, IDM_ABOUT,
