@@ -9,10 +9,9 @@
 
 namespace {
 
-constexpr double kInch = 25.4;
-
 // The ISO sizes are whole millimetres by definition; the North American ones
-// whole or half inches.
+// whole or half inches, written here as the millimetres a user types (215.9
+// for 8.5 in), so that a size gives the same file as its numbers typed out.
 constexpr std::array kSizes = {
     PaperSize{"A0", 841, 1189, "ISO 216"},   PaperSize{"A1", 594, 841, "ISO 216"},
     PaperSize{"A2", 420, 594, "ISO 216"},    PaperSize{"A3", 297, 420, "ISO 216"},
@@ -32,15 +31,15 @@ constexpr std::array kSizes = {
     PaperSize{"RA4", 215, 305, "ISO 217"},   PaperSize{"SRA0", 900, 1280, "ISO 217"},
     PaperSize{"SRA1", 640, 900, "ISO 217"},  PaperSize{"SRA2", 450, 640, "ISO 217"},
     PaperSize{"SRA3", 320, 450, "ISO 217"},  PaperSize{"SRA4", 225, 320, "ISO 217"},
-    PaperSize{"Letter", 8.5 * kInch, 11 * kInch, "North American"},
-    PaperSize{"Legal", 8.5 * kInch, 14 * kInch, "North American"},
-    PaperSize{"Tabloid", 11 * kInch, 17 * kInch, "North American"},
-    PaperSize{"Executive", 7.25 * kInch, 10.5 * kInch, "North American"},
-    PaperSize{"ANSI-A", 8.5 * kInch, 11 * kInch, "ANSI"},
-    PaperSize{"ANSI-B", 11 * kInch, 17 * kInch, "ANSI"},
-    PaperSize{"ANSI-C", 17 * kInch, 22 * kInch, "ANSI"},
-    PaperSize{"ANSI-D", 22 * kInch, 34 * kInch, "ANSI"},
-    PaperSize{"ANSI-E", 34 * kInch, 44 * kInch, "ANSI"},
+    PaperSize{"Letter", 215.9, 279.4, "North American"},
+    PaperSize{"Legal", 215.9, 355.6, "North American"},
+    PaperSize{"Tabloid", 279.4, 431.8, "North American"},
+    PaperSize{"Executive", 184.15, 266.7, "North American"},
+    PaperSize{"ANSI-A", 215.9, 279.4, "ANSI"},
+    PaperSize{"ANSI-B", 279.4, 431.8, "ANSI"},
+    PaperSize{"ANSI-C", 431.8, 558.8, "ANSI"},
+    PaperSize{"ANSI-D", 558.8, 863.6, "ANSI"},
+    PaperSize{"ANSI-E", 863.6, 1117.6, "ANSI"},
 };
 
 constexpr std::string_view kLandscape = "-landscape";

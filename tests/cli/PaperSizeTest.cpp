@@ -226,6 +226,11 @@ TEST_F(SizedFiles, OneSizeIsTheFileOfItsNumbersTyped) {
                                 "--inner-height", "277"},
                                "typed.pdf");
   EXPECT_EQ(Bytes(named), Bytes(typed));
+  // An inch size too: the millimetres as typed, not 8.5 x 25.4 one unit in the last place off.
+  EXPECT_EQ(Bytes(Write({"--size", "letter-landscape"}, "letter.pdf")),
+            Bytes(Write({"--outer-width", "279.4", "--outer-height", "215.9", "--inner-width", "259.4",
+                         "--inner-height", "195.9"},
+                        "letter-typed.pdf")));
   const auto pdf = testsupport::ReadPdf(named);
   ASSERT_EQ(pdf.pages.size(), 1u);
   EXPECT_NEAR(pdf.pages[0].mediaBox[2], 595.2756, 5e-5);

@@ -699,13 +699,10 @@ void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes_data(
   QTest::addColumn<QString>("item");
   QTest::addColumn<QString>("sizeFlag");
   QTest::addColumn<QStringList>("shown");  // outer width, height, inner width, height, offset x, y
-  // An inch size reads back from its 15 digits one unit in the last place away from
-  // 8.5 x 25.4, so its drawn numbers differ from the tool's in their last digits.
-  QTest::addColumn<bool>("bytesAsTool");
-  QTest::newRow("A4") << "A4  210 x 297 mm" << "a4" << QStringList{"210", "297", "190", "277", "10", "10"} << true;
-  QTest::newRow("A10") << "A10  26 x 37 mm" << "A10" << QStringList{"26", "37", "6", "17", "10", "10"} << true;
+  QTest::newRow("A4") << "A4  210 x 297 mm" << "a4" << QStringList{"210", "297", "190", "277", "10", "10"};
+  QTest::newRow("A10") << "A10  26 x 37 mm" << "A10" << QStringList{"26", "37", "6", "17", "10", "10"};
   QTest::newRow("Letter") << "Letter  215.9 x 279.4 mm" << "letter"
-                          << QStringList{"215.9", "279.4", "195.9", "259.4", "10", "10"} << false;
+                          << QStringList{"215.9", "279.4", "195.9", "259.4", "10", "10"};
 }
 
 // Chosen from the context menu as a user does, then Generate: the file is byte
@@ -714,7 +711,6 @@ void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes() {
   QFETCH(QString, item);
   QFETCH(QString, sizeFlag);
   QFETCH(QStringList, shown);
-  QFETCH(bool, bytesAsTool);
   WindowCatcher catcher;
   testsupport::TempFolder folder;
   const std::filesystem::path fromWindow = folder.File("window.pdf");
@@ -763,7 +759,7 @@ void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes() {
   QVERIFY2(tool.exitStatus == 0, tool.standardError.c_str());
   const std::string windowBytes = testsupport::ReadFileBytes(fromWindow);
   QVERIFY(!windowBytes.empty());
-  QCOMPARE(windowBytes == testsupport::ReadFileBytes(fromTool), bytesAsTool);
+  QVERIFY(windowBytes == testsupport::ReadFileBytes(fromTool));
 }
 
 QTEST_MAIN(FramePagesDialogTest)
