@@ -22,6 +22,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "ClassicLocale.h"
 #include "ExternalTools.h"
 #include "PdfReadBack.h"
 #include "TempFolder.h"
@@ -102,6 +103,8 @@ struct PageFacts {
 };
 
 std::vector<PageFacts> ReadPages(const fs::path& file) {
+  // libqpdf reads a real number with the C library, in the process's locale.
+  const testsupport::ClassicLocale classic;
   QPDF pdf;
   pdf.processFile(file.string().c_str());
   std::vector<PageFacts> pages;
