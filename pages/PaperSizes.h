@@ -14,7 +14,7 @@ inline constexpr double kDefaultPaperMarginMm = 10.0;
 
 struct PaperSize {
   std::string_view name;  // as listed: "A4", "Letter"
-  double width;           // mm, the shorter side
+  double width;           // mm, the shorter side unless turned
   double height;
   std::string_view standard;  // "ISO 216", "ANSI", "North American"
 };
@@ -22,8 +22,8 @@ struct PaperSize {
 // Every size, in the order framepages --list-sizes shows them.
 std::span<const PaperSize> PaperSizes();
 
-// A size by its name, any case, turned with a "-landscape" suffix; Ledger is
-// Tabloid turned. The result's name is as asked for, in the table's case.
+// A size by its name, any case, turned with a "-landscape" suffix (width and
+// height swapped, the table's name kept); Ledger is Tabloid turned.
 std::optional<PaperSize> FindPaperSize(std::string_view name);
 
 // The table for --list-sizes: one line a size, in mm and in points.
