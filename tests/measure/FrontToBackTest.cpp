@@ -59,7 +59,9 @@ void MoveBacks(const fs::path& from, const fs::path& to, double dx, double dy) {
     pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, move), true);
     pages[i].addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\n"), false);
   }
-  QPDFWriter writer(pdf, to.string().c_str());
+  // QPDFWriter keeps the name's pointer until it writes: the string must outlive it.
+  const std::string path = to.string();
+  QPDFWriter writer(pdf, path.c_str());
   writer.write();
 }
 
