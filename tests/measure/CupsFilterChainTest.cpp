@@ -15,10 +15,12 @@
 #include "ExternalTools.h"
 #include "MeasureFile.h"
 #include "MeasureRaster.h"
+#include "MustRun.h"
 #include "TempFolder.h"
 
 namespace {
 
+using testsupport::MustRun;
 namespace fs = std::filesystem;
 
 constexpr int kDpi = 300;
@@ -47,12 +49,6 @@ constexpr const char* kDriver = R"(#include <media.defs>
   *Resolution - 8 0 0 0 300dpi
 }
 )";
-
-testsupport::ToolResult MustRun(const std::vector<std::string>& arguments) {
-  testsupport::ToolResult result = testsupport::RunProgram(arguments);
-  EXPECT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
-  return result;
-}
 
 struct Extent {
   double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;  // mm on the sheet

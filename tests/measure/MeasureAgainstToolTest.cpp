@@ -12,21 +12,18 @@
 #include <nlohmann/json.hpp>
 
 #include "ExternalTools.h"
+#include "MustRun.h"
 #include "TempFolder.h"
 
 namespace {
 
+using testsupport::MustRun;
 namespace fs = std::filesystem;
 using testsupport::ToolResult;
 
 ToolResult FramePages(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), FRAMEPAGES_PATH);
   return testsupport::RunProgram(arguments);
-}
-
-void MustRun(const std::vector<std::string>& arguments) {
-  const ToolResult result = testsupport::RunProgram(arguments);
-  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
 }
 
 // Sheets of three sizes in turn, as a mixed-size job has them: width x height mm.

@@ -20,10 +20,12 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "ExternalTools.h"
+#include "MustRun.h"
 #include "TempFolder.h"
 
 namespace {
 
+using testsupport::MustRun;
 namespace fs = std::filesystem;
 using testsupport::ToolResult;
 
@@ -38,11 +40,6 @@ ToolResult Run(std::vector<std::string> arguments) {
 ToolResult FramePages(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), FRAMEPAGES_PATH);
   return Run(arguments);
-}
-
-void MustRun(const std::vector<std::string>& arguments) {
-  const ToolResult result = Run(arguments);
-  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
 }
 
 // PDF numbers have no exponent: fixed notation, enough places for 1e-9 mm.

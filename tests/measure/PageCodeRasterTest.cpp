@@ -9,11 +9,13 @@
 
 #include "ExternalTools.h"
 #include "MeasureRaster.h"
+#include "MustRun.h"
 #include "Report.h"
 #include "TempFolder.h"
 
 namespace {
 
+using testsupport::MustRun;
 namespace fs = std::filesystem;
 
 struct CodedPage {
@@ -31,11 +33,6 @@ struct CodeRender {
   std::vector<std::string> pages;  // Ghostscript's page range, when not all
   std::vector<CodedPage> expected;
 };
-
-void MustRun(const std::vector<std::string>& arguments) {
-  const testsupport::ToolResult result = testsupport::RunProgram(arguments);
-  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
-}
 
 class PageCodeRender : public ::testing::TestWithParam<CodeRender> {};
 

@@ -18,10 +18,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ExternalTools.h"
+#include "MustRun.h"
 #include "TempFolder.h"
 
 namespace {
 
+using testsupport::MustRun;
 namespace fs = std::filesystem;
 using testsupport::ToolResult;
 
@@ -30,11 +32,6 @@ constexpr double kMmPerInch = 25.4;
 ToolResult FramePages(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), FRAMEPAGES_PATH);
   return testsupport::RunProgram(arguments);
-}
-
-void MustRun(const std::vector<std::string>& arguments) {
-  const ToolResult result = testsupport::RunProgram(arguments);
-  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
 }
 
 // A page of 10 x 13 inches: the outer frame 248 x 324.2 mm at (3, 3) inside

@@ -18,18 +18,15 @@
 
 #include "ExternalTools.h"
 #include "MeasureRaster.h"
+#include "MustRun.h"
 #include "RasterFormat.h"
 #include "TempFolder.h"
 
 namespace {
 
+using testsupport::MustRun;
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-
-void MustRun(const std::vector<std::string>& arguments) {
-  const testsupport::ToolResult result = testsupport::RunProgram(arguments);
-  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
-}
 
 Bytes ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

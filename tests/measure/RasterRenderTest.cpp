@@ -18,20 +18,17 @@
 
 #include "ExternalTools.h"
 #include "MeasureRaster.h"
+#include "MustRun.h"
 #include "TempFolder.h"
 
 namespace {
 
+using testsupport::MustRun;
 namespace fs = std::filesystem;
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kPointsPerMm = 72.0 / kMmPerInch;
 constexpr double kPi = 3.141592653589793;
-
-void MustRun(const std::vector<std::string>& arguments) {
-  const testsupport::ToolResult result = testsupport::RunProgram(arguments);
-  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
-}
 
 fs::path WriteTestFile(const testsupport::TempFolder& folder, const std::vector<std::string>& flags) {
   const fs::path pdf = folder.File("frames.pdf");

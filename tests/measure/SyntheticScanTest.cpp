@@ -26,21 +26,18 @@
 
 #include "ExternalTools.h"
 #include "MeasureRaster.h"
+#include "MustRun.h"
 #include "TempFolder.h"
 
 namespace {
 
+using testsupport::MustRun;
 namespace fs = std::filesystem;
 
 constexpr double kDpi = 300.0;
 constexpr double kPi = 3.141592653589793;
 constexpr double kMmPerInch = 25.4;
 constexpr double kPixelsPerMm = kDpi / kMmPerInch;
-
-void MustRun(const std::vector<std::string>& arguments) {
-  const testsupport::ToolResult result = testsupport::RunProgram(arguments);
-  ASSERT_EQ(result.exitStatus, 0) << arguments[0] << ": " << result.standardError;
-}
 
 // Ghostscript's binary PGM: "P5", an optional comment line, width height, 255.
 cv::Mat ReadPgm(const fs::path& path) {
