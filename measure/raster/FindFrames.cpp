@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <opencv2/imgproc.hpp>
 
@@ -77,7 +78,8 @@ bool Inside(const Rectangle& inner, const Rectangle& outer) {
 std::vector<std::vector<cv::Point>> ComponentPoints(const cv::Mat& ink) {
   cv::Mat labels, stats, centroids;
   const int count = cv::connectedComponentsWithStats(ink, labels, stats, centroids, 8, CV_32S);
-  std::vector<bool> wanted(static_cast<std::size_t>(count), false);
+  // Bytes, not vector<bool>: this is looked up once a pixel.
+  std::vector<std::uint8_t> wanted(static_cast<std::size_t>(count), 0);
   for (int label = 1; label < count; ++label) {
     wanted[static_cast<std::size_t>(label)] =
         std::max(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT)) >= kSmallestSide;
@@ -86,7 +88,8 @@ std::vector<std::vector<cv::Point>> ComponentPoints(const cv::Mat& ink) {
   for (int y = 0; y < labels.rows; ++y) {
     const int* row = labels.ptr<int>(y);
     for (int x = 0; x < labels.cols; ++x) {
-      if (wanted[static_cast<std::size_t>(row[x])]) points[static_cast<std::size_t>(row[x])].emplace_back(x, y);
+      const auto label = static_cast<std::size_t>(row[x]);
+      if (wanted[label] != 0) points[label].emplace_back(x, y);
     }
   }
   points.erase(std::remove_if(points.begin(), points.end(),
