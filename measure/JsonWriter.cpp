@@ -1,10 +1,13 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
+
+#include "RecentNumberTexts.h"
 
 namespace measure {
 namespace {
@@ -65,9 +68,18 @@ void AppendJsonNumber(std::string& out, double value) {
   // nlohmann's own digits (Grisu2), so that what scripts read stays as it was:
   // std::to_chars' shortest form differs in the last digits of about one
   // number in a thousand ("1728.645218" for "1728.6452180000001").
+  // A report writes the same few values on every sheet.
+  thread_local RecentNumberTexts recent;
+  constexpr int kGrisu = -1;
+  if (const std::string_view known = recent.Find(value, kGrisu); !known.empty()) {
+    out += known;
+    return;
+  }
   std::array<char, 64> buffer{};
   const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  recent.Keep(value, kGrisu, text);
+  out += text;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -138,9 +150,13 @@ JsonWriter& JsonWriter::EndArray() {
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
   BeforeValue();
-  out_ += '"';
-  out_ += key;
-  out_ += "\":";
+  const std::size_t at = out_.size();
+  out_.resize(at + key.size() + 3);
+  char* text = out_.data() + at;
+  *text++ = '"';
+  text = std::copy(key.begin(), key.end(), text);
+  *text++ = '"';
+  *text = ':';
   afterKey_ = true;
   return *this;
 }
