@@ -52,9 +52,8 @@ class Interpreter {
   Interpreter(const Limits& limits, FileReading& file)
       : limits_(limits), file_(file), cost_(limits_, file.cost), path_(limits.shapesPerSheet) {}
 
-  SheetDrawing Run(QPDFObjectHandle page) {
-    QPDFPageObjectHelper helper(page);
-    QPDFObjectHandle resources = helper.getAttribute("/Resources", false);
+  SheetDrawing Run(QPDFObjectHandle page, QPDFObjectHandle resources) {
+    if (!resources.isInitialized()) resources = QPDFObjectHandle::newNull();
     std::string content;
     QPDFObjectHandle contents = page.getKey("/Contents");
     std::vector<QPDFObjectHandle> streams;
@@ -622,13 +621,14 @@ class Interpreter {
 
 }  // namespace
 
-SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits, FileReading& file) {
-  return Interpreter(limits, file).Run(page);
+SheetDrawing InterpretSheet(QPDFObjectHandle page, QPDFObjectHandle resources, const Limits& limits,
+                            FileReading& file) {
+  return Interpreter(limits, file).Run(page, resources);
 }
 
 SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits) {
   FileReading file;
-  return InterpretSheet(page, limits, file);
+  return InterpretSheet(page, QPDFPageObjectHelper(page).getAttribute("/Resources", false), limits, file);
 }
 
 }  // namespace measure
