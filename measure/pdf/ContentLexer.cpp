@@ -32,24 +32,6 @@ int HexValue(char c) {
   return -1;
 }
 
-// Integer: [+-]digits; real: [+-]digits.digits with digits on at least one side.
-ContentToken::Type NumberType(std::string_view word) {
-  std::size_t i = 0;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-  std::size_t digits = 0, dots = 0;
-  for (; i < word.size(); ++i) {
-    if (IsDigit(word[i])) {
-      ++digits;
-    } else if (word[i] == '.' && dots == 0) {
-      ++dots;
-    } else {
-      return ContentToken::Type::Word;
-    }
-  }
-  if (digits == 0) return ContentToken::Type::Word;
-  return dots == 0 ? ContentToken::Type::Integer : ContentToken::Type::Real;
-}
-
 }  // namespace
 
 ContentLexer::ContentLexer(std::string_view bytes, std::size_t maxTokenBytes)
@@ -120,18 +102,35 @@ ContentToken ContentLexer::Regular(std::size_t start) {
   // A token of maxTokenBytes or more is cut where it reaches the limit.
   const std::size_t end =
       maxTokenBytes_ > 0 && bytes_.size() - start >= maxTokenBytes_ ? start + maxTokenBytes_ : bytes_.size();
-  while (at_ < end && !IsDelimiter(bytes_[at_])) ++at_;
+  // Numbers are most of a content stream: told apart in the same pass that finds their end.
+  // Integer: [+-]digits; real: [+-]digits.digits with digits on at least one side.
+  std::size_t digits = 0, dots = 0;
+  if (bytes_[at_] == '+' || bytes_[at_] == '-') ++at_;
+  for (; at_ < end; ++at_) {
+    const char c = bytes_[at_];
+    if (IsDigit(c)) {
+      ++digits;
+    } else if (c == '.' && dots == 0) {
+      ++dots;
+    } else {
+      break;
+    }
+  }
+  bool number = digits > 0;
+  if (at_ < end && !IsDelimiter(bytes_[at_])) {
+    number = false;
+    while (at_ < end && !IsDelimiter(bytes_[at_])) ++at_;
+  }
   if (at_ == start + maxTokenBytes_ && maxTokenBytes_ > 0) {
     ContentToken token = Finish(ContentToken::Type::Bad, start);
     token.overlong = true;
     return token;
   }
+  if (number) return Finish(dots == 0 ? ContentToken::Type::Integer : ContentToken::Type::Real, start);
   const std::string_view word = bytes_.substr(start, at_ - start);
-  ContentToken::Type type = NumberType(word);
-  if (type == ContentToken::Type::Word) {
-    if (word == "true" || word == "false") type = ContentToken::Type::Bool;
-    if (word == "null") type = ContentToken::Type::Null;
-  }
+  ContentToken::Type type = ContentToken::Type::Word;
+  if (word == "true" || word == "false") type = ContentToken::Type::Bool;
+  if (word == "null") type = ContentToken::Type::Null;
   return Finish(type, start);
 }
 
