@@ -149,14 +149,21 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-  BeforeValue();
-  const std::size_t at = out_.size();
-  out_.resize(at + key.size() + 3);
-  char* text = out_.data() + at;
-  *text++ = '"';
-  text = std::copy(key.begin(), key.end(), text);
-  *text++ = '"';
-  *text = ':';
+  // The comma, the quoted name and the colon in one append: a report writes thousands.
+  std::array<char, 64> text{};
+  std::size_t length = 0;
+  if (!afterKey_ && needsComma_) text[length++] = ',';
+  afterKey_ = false;
+  if (key.size() + 4 > text.size()) {
+    out_.append(text.data(), length).append(1, '"').append(key).append("\":");
+  } else {
+    text[length++] = '"';
+    key.copy(text.data() + length, key.size());
+    length += key.size();
+    text[length++] = '"';
+    text[length++] = ':';
+    out_.append(text.data(), length);
+  }
   afterKey_ = true;
   return *this;
 }

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace measure {
 namespace {
@@ -254,13 +256,56 @@ ContentToken ContentLexer::LiteralString(std::size_t start) {
   return token;
 }
 
+namespace {
+
+// Numbers read lately, by their text: the sheets of one file repeat the same
+// coordinates, and comparing a few bytes costs less than reading them again.
+class RecentNumbers {
+ public:
+  bool Find(std::string_view text, std::uint64_t hash, double& value) const {
+    const Entry& entry = entries_[hash % kSlots];
+    if (entry.length != text.size() || std::memcmp(entry.text, text.data(), text.size()) != 0) return false;
+    value = entry.value;
+    return true;
+  }
+  void Keep(std::string_view text, std::uint64_t hash, double value) {
+    if (text.size() > kMostBytes) return;
+    Entry& entry = entries_[hash % kSlots];
+    entry.length = text.size();
+    std::memcpy(entry.text, text.data(), text.size());
+    entry.value = value;
+  }
+  static std::uint64_t Hash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return hash;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 512;
+  static constexpr std::size_t kMostBytes = 32;
+  struct Entry {
+    std::size_t length = 0;  // 0: empty (no number is written in no bytes)
+    char text[kMostBytes] = {};
+    double value = 0.0;
+  };
+  Entry entries_[kSlots];
+};
+
+}  // namespace
+
 bool ContentNumber(const ContentToken& token, double& value) {
   if (token.type != ContentToken::Type::Integer && token.type != ContentToken::Type::Real) return false;
+  thread_local RecentNumbers recent;
+  const std::uint64_t hash = RecentNumbers::Hash(token.raw);
+  if (recent.Find(token.raw, hash, value)) return true;
   const char* begin = token.raw.data();
   const char* end = begin + token.raw.size();
   if (begin != end && *begin == '+') ++begin;
   const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
-  return result.ec == std::errc() && result.ptr == end;
+  const bool read = result.ec == std::errc() && result.ptr == end;
+  if (read) recent.Keep(token.raw, hash, value);
+  return read;
 }
 
 }  // namespace measure
