@@ -8,12 +8,6 @@
 namespace measure {
 namespace {
 
-bool ReadBox(QPDFObjectHandle array, Box& box) {
-  double v[4];
-  if (!ArrayNumbers(array, 4, v) || !AllFinite(v, 4)) return false;
-  box = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-  return true;
-}
 
 bool Intersect(const Box& a, const Box& b, Box& out) {
   out = {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
@@ -47,16 +41,28 @@ const std::string kUserUnit = "/UserUnit";
 
 }  // namespace
 
-SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes& inherited) {
+bool BoxReader::Read(QPDFObjectHandle array, Box& box) {
+  if (!array.isArray()) return false;
+  if (!last_.isInitialized() || !array.isSameObjectAs(last_)) {
+    double v[4];
+    last_ = array;
+    lastRead_ = ArrayNumbers(array, 4, v) && AllFinite(v, 4);
+    if (lastRead_) lastBox_ = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+  }
+  if (lastRead_) box = lastBox_;
+  return lastRead_;
+}
+
+SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes& inherited, BoxReader& boxes) {
   SheetGeometry g;
-  if (!ReadBox(Attribute(page, kMediaBox, inherited.mediaBox), g.media) || g.media.x0 == g.media.x1 ||
+  if (!boxes.Read(Attribute(page, kMediaBox, inherited.mediaBox), g.media) || g.media.x0 == g.media.x1 ||
       g.media.y0 == g.media.y1) {
     g.media = {0.0, 0.0, 612.0, 792.0};
     g.notes.push_back("no usable /MediaBox: US Letter taken, as viewers do");
   }
   Box box;
   g.crop = g.media;
-  if (ReadBox(Attribute(page, kCropBox, inherited.cropBox), box)) {
+  if (boxes.Read(Attribute(page, kCropBox, inherited.cropBox), box)) {
     if (Intersect(box, g.media, g.crop)) {
       g.hasCropBox = true;
     } else {
@@ -71,7 +77,7 @@ SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes
   } others[] = {{kBleedBox, &g.bleed, &g.hasBleedBox}, {kTrimBox, &g.trim, &g.hasTrimBox}, {kArtBox, &g.art, &g.hasArtBox}};
   for (const auto& other : others) {
     *other.box = g.crop;
-    if (ReadBox(OwnValue(page, other.key), box)) {
+    if (boxes.Read(OwnValue(page, other.key), box)) {
       if (Intersect(box, g.media, *other.box)) {
         *other.given = true;
       } else {

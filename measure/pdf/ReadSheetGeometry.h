@@ -10,6 +10,21 @@ namespace measure {
 // defines them: /MediaBox, /CropBox and /Rotate inherited through the page tree;
 // CropBox defaults to MediaBox, BleedBox, TrimBox and ArtBox to CropBox; each is
 // cut to the MediaBox. `inherited` holds what the page tree above it gives.
-SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes& inherited);
+class BoxReader;
+SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes& inherited, BoxReader& boxes);
+
+// Reads a box array, keeping the last one read with its object: the sheets
+// under one /Pages node share its /MediaBox, and four numbers read through qpdf
+// cost more than the rest of a sheet's geometry. Boxes are never changed while read.
+class BoxReader {
+ public:
+  // False unless `array` holds four finite numbers; `box` gets them in order.
+  bool Read(QPDFObjectHandle array, Box& box);
+
+ private:
+  QPDFObjectHandle last_;
+  bool lastRead_ = false;
+  Box lastBox_{};
+};
 
 }  // namespace measure
