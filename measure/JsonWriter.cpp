@@ -1,10 +1,13 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
+
+#include "RecentNumberTexts.h"
 
 namespace measure {
 namespace {
@@ -65,9 +68,18 @@ void AppendJsonNumber(std::string& out, double value) {
   // nlohmann's own digits (Grisu2), so that what scripts read stays as it was:
   // std::to_chars' shortest form differs in the last digits of about one
   // number in a thousand ("1728.645218" for "1728.6452180000001").
+  // A report writes the same few values on every sheet.
+  thread_local RecentNumberTexts recent;
+  constexpr int kGrisu = -1;
+  if (const std::string_view known = recent.Find(value, kGrisu); !known.empty()) {
+    out += known;
+    return;
+  }
   std::array<char, 64> buffer{};
   const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  out.append(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  recent.Keep(value, kGrisu, text);
+  out += text;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -137,10 +149,21 @@ JsonWriter& JsonWriter::EndArray() {
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-  BeforeValue();
-  out_ += '"';
-  out_ += key;
-  out_ += "\":";
+  // The comma, the quoted name and the colon in one append: a report writes thousands.
+  std::array<char, 64> text{};
+  std::size_t length = 0;
+  if (!afterKey_ && needsComma_) text[length++] = ',';
+  afterKey_ = false;
+  if (key.size() + 4 > text.size()) {
+    out_.append(text.data(), length).append(1, '"').append(key).append("\":");
+  } else {
+    text[length++] = '"';
+    key.copy(text.data() + length, key.size());
+    length += key.size();
+    text[length++] = '"';
+    text[length++] = ':';
+    out_.append(text.data(), length);
+  }
   afterKey_ = true;
   return *this;
 }

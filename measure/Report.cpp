@@ -1,8 +1,10 @@
 #include "Report.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
-#include <iomanip>
 #include <ostream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -13,15 +15,6 @@ namespace measure {
 namespace {
 
 double Mm(double value) { return Rounded(value, 3); }
-
-std::string CutsText(const SideCuts& cuts) {
-  return Fixed(cuts.left, 3) + " " + Fixed(cuts.top, 3) + " " + Fixed(cuts.right, 3) + " " + Fixed(cuts.bottom, 3);
-}
-
-std::string BoxText(const Box& box, double mmPerUnit) {
-  return Fixed(box.x0 * mmPerUnit, 3) + " " + Fixed(box.y0 * mmPerUnit, 3) + " " + Fixed(box.x1 * mmPerUnit, 3) +
-         " " + Fixed(box.y1 * mmPerUnit, 3);
-}
 
 std::string ResultText(const Verdict& verdict) {
   if (verdict.Matches()) return "ok";
@@ -83,75 +76,166 @@ bool AllMatch(const Measurement& measurement, const Nominal& nominal) {
   return true;
 }
 
+namespace {
+
+// A table line built in a string, its cells padded as std::setw pads them:
+// on the left (right-aligned) unless the cell is left-aligned.
+class TableLine {
+ public:
+  explicit TableLine(std::string& text) : text_(text) {}
+
+  TableLine& Right(std::size_t width, std::string_view cell) {
+    if (cell.size() < width) text_.append(width - cell.size(), ' ');
+    text_ += cell;
+    return *this;
+  }
+  TableLine& Left(std::size_t width, std::string_view cell) {
+    text_ += cell;
+    if (cell.size() < width) text_.append(width - cell.size(), ' ');
+    return *this;
+  }
+  TableLine& RightFixed(std::size_t width, double value, int decimals) {
+    const std::size_t at = text_.size();
+    AppendFixed(text_, value, decimals);
+    const std::size_t length = text_.size() - at;
+    if (length < width) text_.insert(at, width - length, ' ');
+    return *this;
+  }
+  TableLine& RightInteger(std::size_t width, long long value) {
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    return Right(width, std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+  }
+  TableLine& Text(std::string_view text) {
+    text_ += text;
+    return *this;
+  }
+
+ private:
+  std::string& text_;
+};
+
+void AppendCuts(std::string& out, const SideCuts& cuts) {
+  AppendFixed(out, cuts.left, 3);
+  out += ' ';
+  AppendFixed(out, cuts.top, 3);
+  out += ' ';
+  AppendFixed(out, cuts.right, 3);
+  out += ' ';
+  AppendFixed(out, cuts.bottom, 3);
+}
+
+void AppendBox(std::string& out, const Box& box, double mmPerUnit) {
+  AppendFixed(out, box.x0 * mmPerUnit, 3);
+  out += ' ';
+  AppendFixed(out, box.y0 * mmPerUnit, 3);
+  out += ' ';
+  AppendFixed(out, box.x1 * mmPerUnit, 3);
+  out += ' ';
+  AppendFixed(out, box.y1 * mmPerUnit, 3);
+}
+
+void AppendPageRow(std::string& out, const TestPage& p, const Verdict& v) {
+  TableLine line(out);
+  line.RightInteger(5, p.sheet).RightInteger(6, p.page);
+  line.RightFixed(10, p.corners[0].x, 3).RightFixed(10, p.corners[0].y, 3);
+  line.RightFixed(10, p.width, 3).RightFixed(10, p.height, 3);
+  if (v.scaleX) line.RightFixed(11, *v.scaleX, 6); else line.Right(11, "?");
+  if (v.scaleY) line.RightFixed(11, *v.scaleY, 6); else line.Right(11, "?");
+  line.RightFixed(10, p.rotation, 3).RightFixed(11, p.fitError, 3);
+  line.Text("  ").Text(ResultText(v)).Text("\n");
+}
+
+void AppendInnerRow(std::string& out, std::string& cell, const TestPage& p, const Verdict& v) {
+  TableLine line(out);
+  line.RightInteger(5, p.sheet).RightInteger(6, p.page);
+  if (p.inner) {
+    line.RightFixed(10, p.inner->offsetX, 3).RightFixed(10, p.inner->offsetY, 3);
+    line.RightFixed(10, p.inner->width, 3).RightFixed(10, p.inner->height, 3);
+  } else {
+    for (int column = 0; column < 4; ++column) line.Right(10, "-");
+  }
+  if (v.nominalWidth) line.RightFixed(11, *v.nominalWidth, 3); else line.Right(11, "?");
+  if (v.nominalHeight) line.RightFixed(11, *v.nominalHeight, 3); else line.Right(11, "?");
+  line.RightFixed(10, p.shift.x, 3).RightFixed(10, p.shift.y, 3);
+  cell.clear();
+  AppendCuts(cell, p.cropCut);
+  line.Text("  ").Left(29, cell);
+  AppendCuts(out, p.trimCut);
+  out += '\n';
+}
+
+void AppendSheetRows(std::string& out, std::string& cell, const SheetReport& s,
+                     const std::vector<std::string>* addedLines) {
+  const SheetGeometry& g = s.geometry;
+  const double mm = g.MmPerUnit();
+  TableLine line(out);
+  line.RightInteger(5, s.number);
+  if (!s.refusal.empty()) {
+    line.Text("  refused: ").Text(s.refusal).Text("\n");
+    return;
+  }
+  line.RightFixed(9, g.SeenWidth(), 3).RightFixed(9, g.SeenHeight(), 3);
+  line.RightInteger(8, g.rotate).RightFixed(11, g.userUnit, 3);
+  line.Text("  ");
+  cell.clear();
+  AppendBox(cell, g.media, mm);
+  line.Left(33, cell);
+  cell.clear();
+  if (g.hasCropBox) AppendBox(cell, g.crop, mm); else cell = "= MediaBox";
+  line.Left(33, cell);
+  if (g.hasTrimBox) AppendBox(out, g.trim, mm); else out += "= CropBox";
+  out += '\n';
+  for (const std::string& note : g.notes) line.Text("       note: ").Text(note).Text("\n");
+  for (const std::string& note : s.notes) line.Text("       note: ").Text(note).Text("\n");
+  if (addedLines != nullptr) {
+    for (const std::string& added : *addedLines) line.Text("       ").Text(added).Text("\n");
+  }
+  if (s.testPages == 0 && s.images > 0) {
+    line.Text("       no test page; it shows ").Text(std::to_string(s.images)).Text(" image(s)\n");
+  }
+}
+
+// Lines are handed to the stream a batch at a time, never the whole table at once.
+constexpr std::size_t kTableBatchBytes = 1 << 16;
+
+void Flush(std::string& text, std::ostream& out, bool whenFull) {
+  if (whenFull && text.size() < kTableBatchBytes) return;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  text.clear();
+}
+
+}  // namespace
+
 void WriteTable(const Measurement& m, const Nominal& nominal, const std::string& file, std::ostream& out,
                 const ReportAdditions& additions) {
   out << file << ": " << m.sheets.size() << (m.sheets.size() == 1 ? " sheet, " : " sheets, ") << m.pages.size()
       << (m.pages.size() == 1 ? " test page" : " test pages") << "; mm from each sheet's visible top-left corner, "
       << "y down; tolerance " << Fixed(nominal.tolerance, 3) << " mm\n\n";
-  const auto w = [&out](int width, const std::string& text) { out << std::setw(width) << text; };
+  std::string text, cell;
   if (!m.pages.empty()) {
-    out << "sheet  page         x         y     width    height    scale x    scale y  rotation  fit error  result\n";
+    text += "sheet  page         x         y     width    height    scale x    scale y  rotation  fit error  result\n";
     for (const TestPage& p : m.pages) {
-      const Verdict v = Judge(p, nominal);
-      w(5, std::to_string(p.sheet));
-      w(6, std::to_string(p.page));
-      w(10, Fixed(p.corners[0].x, 3));
-      w(10, Fixed(p.corners[0].y, 3));
-      w(10, Fixed(p.width, 3));
-      w(10, Fixed(p.height, 3));
-      w(11, v.scaleX ? Fixed(*v.scaleX, 6) : "?");
-      w(11, v.scaleY ? Fixed(*v.scaleY, 6) : "?");
-      w(10, Fixed(p.rotation, 3));
-      w(11, Fixed(p.fitError, 3));
-      out << "  " << ResultText(v) << "\n";
+      AppendPageRow(text, p, Judge(p, nominal));
+      Flush(text, out, true);
     }
-    out << "\nsheet  page   inner x   inner y   inner w   inner h  nominal w  nominal h   shift x   shift y"
-           "  CropBox cut l t r b          TrimBox cut l t r b\n";
+    text += "\nsheet  page   inner x   inner y   inner w   inner h  nominal w  nominal h   shift x   shift y"
+            "  CropBox cut l t r b          TrimBox cut l t r b\n";
     for (const TestPage& p : m.pages) {
-      const Verdict v = Judge(p, nominal);
-      w(5, std::to_string(p.sheet));
-      w(6, std::to_string(p.page));
-      for (const double value : {p.inner ? p.inner->offsetX : NAN, p.inner ? p.inner->offsetY : NAN,
-                                 p.inner ? p.inner->width : NAN, p.inner ? p.inner->height : NAN}) {
-        w(10, p.inner ? Fixed(value, 3) : "-");
-      }
-      w(11, v.nominalWidth ? Fixed(*v.nominalWidth, 3) : "?");
-      w(11, v.nominalHeight ? Fixed(*v.nominalHeight, 3) : "?");
-      w(10, Fixed(p.shift.x, 3));
-      w(10, Fixed(p.shift.y, 3));
-      out << "  " << std::left;
-      w(29, CutsText(p.cropCut));
-      out << std::right << CutsText(p.trimCut) << "\n";
+      AppendInnerRow(text, cell, p, Judge(p, nominal));
+      Flush(text, out, true);
     }
-    out << "\n";
-    if (!additions.pageTable.empty()) out << additions.pageTable << "\n";
+    text += '\n';
+    if (!additions.pageTable.empty()) text.append(additions.pageTable).append("\n");
   }
-  out << "sheet  shown w  shown h  rotate  user unit  MediaBox (mm)                    CropBox"
-         "                          TrimBox\n";
+  text += "sheet  shown w  shown h  rotate  user unit  MediaBox (mm)                    CropBox"
+          "                          TrimBox\n";
   for (std::size_t index = 0; index < m.sheets.size(); ++index) {
-    const SheetReport& s = m.sheets[index];
-    const SheetGeometry& g = s.geometry;
-    const double mm = g.MmPerUnit();
-    w(5, std::to_string(s.number));
-    if (!s.refusal.empty()) {
-      out << "  refused: " << s.refusal << "\n";
-      continue;
-    }
-    w(9, Fixed(g.SeenWidth(), 3));
-    w(9, Fixed(g.SeenHeight(), 3));
-    w(8, std::to_string(g.rotate));
-    w(11, Fixed(g.userUnit, 3));
-    out << "  " << std::left;
-    w(33, BoxText(g.media, mm));
-    w(33, g.hasCropBox ? BoxText(g.crop, mm) : "= MediaBox");
-    out << (g.hasTrimBox ? BoxText(g.trim, mm) : "= CropBox") << std::right << "\n";
-    for (const std::string& note : g.notes) out << "       note: " << note << "\n";
-    for (const std::string& note : s.notes) out << "       note: " << note << "\n";
-    if (index < additions.sheetLines.size()) {
-      for (const std::string& line : additions.sheetLines[index]) out << "       " << line << "\n";
-    }
-    if (s.testPages == 0 && s.images > 0) out << "       no test page; it shows " << s.images << " image(s)\n";
+    const bool added = index < additions.sheetLines.size();
+    AppendSheetRows(text, cell, m.sheets[index], added ? &additions.sheetLines[index] : nullptr);
+    Flush(text, out, true);
   }
+  Flush(text, out, false);
   if (m.notRead) {
     out << "\nSheets from " << m.notRead->firstSheet << " on were not read: " << m.notRead->reason << "\n";
   }

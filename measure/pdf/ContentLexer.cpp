@@ -2,6 +2,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace measure {
 namespace {
@@ -30,24 +32,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-// Integer: [+-]digits; real: [+-]digits.digits with digits on at least one side.
-ContentToken::Type NumberType(std::string_view word) {
-  std::size_t i = 0;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
-  std::size_t digits = 0, dots = 0;
-  for (; i < word.size(); ++i) {
-    if (IsDigit(word[i])) {
-      ++digits;
-    } else if (word[i] == '.' && dots == 0) {
-      ++dots;
-    } else {
-      return ContentToken::Type::Word;
-    }
-  }
-  if (digits == 0) return ContentToken::Type::Word;
-  return dots == 0 ? ContentToken::Type::Integer : ContentToken::Type::Real;
 }
 
 }  // namespace
@@ -120,18 +104,35 @@ ContentToken ContentLexer::Regular(std::size_t start) {
   // A token of maxTokenBytes or more is cut where it reaches the limit.
   const std::size_t end =
       maxTokenBytes_ > 0 && bytes_.size() - start >= maxTokenBytes_ ? start + maxTokenBytes_ : bytes_.size();
-  while (at_ < end && !IsDelimiter(bytes_[at_])) ++at_;
+  // Numbers are most of a content stream: told apart in the same pass that finds their end.
+  // Integer: [+-]digits; real: [+-]digits.digits with digits on at least one side.
+  std::size_t digits = 0, dots = 0;
+  if (bytes_[at_] == '+' || bytes_[at_] == '-') ++at_;
+  for (; at_ < end; ++at_) {
+    const char c = bytes_[at_];
+    if (IsDigit(c)) {
+      ++digits;
+    } else if (c == '.' && dots == 0) {
+      ++dots;
+    } else {
+      break;
+    }
+  }
+  bool number = digits > 0;
+  if (at_ < end && !IsDelimiter(bytes_[at_])) {
+    number = false;
+    while (at_ < end && !IsDelimiter(bytes_[at_])) ++at_;
+  }
   if (at_ == start + maxTokenBytes_ && maxTokenBytes_ > 0) {
     ContentToken token = Finish(ContentToken::Type::Bad, start);
     token.overlong = true;
     return token;
   }
+  if (number) return Finish(dots == 0 ? ContentToken::Type::Integer : ContentToken::Type::Real, start);
   const std::string_view word = bytes_.substr(start, at_ - start);
-  ContentToken::Type type = NumberType(word);
-  if (type == ContentToken::Type::Word) {
-    if (word == "true" || word == "false") type = ContentToken::Type::Bool;
-    if (word == "null") type = ContentToken::Type::Null;
-  }
+  ContentToken::Type type = ContentToken::Type::Word;
+  if (word == "true" || word == "false") type = ContentToken::Type::Bool;
+  if (word == "null") type = ContentToken::Type::Null;
   return Finish(type, start);
 }
 
@@ -255,13 +256,56 @@ ContentToken ContentLexer::LiteralString(std::size_t start) {
   return token;
 }
 
+namespace {
+
+// Numbers read lately, by their text: the sheets of one file repeat the same
+// coordinates, and comparing a few bytes costs less than reading them again.
+class RecentNumbers {
+ public:
+  bool Find(std::string_view text, std::uint64_t hash, double& value) const {
+    const Entry& entry = entries_[hash % kSlots];
+    if (entry.length != text.size() || std::memcmp(entry.text, text.data(), text.size()) != 0) return false;
+    value = entry.value;
+    return true;
+  }
+  void Keep(std::string_view text, std::uint64_t hash, double value) {
+    if (text.size() > kMostBytes) return;
+    Entry& entry = entries_[hash % kSlots];
+    entry.length = text.size();
+    std::memcpy(entry.text, text.data(), text.size());
+    entry.value = value;
+  }
+  static std::uint64_t Hash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a
+    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    return hash;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 512;
+  static constexpr std::size_t kMostBytes = 32;
+  struct Entry {
+    std::size_t length = 0;  // 0: empty (no number is written in no bytes)
+    char text[kMostBytes] = {};
+    double value = 0.0;
+  };
+  Entry entries_[kSlots];
+};
+
+}  // namespace
+
 bool ContentNumber(const ContentToken& token, double& value) {
   if (token.type != ContentToken::Type::Integer && token.type != ContentToken::Type::Real) return false;
+  thread_local RecentNumbers recent;
+  const std::uint64_t hash = RecentNumbers::Hash(token.raw);
+  if (recent.Find(token.raw, hash, value)) return true;
   const char* begin = token.raw.data();
   const char* end = begin + token.raw.size();
   if (begin != end && *begin == '+') ++begin;
   const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
-  return result.ec == std::errc() && result.ptr == end;
+  const bool read = result.ec == std::errc() && result.ptr == end;
+  if (read) recent.Keep(token.raw, hash, value);
+  return read;
 }
 
 }  // namespace measure

@@ -92,13 +92,15 @@ std::string WhatCannotBeRead(QPDFObjectHandle page, const std::vector<QPDFExc>& 
   return what;
 }
 
-SheetReport MeasureSheet(QPDFObjectHandle page, int number, const Limits& limits, FileReading& file,
-                         std::vector<TestPage>& pages) {
+SheetReport MeasureSheet(QPDFObjectHandle page, const InheritedAttributes& inherited, int number,
+                         const Limits& limits, FileReading& file, BoxReader& boxes, std::vector<TestPage>& pages) {
   SheetReport sheet;
   sheet.number = number;
   try {
-    sheet.geometry = ReadSheetGeometry(page);
-    const SheetDrawing drawing = InterpretSheet(page, limits, file);
+    sheet.geometry = ReadSheetGeometry(page, inherited, boxes);
+    static const std::string kResources = "/Resources";
+    const QPDFObjectHandle resources = page.hasKey(kResources) ? page.getKey(kResources) : inherited.resources;
+    const SheetDrawing drawing = InterpretSheet(page, resources, limits, file);
     sheet.images = drawing.images;
     sheet.notes = drawing.notes;
     std::vector<TestPage> found = FindTestPages(drawing, sheet.geometry, number);
@@ -128,6 +130,7 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
   Measurement result;
   std::unique_ptr<PageTreeWalk> walk;
   std::unique_ptr<FileReading> file;
+  BoxReader boxes;
   try {
     walk = std::make_unique<PageTreeWalk>(pdf, limits);
     file = std::make_unique<FileReading>(pdf);
@@ -152,7 +155,7 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
     }
     SheetReport sheet;
     if (page->isDictionary()) {
-      sheet = MeasureSheet(walk->WithInheritance(*page), number, limits, *file, result.pages);
+      sheet = MeasureSheet(*page, walk->Inherited(), number, limits, *file, boxes, result.pages);
     } else {
       sheet.number = number;
       sheet.refusal = WhatCannotBeRead(*page, warnings);

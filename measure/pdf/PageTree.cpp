@@ -3,9 +3,20 @@
 namespace measure {
 namespace {
 
+const std::string kKids = "/Kids";
+const std::string kMediaBox = "/MediaBox";
+const std::string kCropBox = "/CropBox";
+const std::string kRotate = "/Rotate";
+const std::string kResources = "/Resources";
+
+// hasKey first: looking up a key that is not there makes a null object each time.
+void TakeOwn(QPDFObjectHandle node, const std::string& key, QPDFObjectHandle& value) {
+  if (node.hasKey(key)) value = node.getKey(key);
+}
+
 // hasKey first: a page has no /Kids, and looking one up would make a null object.
 bool IsPagesNode(QPDFObjectHandle node) {
-  return node.isDictionary() && node.hasKey("/Kids") && node.getKey("/Kids").isArray();
+  return node.isDictionary() && node.hasKey(kKids) && node.getKey(kKids).isArray();
 }
 
 }  // namespace
@@ -28,24 +39,17 @@ void PageTreeWalk::Enter(QPDFObjectHandle node) {
   if (path_.size() >= maxDepth_) {
     throw PageTreeDamaged("its page tree is more than " + std::to_string(maxDepth_) + " levels deep");
   }
-  path_.push_back({node, node.getKey("/Kids"), 0});
+  InheritedAttributes inherited = path_.empty() ? InheritedAttributes{} : path_.back().inherited;
+  TakeOwn(node, kMediaBox, inherited.mediaBox);
+  TakeOwn(node, kCropBox, inherited.cropBox);
+  TakeOwn(node, kRotate, inherited.rotate);
+  TakeOwn(node, kResources, inherited.resources);
+  path_.push_back({node, node.getKey(kKids), 0, std::move(inherited)});
 }
 
-QPDFObjectHandle PageTreeWalk::WithInheritance(QPDFObjectHandle page) const {
-  QPDFObjectHandle copy = page.shallowCopy();
-  copy.removeKey("/Parent");
-  for (const char* key : {"/MediaBox", "/CropBox", "/Rotate", "/Resources"}) {
-    // hasKey first: looking up a key that is not there makes a null object each time.
-    if (copy.hasKey(key)) continue;
-    for (auto level = path_.rbegin(); level != path_.rend(); ++level) {
-      QPDFObjectHandle node = level->node;  // a handle to share, not to change
-      if (node.hasKey(key)) {
-        copy.replaceKey(key, node.getKey(key));
-        break;
-      }
-    }
-  }
-  return copy;
+const InheritedAttributes& PageTreeWalk::Inherited() const {
+  static const InheritedAttributes kNone;
+  return path_.empty() ? kNone : path_.back().inherited;
 }
 
 std::optional<QPDFObjectHandle> PageTreeWalk::Next() {

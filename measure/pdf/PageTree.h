@@ -23,6 +23,15 @@ class PageTreeDamaged : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What a page inherits from the /Pages nodes above it, where it does not give
+// the key itself: null handles where no node gives it either.
+struct InheritedAttributes {
+  QPDFObjectHandle mediaBox;
+  QPDFObjectHandle cropBox;
+  QPDFObjectHandle rotate;
+  QPDFObjectHandle resources;
+};
+
 class PageTreeWalk {
  public:
   // Throws PageTreeDamaged when the catalog names no page tree.
@@ -32,16 +41,17 @@ class PageTreeWalk {
   // a page should be); nullopt after the last. Throws PageTreeDamaged.
   std::optional<QPDFObjectHandle> Next();
 
-  // The page last given by Next with what it inherits from the /Pages nodes
-  // the walk took to reach it, and without /Parent: nothing read from it then
-  // climbs a /Parent chain, which a hostile file can make as long as it likes.
-  QPDFObjectHandle WithInheritance(QPDFObjectHandle page) const;
+  // What the page last given by Next inherits from the /Pages nodes the walk
+  // took to reach it. Nothing read from the page then climbs a /Parent chain,
+  // which a hostile file can make as long as it likes, and the page is not copied.
+  const InheritedAttributes& Inherited() const;
 
  private:
   struct Level {
     QPDFObjectHandle node;
     QPDFObjectHandle kids;
     int next = 0;
+    InheritedAttributes inherited;  // what this node's kids inherit
   };
 
   void Enter(QPDFObjectHandle node);

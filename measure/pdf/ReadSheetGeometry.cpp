@@ -8,48 +8,61 @@
 namespace measure {
 namespace {
 
-bool ReadBox(QPDFObjectHandle array, Box& box) {
-  double v[4];
-  if (!ArrayNumbers(array, 4, v) || !AllFinite(v, 4)) return false;
-  box = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
-  return true;
-}
 
 bool Intersect(const Box& a, const Box& b, Box& out) {
   out = {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
   return out.x0 < out.x1 && out.y0 < out.y1;
 }
 
-// The page's own value, or what it inherits while it still has its /Parent;
-// a null object when there is none. Keys that are not there are common (most
-// boxes), and qpdf makes a new null object for each one looked up.
+// A null object for keys that are not there: they are common (most boxes), and
+// qpdf makes a new null object for each one looked up.
 QPDFObjectHandle NoValue() {
   static const QPDFObjectHandle kNull = QPDFObjectHandle::newNull();
   return kNull;
-}
-
-QPDFObjectHandle Attribute(QPDFObjectHandle page, const std::string& key) {
-  if (page.hasKey(key)) return page.getKey(key);
-  if (page.hasKey("/Parent")) return QPDFPageObjectHelper(page).getAttribute(key, false);
-  return NoValue();
 }
 
 QPDFObjectHandle OwnValue(QPDFObjectHandle page, const std::string& key) {
   return page.hasKey(key) ? page.getKey(key) : NoValue();
 }
 
+// The page's own value, or what it inherits from the page tree.
+QPDFObjectHandle Attribute(QPDFObjectHandle page, const std::string& key, const QPDFObjectHandle& inherited) {
+  if (page.hasKey(key)) return page.getKey(key);
+  return inherited.isInitialized() ? inherited : NoValue();
+}
+
+const std::string kMediaBox = "/MediaBox";
+const std::string kCropBox = "/CropBox";
+const std::string kBleedBox = "/BleedBox";
+const std::string kTrimBox = "/TrimBox";
+const std::string kArtBox = "/ArtBox";
+const std::string kRotate = "/Rotate";
+const std::string kUserUnit = "/UserUnit";
+
 }  // namespace
 
-SheetGeometry ReadSheetGeometry(QPDFObjectHandle page) {
+bool BoxReader::Read(QPDFObjectHandle array, Box& box) {
+  if (!array.isArray()) return false;
+  if (!last_.isInitialized() || !array.isSameObjectAs(last_)) {
+    double v[4];
+    last_ = array;
+    lastRead_ = ArrayNumbers(array, 4, v) && AllFinite(v, 4);
+    if (lastRead_) lastBox_ = {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+  }
+  if (lastRead_) box = lastBox_;
+  return lastRead_;
+}
+
+SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes& inherited, BoxReader& boxes) {
   SheetGeometry g;
-  if (!ReadBox(Attribute(page, "/MediaBox"), g.media) || g.media.x0 == g.media.x1 ||
+  if (!boxes.Read(Attribute(page, kMediaBox, inherited.mediaBox), g.media) || g.media.x0 == g.media.x1 ||
       g.media.y0 == g.media.y1) {
     g.media = {0.0, 0.0, 612.0, 792.0};
     g.notes.push_back("no usable /MediaBox: US Letter taken, as viewers do");
   }
   Box box;
   g.crop = g.media;
-  if (ReadBox(Attribute(page, "/CropBox"), box)) {
+  if (boxes.Read(Attribute(page, kCropBox, inherited.cropBox), box)) {
     if (Intersect(box, g.media, g.crop)) {
       g.hasCropBox = true;
     } else {
@@ -58,25 +71,23 @@ SheetGeometry ReadSheetGeometry(QPDFObjectHandle page) {
     }
   }
   const struct {
-    const char* key;
+    const std::string& key;
     Box* box;
     bool* given;
-  } others[] = {{"/BleedBox", &g.bleed, &g.hasBleedBox},
-                {"/TrimBox", &g.trim, &g.hasTrimBox},
-                {"/ArtBox", &g.art, &g.hasArtBox}};
+  } others[] = {{kBleedBox, &g.bleed, &g.hasBleedBox}, {kTrimBox, &g.trim, &g.hasTrimBox}, {kArtBox, &g.art, &g.hasArtBox}};
   for (const auto& other : others) {
     *other.box = g.crop;
-    if (ReadBox(OwnValue(page, other.key), box)) {
+    if (boxes.Read(OwnValue(page, other.key), box)) {
       if (Intersect(box, g.media, *other.box)) {
         *other.given = true;
       } else {
         *other.box = g.crop;
-        g.notes.push_back(std::string(other.key) + " lies outside the /MediaBox: the CropBox taken");
+        g.notes.push_back(other.key + " lies outside the /MediaBox: the CropBox taken");
       }
     }
   }
 
-  QPDFObjectHandle rotate = Attribute(page, "/Rotate");
+  QPDFObjectHandle rotate = Attribute(page, kRotate, inherited.rotate);
   if (rotate.isInteger()) {
     const long long degrees = rotate.getIntValue();
     if (degrees % 90 == 0) {
@@ -88,7 +99,7 @@ SheetGeometry ReadSheetGeometry(QPDFObjectHandle page) {
     g.notes.push_back("/Rotate is not a whole number: read as 0");
   }
 
-  QPDFObjectHandle userUnit = OwnValue(page, "/UserUnit");
+  QPDFObjectHandle userUnit = OwnValue(page, kUserUnit);
   double unit = 0.0;
   if (userUnit.getValueAsNumber(unit) && std::isfinite(unit) && unit > 0.0) {
     g.userUnit = unit;

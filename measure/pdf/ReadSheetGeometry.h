@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageTree.h"
 #include "QpdfIncludes.h"
 #include "SheetGeometry.h"
 
@@ -8,7 +9,22 @@ namespace measure {
 // Reads the page dictionary's boxes, /Rotate and /UserUnit as the PDF reference
 // defines them: /MediaBox, /CropBox and /Rotate inherited through the page tree;
 // CropBox defaults to MediaBox, BleedBox, TrimBox and ArtBox to CropBox; each is
-// cut to the MediaBox.
-SheetGeometry ReadSheetGeometry(QPDFObjectHandle page);
+// cut to the MediaBox. `inherited` holds what the page tree above it gives.
+class BoxReader;
+SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes& inherited, BoxReader& boxes);
+
+// Reads a box array, keeping the last one read with its object: the sheets
+// under one /Pages node share its /MediaBox, and four numbers read through qpdf
+// cost more than the rest of a sheet's geometry. Boxes are never changed while read.
+class BoxReader {
+ public:
+  // False unless `array` holds four finite numbers; `box` gets them in order.
+  bool Read(QPDFObjectHandle array, Box& box);
+
+ private:
+  QPDFObjectHandle last_;
+  bool lastRead_ = false;
+  Box lastBox_{};
+};
 
 }  // namespace measure

@@ -32,6 +32,10 @@ struct Operand {
   std::string text;  // String: its bytes; Name: "/Name"; Array: the bytes of the strings in it, joined
 };
 
+constexpr unsigned TwoBytes(char first, char second) {
+  return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8U | static_cast<unsigned char>(second);
+}
+
 struct TextState {
   std::shared_ptr<const FontText> font;
   int renderMode = 0;
@@ -52,9 +56,8 @@ class Interpreter {
   Interpreter(const Limits& limits, FileReading& file)
       : limits_(limits), file_(file), cost_(limits_, file.cost), path_(limits.shapesPerSheet) {}
 
-  SheetDrawing Run(QPDFObjectHandle page) {
-    QPDFPageObjectHelper helper(page);
-    QPDFObjectHandle resources = helper.getAttribute("/Resources", false);
+  SheetDrawing Run(QPDFObjectHandle page, QPDFObjectHandle resources) {
+    if (!resources.isInitialized()) resources = QPDFObjectHandle::newNull();
     std::string content;
     QPDFObjectHandle contents = page.getKey("/Contents");
     std::vector<QPDFObjectHandle> streams;
@@ -273,68 +276,96 @@ class Interpreter {
           return;
       }
     }
-    if (op == "cm") {
-      if (Numbers(operands, 6, v)) state_.ctm = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]}.Then(state_.ctm);
-    } else if (op == "re") {
-      if (Numbers(operands, 4, v)) {
-        path_.MoveTo(User(v[0], v[1]));
-        path_.LineTo(User(v[0] + v[2], v[1]));
-        path_.LineTo(User(v[0] + v[2], v[1] + v[3]));
-        path_.LineTo(User(v[0], v[1] + v[3]));
+    if (op.size() == 3) {
+      if (op == "BMC") {
+        BeginMarkedContent(false);
+      } else if (op == "BDC") {
+        BeginMarkedContent(HiddenByProperties(operands, resources));
+      } else if (op == "EMC") {
+        EndMarkedContent();
+      }
+      return;
+    }
+    if (op.size() != 2) return;
+    // Two-byte operators by one switch: a content stream is mostly these and numbers.
+    switch (TwoBytes(op[0], op[1])) {
+      case TwoBytes('c', 'm'):
+        if (Numbers(operands, 6, v)) state_.ctm = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]}.Then(state_.ctm);
+        return;
+      case TwoBytes('r', 'e'):
+        if (Numbers(operands, 4, v)) {
+          path_.MoveTo(User(v[0], v[1]));
+          path_.LineTo(User(v[0] + v[2], v[1]));
+          path_.LineTo(User(v[0] + v[2], v[1] + v[3]));
+          path_.LineTo(User(v[0], v[1] + v[3]));
+          path_.ClosePath();
+        }
+        return;
+      case TwoBytes('W', '*'):
+        clipPending_ = true;
+        return;
+      case TwoBytes('T', 'r'):
+        if (Numbers(operands, 1, v) && std::isfinite(v[0])) {
+          state_.text.renderMode = static_cast<int>(std::clamp(v[0], -1.0, 8.0));
+        }
+        return;
+      case TwoBytes('f', '*'):
+        Paint(false);
+        return;
+      case TwoBytes('B', '*'):
+        Paint(true);
+        return;
+      case TwoBytes('b', '*'):
         path_.ClosePath();
-      }
-    } else if (op == "W*") {
-      clipPending_ = true;
-    } else if (op == "Tr") {
-      if (Numbers(operands, 1, v) && std::isfinite(v[0])) {
-        state_.text.renderMode = static_cast<int>(std::clamp(v[0], -1.0, 8.0));
-      }
-    } else if (op == "BMC") {
-      BeginMarkedContent(false);
-    } else if (op == "BDC") {
-      BeginMarkedContent(HiddenByProperties(operands, resources));
-    } else if (op == "EMC") {
-      EndMarkedContent();
-    } else if (op == "f*") {
-      Paint(false);
-    } else if (op == "B*") {
-      Paint(true);
-    } else if (op == "b*") {
-      path_.ClosePath();
-      Paint(true);
-    } else if (op == "BT") {
-      textMatrix_ = lineMatrix_ = Matrix{};
-      positioned_ = true;
-    } else if (op == "Tf") {
-      if (operands.size() >= 2 && operands[operands.size() - 2].kind == Operand::Kind::Name &&
-          Numbers(operands, 1, v)) {
-        state_.text.font = Font(resources, owner, operands[operands.size() - 2].text);
-        state_.text.size = v[0];
-      }
-    } else if (op == "Tz") {
-      if (Numbers(operands, 1, v)) state_.text.horizontalScale = v[0] / 100.0;
-    } else if (op == "TL") {
-      if (Numbers(operands, 1, v)) state_.text.leading = v[0];
-    } else if (op == "Ts") {
-      if (Numbers(operands, 1, v)) state_.text.rise = v[0];
-    } else if (op == "Td" || op == "TD") {
-      if (Numbers(operands, 2, v)) {
-        if (op == "TD") state_.text.leading = -v[1];
-        MoveText(v[0], v[1]);
-      }
-    } else if (op == "Tm") {
-      if (Numbers(operands, 6, v)) {
-        textMatrix_ = lineMatrix_ = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
+        Paint(true);
+        return;
+      case TwoBytes('B', 'T'):
+        textMatrix_ = lineMatrix_ = Matrix{};
         positioned_ = true;
-      }
-    } else if (op == "T*") {
-      NextLine();
-    } else if (op == "Tj") {
-      if (const Operand* text = Last(operands, Operand::Kind::String)) Show(text->text);
-    } else if (op == "TJ") {
-      if (const Operand* text = Last(operands, Operand::Kind::Array)) Show(text->text);
-    } else if (op == "Do") {
-      if (const Operand* name = Last(operands, Operand::Kind::Name)) Draw(resources, name->text);
+        return;
+      case TwoBytes('T', 'f'):
+        if (operands.size() >= 2 && operands[operands.size() - 2].kind == Operand::Kind::Name &&
+            Numbers(operands, 1, v)) {
+          state_.text.font = Font(resources, owner, operands[operands.size() - 2].text);
+          state_.text.size = v[0];
+        }
+        return;
+      case TwoBytes('T', 'z'):
+        if (Numbers(operands, 1, v)) state_.text.horizontalScale = v[0] / 100.0;
+        return;
+      case TwoBytes('T', 'L'):
+        if (Numbers(operands, 1, v)) state_.text.leading = v[0];
+        return;
+      case TwoBytes('T', 's'):
+        if (Numbers(operands, 1, v)) state_.text.rise = v[0];
+        return;
+      case TwoBytes('T', 'd'):
+      case TwoBytes('T', 'D'):
+        if (Numbers(operands, 2, v)) {
+          if (op[1] == 'D') state_.text.leading = -v[1];
+          MoveText(v[0], v[1]);
+        }
+        return;
+      case TwoBytes('T', 'm'):
+        if (Numbers(operands, 6, v)) {
+          textMatrix_ = lineMatrix_ = Matrix{v[0], v[1], v[2], v[3], v[4], v[5]};
+          positioned_ = true;
+        }
+        return;
+      case TwoBytes('T', '*'):
+        NextLine();
+        return;
+      case TwoBytes('T', 'j'):
+        if (const Operand* text = Last(operands, Operand::Kind::String)) Show(text->text);
+        return;
+      case TwoBytes('T', 'J'):
+        if (const Operand* text = Last(operands, Operand::Kind::Array)) Show(text->text);
+        return;
+      case TwoBytes('D', 'o'):
+        if (const Operand* name = Last(operands, Operand::Kind::Name)) Draw(resources, name->text);
+        return;
+      default:
+        return;
     }
   }
 
@@ -622,13 +653,14 @@ class Interpreter {
 
 }  // namespace
 
-SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits, FileReading& file) {
-  return Interpreter(limits, file).Run(page);
+SheetDrawing InterpretSheet(QPDFObjectHandle page, QPDFObjectHandle resources, const Limits& limits,
+                            FileReading& file) {
+  return Interpreter(limits, file).Run(page, resources);
 }
 
 SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits) {
   FileReading file;
-  return InterpretSheet(page, limits, file);
+  return InterpretSheet(page, QPDFPageObjectHelper(page).getAttribute("/Resources", false), limits, file);
 }
 
 }  // namespace measure

@@ -26,8 +26,10 @@ struct FileReading {
   OptionalContent optionalContent;
 };
 
-// `page` is a page dictionary. Throws ContentRefused.
-SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits, FileReading& file);
+// `page` is a page dictionary, `resources` its own or inherited /Resources
+// (a null handle where it has none). Throws ContentRefused.
+SheetDrawing InterpretSheet(QPDFObjectHandle page, QPDFObjectHandle resources, const Limits& limits,
+                            FileReading& file);
 // A sheet read on its own, as if it were a file's only one.
 SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits);
 

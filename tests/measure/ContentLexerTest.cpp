@@ -2,9 +2,12 @@
 // seeded random bytes, both split the same tokens with the same values.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include "ContentLexer.h"
 #include "Tokens.h"
@@ -95,6 +98,31 @@ TEST(LexerLimit, EndsAtATokenOverTheLimitAsQpdfDoes) {
                                     "/" + std::string(20, 'n') + " x", "<" + std::string(20, '4') + "> y",
                                     "(" + std::string(8, 'x') + ")", std::string(9, '1') + " ", "(1234567)"}) {
     EXPECT_EQ(LexerTokens(content, 9), QpdfTokens(content, 9)) << "content: " << content;
+  }
+}
+
+// Numbers already read come back from what the lexer keeps: more numbers than
+// it keeps, read twice over in a different order, each as qpdf reads it.
+TEST(LexerNumbers, ReadAgainAsQpdfReadsThem) {
+  std::mt19937 random(20261216);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) {
+    char text[40];
+    const double value = (static_cast<double>(random()) - 2147483648.0) / static_cast<double>(1 + random() % 100000);
+    std::snprintf(text, sizeof text, i % 3 == 0 ? "%.17g" : (i % 3 == 1 ? "%.3f" : "%.0f"), value);
+    texts.push_back(text);
+  }
+  texts.push_back("+.5");
+  texts.push_back("-0");
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      const std::string& text = texts[pass == 0 ? k : texts.size() - 1 - k];
+      measure::ContentLexer lexer(text, 1u << 20);
+      const ContentToken token = lexer.Next();
+      double value = 0.0;
+      ASSERT_TRUE(measure::ContentNumber(token, value)) << text;
+      EXPECT_EQ(value, QPDFObjectHandle::parse(text).getNumericValue()) << text << " in pass " << pass;
+    }
   }
 }
 

@@ -109,6 +109,31 @@ TEST(PageTree, APageInheritsFromTheTreeItIsReachedThrough) {
   EXPECT_EQ(m.pages.size(), 1u);
 }
 
+// Sheets that share a node's /MediaBox, between sheets with their own and
+// under another node with another: each sheet gets the box it was given.
+TEST(PageTree, EachSheetGetsItsOwnOrItsNodesMediaBox) {
+  QPDF pdf;
+  pdf.emptyPDF();
+  const auto inheriting = [&pdf] {
+    QPDFObjectHandle page = Page(pdf);
+    page.removeKey("/MediaBox");
+    return page;
+  };
+  QPDFObjectHandle own = Page(pdf);
+  own.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 300 400]"));
+  QPDFObjectHandle first = Node(pdf, {inheriting(), own, inheriting()});
+  first.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 600 800]"));
+  QPDFObjectHandle second = Node(pdf, {inheriting(), inheriting()});
+  second.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 500 700]"));
+  QPDFObjectHandle broken = Node(pdf, {inheriting()});
+  broken.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 (x) 700]"));
+  SetRoot(pdf, Node(pdf, {first, second, broken}));
+  const measure::Measurement m = measure::MeasureDocument(pdf, Limits{});
+  ASSERT_EQ(m.sheets.size(), 6u);
+  const double widths[] = {600.0, 300.0, 600.0, 500.0, 500.0, 612.0};  // US Letter where the box is unusable
+  for (std::size_t i = 0; i < m.sheets.size(); ++i) EXPECT_EQ(m.sheets[i].geometry.media.x1, widths[i]) << i;
+}
+
 TEST(PageTree, APageThatIsNoDictionaryRefusesOnlyItsSheet) {
   QPDF pdf;
   pdf.emptyPDF();
