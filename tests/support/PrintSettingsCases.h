@@ -4,6 +4,7 @@
 // give them: the window on each backend and framepages must write the same
 // bytes for each row. Header only: the Windows tests have no Linux support library.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ inline const std::vector<PrintSettingsCase>& PrintSettingsCases() {
   };
   return cases;
 }
+
+// A row prints as its name.
+inline void PrintTo(const PrintSettingsCase& row, std::ostream* out) { *out << row.name; }
 
 // What the PDF/X rows are dated with, on both sides.
 inline constexpr const char* kSourceDateEpoch = "1700000000";

@@ -380,9 +380,12 @@ INSTANTIATE_TEST_SUITE_P(Table, PrintSettingsOnWindows, testing::ValuesIn(Window
 
 struct NegativeLength {
   const char* field;
+  const char* label;  // the field's name in the window's message
   const char* flag;
   const char* message;
 };
+
+void PrintTo(const NegativeLength& length, std::ostream* out) { *out << length.field; }
 
 class NegativeLengthOnWindows : public testing::TestWithParam<NegativeLength> {};
 
@@ -396,7 +399,7 @@ TEST_P(NegativeLengthOnWindows, IsRefusedAsFramepagesRefusesIt) {
   wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
     HWND window = MainWindow(driver);
     SetPrintMarks(driver, window, GetParam().field, typed, {IDC_MARK_TRIM});
-    EXPECT_EQ(GenerateInto(driver, window, path).text, GetParam().message);
+    EXPECT_EQ(GenerateInto(driver, window, path).text, std::string(GetParam().label) + ": " + GetParam().message);
     WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
   });
   EXPECT_EQ(wintests::ReadBytes(path), "older bytes");
@@ -410,8 +413,9 @@ TEST_P(NegativeLengthOnWindows, IsRefusedAsFramepagesRefusesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lengths, NegativeLengthOnWindows,
-    testing::Values(NegativeLength{"bleed", "--bleed", "\"-3\" is not a number of millimetres of 0 or more, such as 3"},
-                    NegativeLength{"slug", "--slug", "\"-5\" is not a number of millimetres of 0 or more, such as 3"}),
+    testing::Values(
+        NegativeLength{"bleed", "Bleed", "--bleed", "\"-3\" is not a number of millimetres of 0 or more, such as 3"},
+        NegativeLength{"slug", "Slug", "--slug", "\"-5\" is not a number of millimetres of 0 or more, such as 3"}),
     [](const testing::TestParamInfo<NegativeLength>& tested) { return std::string(tested.param.field); });
 
 // Esc before the progress dialog shows stops the run at once: it is not left

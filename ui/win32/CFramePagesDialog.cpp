@@ -2,9 +2,9 @@
 
 #include <iostream>
 
-#include "DialogTemplates.h"
 #include "CAboutDialog.h"
 #include "CPrintMarksDialog.h"
+#include "DialogTemplates.h"
 #include "PaperSizeMenu.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
