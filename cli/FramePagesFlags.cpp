@@ -17,6 +17,7 @@
 #include "PaperSizeFlags.h"
 #include "PrintProduction.h"
 #include "PrintProductionCheck.h"
+#include "PrintSettings.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void AddPageCount(CLI::App& app, std::int32_t& field) {
       ->default_str(std::to_string(field));
 }
 
-// Bleed and slug: a length that only grows the page, so never negative.
+// Bleed and slug, by the rule the window checks them with too.
 void AddPrintLength(CLI::App& app, const std::string& flag, const std::function<void(double)>& store,
                     const std::string& help) {
   app.add_option_function<std::string>(
@@ -101,9 +102,9 @@ void AddPrintLength(CLI::App& app, const std::string& flag, const std::function<
       ->check(NumberCheck(
           [](const std::string& text) {
             const auto mm = ParseMillimetres(text);
-            return mm.has_value() && *mm >= 0.0;
+            return mm.has_value() && PrintLengthAccepted(*mm);
           },
-          "a number of millimetres of 0 or more, such as 3"))
+          kPrintLengthRule))
       ->type_name("MM");
 }
 

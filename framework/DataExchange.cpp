@@ -6,6 +6,12 @@
 
 namespace framework {
 
+namespace {
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+}  // namespace
+
 void DataExchange::Number(int id, double& value) {
   if (failed_ || !fields::HasEditField(dialog_, id)) return;
   if (!saveAndValidate_) {
@@ -13,6 +19,22 @@ void DataExchange::Number(int id, double& value) {
     return;
   }
   if (const auto number = ScanNumber(fields::FieldText(dialog_, id, kNumberFieldScanLength))) {
+    value = *number;
+  } else {
+    Fail(id, kNumberFieldMessage);
+  }
+}
+
+void DataExchange::OptionalNumber(int id, std::optional<double>& value) {
+  if (failed_ || !fields::HasEditField(dialog_, id)) return;
+  if (!saveAndValidate_) {
+    fields::SetFieldText(dialog_, id, value ? FormatNumber(*value) : std::string());
+    return;
+  }
+  const std::string text = fields::FieldText(dialog_, id, kNumberFieldScanLength);
+  if (IsBlank(text)) {
+    value.reset();
+  } else if (const auto number = ScanNumber(text)) {
     value = *number;
   } else {
     Fail(id, kNumberFieldMessage);

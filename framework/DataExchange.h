@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace framework {
@@ -41,6 +42,8 @@ class DataExchange {
   bool Failed() const { return failed_; }
 
   void Number(int id, double& value);
+  // A number the field may leave empty: empty is none, and none shows as empty.
+  void OptionalNumber(int id, std::optional<double>& value);
   void Integer(int id, std::int32_t& value);
   void Text(int id, std::string& value);
   void Check(int id, std::int32_t& value);

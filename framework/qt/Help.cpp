@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QWidget>
 
 #include "Dialog.h"
+#include "HelpPage.h"
 
 namespace framework {
 
@@ -28,18 +28,14 @@ Dialog* AnsweringDialog(QWidget* widget) {
 }  // namespace
 
 QString HelpPageFor(const QString& programFile) {
-  const QFileInfo program(programFile);
-  const QString name = program.completeBaseName() + QStringLiteral(".html");
-  const QDir folder(program.absolutePath());
-  const QString beside = folder.filePath(name);
-  if (QFileInfo(beside).isFile()) return beside;
-  const QString installed = QDir::cleanPath(folder.filePath(QStringLiteral("../share/varnholt/") + name));
-  return QFileInfo(installed).isFile() ? installed : beside;
+  const std::filesystem::path page =
+      HelpPageFor(std::filesystem::path(programFile.toStdString()), HelpFolders::BesideThenShare);
+  return QString::fromStdString(page.string());
 }
 
 QString DefaultHelpPage() { return HelpPageFor(QCoreApplication::applicationFilePath()); }
 
-QString HelpAnchor(int helpContext) { return QStringLiteral("context-%1").arg(helpContext); }
+QString HelpAnchor(int helpContext) { return QString::fromStdString(HelpAnchorName(helpContext)); }
 
 HelpRouter::HelpRouter(QString helpPage, Opener opener)
     : helpPage_(std::move(helpPage)), opener_(opener ? std::move(opener) : Opener(OpenWithDesktop)) {}

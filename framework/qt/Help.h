@@ -9,10 +9,8 @@ class QWidget;
 
 namespace framework {
 
-// The help page of the program file at `programFile`, named like it with ".html":
-// beside it, as in the build tree, else in ../share/varnholt/ relative to it, as
-// installed (Debian may drop /usr/share/doc, so it does not live there). When
-// neither exists, the path beside the program.
+// The help page of the program file at `programFile` (see HelpPage.h): beside
+// it, else in ../share/varnholt/ relative to it, as installed.
 QString HelpPageFor(const QString& programFile);
 
 // HelpPageFor the running program.

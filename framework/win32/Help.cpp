@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <filesystem>
+
 #include "Dialog.h"
+#include "HelpPage.h"
 
 namespace framework {
 
@@ -41,15 +44,16 @@ std::wstring FileUrl(const std::wstring& path) {
 }  // namespace
 
 std::wstring DefaultHelpPage() {
-  std::wstring path(32768, L'\0');
-  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  const auto dot = path.rfind(L'.');
-  const auto slash = path.find_last_of(L"\\/");
-  if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) path.resize(dot);
-  return path + L".html";
+  std::wstring program(32768, L'\0');
+  program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+  // The zip is one folder: the page ships beside the programs.
+  return HelpPageFor(std::filesystem::path(program), HelpFolders::BesideOnly).wstring();
 }
 
-std::wstring HelpAnchor(int helpContext) { return L"context-" + std::to_wstring(helpContext); }
+std::wstring HelpAnchor(int helpContext) {
+  const std::string anchor = HelpAnchorName(helpContext);
+  return std::wstring(anchor.begin(), anchor.end());  // ASCII
+}
 
 void SetHelpOpener(HelpOpener opener) { Opener() = opener ? std::move(opener) : HelpOpener(OpenWithShell); }
 

@@ -7,7 +7,7 @@ namespace framework {
 
 class Dialog;
 
-// The help page that ships beside the program: named like the program file, ".html".
+// The help page that ships beside the program (see HelpPage.h).
 std::wstring DefaultHelpPage();
 
 // The anchor of a help context in the help page, e.g. "context-131174".

@@ -24,6 +24,7 @@
 #include "FramePath.h"
 #include "PageSetup.h"
 #include "PdfReadBack.h"
+#include "PrintSettings.h"
 #include "TempFolder.h"
 
 // A setup that differs prints field by field.
@@ -254,6 +255,24 @@ INSTANTIATE_TEST_SUITE_P(
         // A refused value wins over --help: nothing is printed but the refusal.
         RefusalCase{"RefusalBeforeHelp", {"--help", "--pages", "x"}, NotAPageCount("x")}),
     CaseName);
+
+// The print flags start from the print settings' own defaults, the ones the
+// window starts from, and refuse by their rule, which the window's message quotes.
+TEST(PrintFlags, StartFromThePrintSettingsDefaultsAndRefuseByTheirRule) {
+  Streams streams;
+  const FlagsOutcome none = Parse({}, streams);
+  ASSERT_TRUE(std::holds_alternative<PageSetup>(none));
+  EXPECT_TRUE(PrintSettings::Of(std::get<PageSetup>(none)) == PrintSettings{});
+
+  PrintSettings negative;
+  negative.bleed = -1.0;
+  const std::string windowMessage = PrintSettingsProblem(negative, "--bleed", "--slug");
+  Streams refused;
+  const FlagsOutcome flags = Parse({"--bleed", "-1"}, refused);
+  EXPECT_FALSE(std::holds_alternative<PageSetup>(flags));
+  EXPECT_NE(refused.standardError.str().find(windowMessage), std::string::npos)
+      << refused.standardError.str() << " against " << windowMessage;
+}
 
 // --- information flags --------------------------------------------------------
 

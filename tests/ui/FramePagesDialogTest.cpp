@@ -23,6 +23,7 @@
 #include "MessageBoxes.h"
 #include "PaperSizeMenu.h"
 #include "PdfReadBack.h"
+#include "PrintSettingsCases.h"
 #include "ResourceIds.h"
 #include "TempFolder.h"
 #include "WindowCatcher.h"
@@ -102,6 +103,10 @@ class FramePagesDialogTest : public QObject {
   void pdfxCheckBoxWritesAPdfX4File();
   void paperSizeMenuFillsTheFramesAsFramepagesSizeDoes_data();
   void paperSizeMenuFillsTheFramesAsFramepagesSizeDoes();
+  void printSettingsWriteWhatFramepagesWrites_data();
+  void printSettingsWriteWhatFramepagesWrites();
+  void aNegativeBleedOrSlugIsRefusedAsFramepagesRefusesIt_data();
+  void aNegativeBleedOrSlugIsRefusedAsFramepagesRefusesIt();
 };
 
 void FramePagesDialogTest::fieldsShowTheDefaultsOnOpening_data() {
@@ -760,6 +765,91 @@ void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes() {
   const std::string windowBytes = testsupport::ReadFileBytes(fromWindow);
   QVERIFY(!windowBytes.empty());
   QVERIFY(windowBytes == testsupport::ReadFileBytes(fromTool));
+}
+
+void FramePagesDialogTest::printSettingsWriteWhatFramepagesWrites_data() {
+  QTest::addColumn<int>("row");
+  const auto& cases = testsupport::PrintSettingsCases();
+  for (std::size_t row = 0; row < cases.size(); ++row) QTest::newRow(cases[row].name) << static_cast<int>(row);
+}
+
+// Set in the print marks dialog as a user does, then Generate: the file is byte
+// for byte the one framepages writes for the same flags.
+void FramePagesDialogTest::printSettingsWriteWhatFramepagesWrites() {
+  QFETCH(int, row);
+  const testsupport::PrintSettingsCase& settings = testsupport::PrintSettingsCases()[static_cast<std::size_t>(row)];
+  qputenv("SOURCE_DATE_EPOCH", testsupport::kSourceDateEpoch);
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path fromWindow = folder.File("window.pdf");
+  const std::filesystem::path fromTool = folder.File("tool.pdf");
+  const auto dialog = OpenDialog();
+  catcher.Answer<CPrintMarksDialog>([&](CPrintMarksDialog* marks) {
+    if (*settings.bleed != '\0') Retype(marks->ControlAs<QLineEdit>(IDC_BLEED), settings.bleed);
+    for (int id : settings.checks) marks->ControlAs<QCheckBox>(id)->click();
+    QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDOK), Qt::LeftButton);
+  });
+  dialog->OnSysCommand(IDM_PRINT_MARKS);
+  QVERIFY(catcher.AllAnswered());
+  Retype(Field(*dialog, IDC_OUTPUT_FILE), QString::fromStdString(fromWindow.string()));
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+  QCOMPARE(catcher.Messages().size(), std::size_t{1});
+  QCOMPARE(catcher.Messages()[0].text, QStringLiteral("PDF file generated"));
+
+  std::vector<std::string> run{FRAMEPAGES_PATH, "-o", fromTool.string()};
+  run.insert(run.end(), settings.flags.begin(), settings.flags.end());
+  const testsupport::ToolResult tool = testsupport::RunProgram(run);
+  qunsetenv("SOURCE_DATE_EPOCH");
+  QVERIFY2(tool.exitStatus == 0, tool.standardError.c_str());
+  const std::string windowBytes = testsupport::ReadFileBytes(fromWindow);
+  QVERIFY(!windowBytes.empty());
+  QVERIFY2(windowBytes == testsupport::ReadFileBytes(fromTool), "the window's file differs from framepages'");
+  const testsupport::PdfReadBack pdf = testsupport::ReadPdf(fromWindow);
+  QVERIFY2(!pdf.anyWarnings, pdf.warnings.empty() ? "" : pdf.warnings.front().c_str());
+}
+
+void FramePagesDialogTest::aNegativeBleedOrSlugIsRefusedAsFramepagesRefusesIt_data() {
+  QTest::addColumn<int>("field");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("flag");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("bleed") << IDC_BLEED << "-3" << "--bleed" << "Bleed";
+  QTest::newRow("slug") << IDC_SLUG << "-5" << "--slug" << "Slug";
+}
+
+// The dialog takes the number, as its fields take any number; Generate refuses
+// it with framepages' rule and words, and writes nothing.
+void FramePagesDialogTest::aNegativeBleedOrSlugIsRefusedAsFramepagesRefusesIt() {
+  QFETCH(int, field);
+  QFETCH(QString, typed);
+  QFETCH(QString, flag);
+  QFETCH(QString, name);
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path output = folder.File("older.pdf");
+  std::ofstream(output, std::ios::binary) << "older file";
+  const auto dialog = OpenDialog();
+  catcher.Answer<CPrintMarksDialog>([&](CPrintMarksDialog* marks) {
+    Retype(marks->ControlAs<QLineEdit>(field), typed);
+    marks->ControlAs<QCheckBox>(IDC_MARK_TRIM)->click();
+    QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDOK), Qt::LeftButton);
+  });
+  dialog->OnSysCommand(IDM_PRINT_MARKS);
+  QVERIFY(catcher.AllAnswered());
+  Retype(Field(*dialog, IDC_OUTPUT_FILE), QString::fromStdString(output.string()));
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+
+  const testsupport::ToolResult tool = testsupport::RunProgram(
+      {FRAMEPAGES_PATH, "--marks", "trim", flag.toStdString(), typed.toStdString(), "-o", output.string()});
+  QCOMPARE(tool.exitStatus, 2);
+  QCOMPARE(catcher.Messages().size(), std::size_t{1});
+  const QString shown = catcher.Messages()[0].text;
+  QCOMPARE(shown, name + ": \"" + typed + "\" is not a number of millimetres of 0 or more, such as 3");
+  // framepages says the same after its flag's name.
+  QCOMPARE(QString::fromStdString(tool.standardError),
+           "framepages: " + flag + ": \"" + typed + "\" is not a number of millimetres of 0 or more, such as 3\n");
+  QCOMPARE(ReadAll(output), std::string("older file"));
+  QCOMPARE(folder.FileNames(), std::vector<std::string>{"older.pdf"});
 }
 
 QTEST_MAIN(FramePagesDialogTest)

@@ -16,7 +16,9 @@
 #include "CFramePagesDialog.h"
 #include "Help.h"
 #include "MessageBoxes.h"
+#include "PageCode.h"
 #include "PaperSizeMenu.h"
+#include "PrintSettingsCases.h"
 #include "ResourceIds.h"
 #include "WideText.h"
 #include "WindowDriver.h"
@@ -310,6 +312,166 @@ TEST(WindowOnWindows, F1OpensTheHelpPageAtTheContextOfTheWindowOrSaysItCannot) {
   for (const std::wstring& one : opened) EXPECT_EQ(one.substr(0, 8), L"file:///") << varnholt::win32::Utf8FromWide(one);
   EXPECT_TRUE(opened[0].ends_with(L"/windows_window_test.html#context-131174")) << varnholt::win32::Utf8FromWide(opened[0]);
   EXPECT_TRUE(opened[1].ends_with(L"/windows_window_test.html#context-131172")) << varnholt::win32::Utf8FromWide(opened[1]);
+}
+
+// Settings made in the print marks dialog, OK pressed as a user does. Runs on the driver's thread.
+void SetPrintMarks(WindowDriver& driver, HWND window, const std::string& field, const std::string& typed,
+                   const std::vector<int>& checks) {
+  PostMessageW(window, WM_SYSCOMMAND, IDM_PRINT_MARKS, 0);
+  HWND marks = driver.WaitForWindow(L"Print marks and boxes", window);
+  if (!field.empty()) WindowDriver::SetText(GetDlgItem(marks, field == "slug" ? IDC_SLUG : IDC_BLEED), typed);
+  for (int id : checks) SendDlgItemMessageW(marks, id, BM_SETCHECK, BST_CHECKED, 0);
+  HWND boxes = GetDlgItem(marks, IDC_BOXES);
+  WindowDriver::Focus(marks, boxes);
+  EXPECT_TRUE(driver.WaitForFocus(boxes));
+  WindowDriver::Key(boxes, VK_RETURN);
+  driver.WaitUntilGone(marks);
+}
+
+// Generate pressed with Enter; the box it ends with, answered.
+Box GenerateInto(WindowDriver& driver, HWND window, const std::filesystem::path& path) {
+  WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+  HWND generate = GetDlgItem(window, IDC_GENERATE);
+  WindowDriver::Focus(window, generate);
+  WindowDriver::Key(generate, VK_RETURN);
+  return AnswerBox(driver, window);
+}
+
+// The rows this build can write: no page code without the QR encoder, and
+// PDF/X only where its font is found (the Linux pass compares that row).
+std::vector<testsupport::PrintSettingsCase> WindowsCases() {
+  std::vector<testsupport::PrintSettingsCase> cases;
+  for (const auto& row : testsupport::PrintSettingsCases()) {
+    if ((row.needsPageCode && !kPageCodeAvailable) || row.pdfx) continue;
+    cases.push_back(row);
+  }
+  return cases;
+}
+
+class PrintSettingsOnWindows : public testing::TestWithParam<testsupport::PrintSettingsCase> {};
+
+// The window's file is byte for byte framepages.exe's for the same flags,
+// which windows_output_matches_linux holds to the Linux framepages' bytes.
+TEST_P(PrintSettingsOnWindows, WriteWhatFramepagesWrites) {
+  const testsupport::PrintSettingsCase& row = GetParam();
+  wintests::TempFolder folder;
+  const auto fromWindow = folder.File("window.pdf");
+  const auto fromTool = folder.File("tool.pdf");
+  CFramePagesDialog dialog;
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    SetPrintMarks(driver, window, *row.bleed != '\0' ? "bleed" : "", row.bleed, row.checks);
+    EXPECT_EQ(GenerateInto(driver, window, fromWindow).text, "PDF file generated");
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  std::vector<std::string> flags{"-o", wintests::Utf8FromPath(fromTool)};
+  flags.insert(flags.end(), row.flags.begin(), row.flags.end());
+  const auto tool = wintests::Run(wintests::ProgramBeside(L"framepages.exe"), flags);
+  ASSERT_EQ(tool.exitCode, 0u) << tool.standardError;
+  const std::string windowBytes = wintests::ReadBytes(fromWindow);
+  ASSERT_FALSE(windowBytes.empty());
+  EXPECT_TRUE(windowBytes == wintests::ReadBytes(fromTool)) << "the window's file differs from framepages.exe's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintSettingsOnWindows, testing::ValuesIn(WindowsCases()),
+                         [](const testing::TestParamInfo<testsupport::PrintSettingsCase>& tested) {
+                           return std::string(tested.param.name);
+                         });
+
+struct NegativeLength {
+  const char* field;
+  const char* label;  // the field's name in the window's message
+  const char* flag;
+  const char* message;
+};
+
+void PrintTo(const NegativeLength& length, std::ostream* out) { *out << length.field; }
+
+class NegativeLengthOnWindows : public testing::TestWithParam<NegativeLength> {};
+
+// Refused with framepages' rule and words, and nothing written.
+TEST_P(NegativeLengthOnWindows, IsRefusedAsFramepagesRefusesIt) {
+  wintests::TempFolder folder;
+  const auto path = folder.File("older.pdf");
+  wintests::WriteBytes(path, "older bytes");
+  CFramePagesDialog dialog;
+  const std::string typed = std::string(GetParam().field) == "bleed" ? "-3" : "-5";
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    SetPrintMarks(driver, window, GetParam().field, typed, {IDC_MARK_TRIM});
+    EXPECT_EQ(GenerateInto(driver, window, path).text, std::string(GetParam().label) + ": " + GetParam().message);
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  EXPECT_EQ(wintests::ReadBytes(path), "older bytes");
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+  const auto tool = wintests::Run(wintests::ProgramBeside(L"framepages.exe"),
+                                  {"--marks", "trim", GetParam().flag, typed, "-o", wintests::Utf8FromPath(path)});
+  EXPECT_EQ(tool.exitCode, 2u);
+  EXPECT_EQ(tool.standardError, "framepages: " + std::string(GetParam().flag) + ": " + GetParam().message +
+                                    "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, NegativeLengthOnWindows,
+    testing::Values(
+        NegativeLength{"bleed", "Bleed", "--bleed", "\"-3\" is not a number of millimetres of 0 or more, such as 3"},
+        NegativeLength{"slug", "Slug", "--slug", "\"-5\" is not a number of millimetres of 0 or more, such as 3"}),
+    [](const testing::TestParamInfo<NegativeLength>& tested) { return std::string(tested.param.field); });
+
+// Esc before the progress dialog shows stops the run at once: it is not left
+// queued until the run ends (here: never), and the next Esc ends the window.
+TEST(WindowOnWindows, EscBeforeTheProgressDialogShowsCancelsTheRun) {
+  wintests::TempFolder folder;
+  const auto path = folder.File("older.pdf");
+  wintests::WriteBytes(path, "older bytes");
+  CFramePagesDialog dialog;
+  dialog.SetProgressDelay(std::chrono::hours(1));
+  const INT_PTR result = wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+    WindowDriver::SetText(GetDlgItem(window, IDC_PAGE_COUNT), "2000000000");
+    HWND generate = GetDlgItem(window, IDC_GENERATE);
+    WindowDriver::Focus(window, generate);
+    EXPECT_TRUE(driver.WaitForFocus(generate));
+    WindowDriver::Key(generate, VK_RETURN);
+    WindowDriver::Key(generate, VK_ESCAPE);
+    // Until the window is gone: the first Esc the run takes, a later one ends the window.
+    EXPECT_TRUE(WindowDriver::WaitFor([&] {
+      if (!IsWindow(window)) return true;
+      WindowDriver::Key(generate, VK_ESCAPE);
+      Sleep(200);
+      return !IsWindow(window);
+    }));
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(wintests::ReadBytes(path), "older bytes");
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+}
+
+// WM_CLOSE during a run, as the close box and Alt+F4 send it: the run stops
+// and the window closes once it is over, without a message.
+TEST(WindowOnWindows, CloseDuringARunCancelsItAndThenClosesTheWindow) {
+  wintests::TempFolder folder;
+  const auto path = folder.File("older.pdf");
+  wintests::WriteBytes(path, "older bytes");
+  CFramePagesDialog dialog;
+  dialog.SetProgressDelay(std::chrono::milliseconds(0));
+  const INT_PTR result = wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+    WindowDriver::SetText(GetDlgItem(window, IDC_PAGE_COUNT), "2000000000");
+    HWND generate = GetDlgItem(window, IDC_GENERATE);
+    WindowDriver::Focus(window, generate);
+    WindowDriver::Key(generate, VK_RETURN);
+    HWND progress = driver.WaitForWindow(L"Varnholt", window);
+    EXPECT_FALSE(IsWindowEnabled(window));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    driver.WaitUntilGone(window);
+    EXPECT_FALSE(IsWindow(progress));
+  });
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(wintests::ReadBytes(path), "older bytes");
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ExternalTools.h"
 #include "PdfReadBack.h"
+#include "PrintSettingsCases.h"
 #include "TempFolder.h"
 
 namespace {
@@ -85,6 +86,20 @@ TEST_P(WindowsOutputTest, WritesTheSameBytesToStandardOutput) {
   EXPECT_EQ(windows.standardOutput.size(), linux.standardOutput.size());
   EXPECT_TRUE(windows.standardOutput == linux.standardOutput) << "the bytes differ";
 }
+
+// The print settings the Windows window is compared with framepages.exe for
+// (tests/windows): here framepages.exe is held to Linux for the same rows. The
+// Windows build has no QR encoder, and PDF/X there still lacks its font.
+std::vector<SameFlags> PrintSettingsFlags() {
+  std::vector<SameFlags> rows;
+  for (const auto& row : testsupport::PrintSettingsCases()) {
+    if (!row.needsPageCode && !row.pdfx) rows.push_back({row.name, row.flags});
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintSettings, WindowsOutputTest, testing::ValuesIn(PrintSettingsFlags()),
+                         [](const testing::TestParamInfo<SameFlags>& tested) { return std::string(tested.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, WindowsOutputTest,

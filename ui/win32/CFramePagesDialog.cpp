@@ -2,14 +2,14 @@
 
 #include <iostream>
 
+#include "CAboutDialog.h"
+#include "CPrintMarksDialog.h"
 #include "DialogTemplates.h"
-#include "GenerateProgress.h"
 #include "PaperSizeMenu.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
 #include "WideText.h"
-#include "WriteFramePages.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void CFramePagesDialog::AppendPaperSizeMenu(HMENU systemMenu) const {
 }
 
 CFramePagesDialog::CFramePagesDialog(framework::Dialog* parent)
-    : framework::Dialog(FramePagesTemplate(), parent) {
+    : framework::Dialog(FramePagesTemplate(), parent), core_(*this, std::cout), progress_(*this, core_) {
   appIcon = LoadIconResource(IDI_APP_ICON);
 }
 
@@ -65,9 +65,34 @@ bool CFramePagesDialog::OnInitDialog() {
   return true;
 }
 
+void CFramePagesDialog::DoDataExchange(framework::DataExchange& exchange) {
+  core_.Values().Exchange(exchange);
+  exchange.Control(IDC_GENERATE, generateButton);
+}
+
+void CFramePagesDialog::ShowFrameFields() {
+  framework::DataExchange toFields(*this, false);
+  core_.Values().ExchangeFrames(toFields);
+}
+
+bool CFramePagesDialog::EditPrintSettings(PrintSettings& settings) {
+  CPrintMarksDialog marks(settings, this);
+  if (marks.DoModal() != IDOK) return false;
+  settings = marks.Settings();
+  return true;
+}
+
+void CFramePagesDialog::ShowAbout() {
+  CAboutDialog about(this);
+  about.DoModal();
+}
+
+// Posted: the window closes after the click that ran the writer has been handled to its end.
+void CFramePagesDialog::CloseLater() { PostMessageW(Handle(), WM_CLOSE, 0, 0); }
+
 bool CFramePagesDialog::OnCommand(int id, int notification) {
   if (id == IDC_GENERATE && notification == BN_CLICKED) {
-    OnGenerate();
+    core_.Generate();
     return true;
   }
   return false;
@@ -77,6 +102,11 @@ bool CFramePagesDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
   switch (message) {
     case WM_SYSCOMMAND:
       return OnSysCommand(static_cast<int>(wParam));
+    case WM_CLOSE:
+      // During a run: the run stops, and the window closes once it is over.
+      if (core_.RequestClose()) return false;
+      result = 0;
+      return true;
     case WM_PAINT:
       if (!IsIconic(Handle())) return false;
       PaintMinimised();
@@ -100,18 +130,4 @@ void CFramePagesDialog::PaintMinimised() {
   const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
   DrawIcon(dc, x, y, appIcon);
   EndPaint(Handle(), &paint);
-}
-
-void CFramePagesDialog::OnGenerate() {
-  // Cancel hides the progress dialog before the writer has returned; a click
-  // that reaches the window meanwhile starts no second run.
-  if (generating_) return;
-  // Half-read values never reach the writer.
-  if (!UpdateData(true)) return;
-  generating_ = true;
-  {
-    GenerateProgress progress(*this, Messages(), progressDelay_);
-    WriteFramePages(Setup(), progress, std::cout, progress.Callback());
-  }
-  generating_ = false;
 }

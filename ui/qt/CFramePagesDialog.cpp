@@ -2,16 +2,15 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QScopedValueRollback>
 #include <iostream>
 
+#include "CAboutDialog.h"
+#include "CPrintMarksDialog.h"
 #include "DialogTemplates.h"
-#include "GenerateProgress.h"
 #include "PaperSizeMenu.h"
 #include "Pictures.h"
 #include "ResourceIds.h"
 #include "StringTable.h"
-#include "WriteFramePages.h"
 
 namespace {
 
@@ -22,7 +21,9 @@ constexpr QRgb kMaskColour = qRgb(192, 192, 192);
 }  // namespace
 
 CFramePagesDialog::CFramePagesDialog(QWidget* parent)
-    : framework::Dialog(FramePagesTemplate(), LoadIconResource, parent) {
+    : framework::Dialog(FramePagesTemplate(), LoadIconResource, parent),
+      core_(*this, std::cout),
+      progress_(*this, core_) {
   appIcon = LoadIconResource(IDI_APP_ICON);
 }
 
@@ -44,6 +45,32 @@ bool CFramePagesDialog::OnInitDialog() {
   return true;
 }
 
+void CFramePagesDialog::DoDataExchange(framework::DataExchange& exchange) {
+  core_.Values().Exchange(exchange);
+  exchange.Control(IDC_GENERATE, generateButton);
+}
+
+void CFramePagesDialog::ShowFrameFields() {
+  framework::DataExchange toFields(*this, false);
+  core_.Values().ExchangeFrames(toFields);
+}
+
+bool CFramePagesDialog::EditPrintSettings(PrintSettings& settings) {
+  CPrintMarksDialog marks(settings, this);
+  if (marks.DoModal() != framework::kOkButtonId) return false;
+  settings = marks.Settings();
+  return true;
+}
+
+void CFramePagesDialog::ShowAbout() {
+  CAboutDialog about(this);
+  about.DoModal();
+}
+
+void CFramePagesDialog::CloseLater() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
 void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {
   if (aboutItem.empty()) {
     framework::Dialog::contextMenuEvent(event);
@@ -61,21 +88,4 @@ void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {
   if (chosen == about) OnSysCommand(IDM_ABOUT);
   if (chosen == printMarks) OnSysCommand(IDM_PRINT_MARKS);
   if (chosen != nullptr && chosen->data().isValid()) OnSysCommand(chosen->data().toInt());
-}
-
-void CFramePagesDialog::OnGenerate() {
-  // Cancel hides the progress dialog before the writer has returned; a click
-  // that reaches the window meanwhile starts no second run.
-  if (generating_) return;
-  // Half-read values never reach the writer.
-  if (!UpdateData(true)) return;
-  const QScopedValueRollback<bool> running(generating_, true);
-  bool closeRequested = false;
-  {
-    GenerateProgress progress(this, Messages(), progressDelay_);
-    WriteFramePages(Setup(), progress, std::cout, progress.Callback());
-    closeRequested = progress.CloseRequested();
-  }
-  // Queued: the window closes after this click has been handled to its end.
-  if (closeRequested) QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
