@@ -192,8 +192,23 @@ std::wstring ShownText(HWND control) {
   return shown;
 }
 
+// Where `control` lies in `dialog`'s client area.
+RECT PlaceIn(HWND dialog, HWND control) {
+  RECT frame{};
+  GetWindowRect(control, &frame);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
+  return frame;
+}
+
+bool IsFieldOrButton(HWND control) {
+  wchar_t className[32] = {};
+  GetClassNameW(control, className, 32);
+  return _wcsicmp(className, L"Edit") == 0 || _wcsicmp(className, L"Button") == 0;
+}
+
 // Every text label and check box of `dialog` is wide enough for its text in
-// its font, and lies inside the dialog; the number of controls checked.
+// its font, lies inside the dialog and covers no field or button; the number
+// of controls checked.
 int ExpectEveryTextWhole(HWND dialog) {
   RECT dialogClient{};
   GetClientRect(dialog, &dialogClient);
@@ -210,11 +225,15 @@ int ExpectEveryTextWhole(HWND dialog) {
     GetClientRect(control, &client);
     const int needed = TextExtent(control, text) + (checkBox ? GetSystemMetrics(SM_CXMENUCHECK) : 0);
     EXPECT_LE(needed, client.right) << varnholt::win32::Utf8FromWide(text);
-    RECT frame{};
-    GetWindowRect(control, &frame);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
+    const RECT frame = PlaceIn(dialog, control);
     EXPECT_GE(frame.left, 0) << varnholt::win32::Utf8FromWide(text);
     EXPECT_LE(frame.right, dialogClient.right) << varnholt::win32::Utf8FromWide(text);
+    for (HWND other = GetWindow(dialog, GW_CHILD); other != nullptr; other = GetWindow(other, GW_HWNDNEXT)) {
+      const RECT otherFrame = PlaceIn(dialog, other);
+      RECT overlap{};
+      EXPECT_FALSE(other != control && IsFieldOrButton(other) && IntersectRect(&overlap, &frame, &otherFrame))
+          << varnholt::win32::Utf8FromWide(text) << " covers " << WindowDriver::Text(other);
+    }
     ++checked;
   }
   return checked;
