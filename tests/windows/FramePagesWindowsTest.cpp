@@ -116,6 +116,20 @@ TEST(FramePagesWindows, PdfxWithoutTheFontNamesTheFileBesideTheProgram) {
   EXPECT_FALSE(fs::exists(output));
 }
 
+// A TMPDIR a Unix-like shell has set is no part of the default path on Windows,
+// so its message does not blame it.
+TEST(FramePagesWindows, TheDefaultPathIsNotBlamedOnTmpdir) {
+  TempFolder folder;
+  const std::string missing = wintests::Utf8FromPath(folder.File("no such folder"));
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TMPDIR", wintests::PathFromUtf8(missing).c_str()));
+  const auto result = wintests::Run(FramePages(), {"--pages", "1"});
+  SetEnvironmentVariableW(L"TMPDIR", nullptr);
+
+  EXPECT_EQ(result.standardError.find("TMPDIR"), std::string::npos) << result.standardError;
+  EXPECT_TRUE(result.exitCode == 0 || result.standardError.find("c:\\temp\\testpage.pdf") != std::string::npos)
+      << result.standardError;
+}
+
 TEST(FramePagesWindows, VersionIsTheProgramsVersion) {
   const auto result = wintests::Run(FramePages(), {"--version"});
   EXPECT_EQ(result.exitCode, 0u);
