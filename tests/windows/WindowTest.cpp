@@ -301,6 +301,45 @@ TEST(WindowOnWindows, PrintMarksSettingsFromTheSystemMenuReachTheFile) {
   for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) EXPECT_NE(pdf.find(key), std::string::npos) << key;
 }
 
+// The PDF/X-4 check box reads NimbusSans-Bold beside the program and writes
+// what framepages.exe --pdfx writes.
+TEST(WindowOnWindows, ThePdfxCheckBoxWritesTheSameFileAsFramePagesPdfx) {
+  // _putenv_s: the C runtime's copy too, which the page writer in this process reads.
+  ASSERT_EQ(_putenv_s("SOURCE_DATE_EPOCH", "1765843200"), 0);
+  wintests::TempFolder folder;
+  const auto path = folder.File("pdfx window.pdf");
+  CFramePagesDialog dialog;
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    PostMessageW(window, WM_SYSCOMMAND, IDM_PRINT_MARKS, 0);
+    HWND marks = driver.WaitForWindow(L"Print marks and boxes", window);
+    HWND pdfx = GetDlgItem(marks, IDC_PDFX);
+    WindowDriver::Focus(marks, pdfx);
+    EXPECT_TRUE(driver.WaitForFocus(pdfx));
+    WindowDriver::Key(pdfx, VK_SPACE);
+    EXPECT_TRUE(WindowDriver::WaitFor([&] { return SendMessageW(pdfx, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    WindowDriver::Key(pdfx, VK_RETURN);
+    driver.WaitUntilGone(marks);
+
+    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+    HWND generate = GetDlgItem(window, IDC_GENERATE);
+    WindowDriver::Focus(window, generate);
+    WindowDriver::Key(generate, VK_RETURN);
+    EXPECT_EQ(AnswerBox(driver, window).text, "PDF file generated");
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  const auto fromTool = folder.File("pdfx tool.pdf");
+  const auto tool = wintests::Run(wintests::ProgramBeside(L"framepages.exe"),
+                                  {"--pdfx", "-o", wintests::Utf8FromPath(fromTool)});
+  _putenv_s("SOURCE_DATE_EPOCH", "");
+
+  EXPECT_TRUE(dialog.Setup().pdfx);
+  ASSERT_EQ(tool.exitCode, 0u) << tool.standardError;
+  const std::string pdf = wintests::ReadBytes(path);
+  EXPECT_NE(pdf.find("/FontFile3"), std::string::npos);
+  EXPECT_TRUE(pdf == wintests::ReadBytes(fromTool)) << "the files differ";
+}
+
 TEST(WindowOnWindows, APaperSizeFromTheSystemMenuFillsTheFramesWithATenMillimetreMargin) {
   std::size_t a4 = 0;
   while (a4 < PaperSizes().size() && PaperSizes()[a4].name != "A4") ++a4;
