@@ -73,9 +73,12 @@ std::string SystemReason(int error) {
 }
 
 // A default path in a TMPDIR that cannot take files: say that TMPDIR is the cause.
+// Windows's default path is not in TMPDIR, whatever a shell has set it to.
 std::string UnusableTemporaryFolder(const std::string& outputPath) {
   const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir == nullptr || *tmpdir == '\0' || outputPath != DefaultOutputPath()) return {};
+  if (tmpdir == nullptr || *tmpdir == '\0' || outputPath != DefaultOutputPath() || !outputPath.starts_with(tmpdir)) {
+    return {};
+  }
   struct stat status {};
   int error = 0;
   if (stat(tmpdir, &status) != 0) {

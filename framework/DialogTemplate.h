@@ -56,6 +56,9 @@ struct ControlTemplate {
   std::string_view text;
   DluRect rect;
   int resource = 0;  // Icon only
+  // Edit only: the widest text the field must show whole, such as the largest
+  // number it takes; a backend that measures text widens the field to it.
+  std::string_view widestText = {};
 };
 
 struct DialogTemplate {

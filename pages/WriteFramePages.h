@@ -24,7 +24,8 @@ enum class WriteOutcome { Written, Failed, Cancelled };
 WriteOutcome WriteFramePages(const PageSetup& setup, MessageBoxService& messages, std::ostream& standardOutput,
                              const PageProgress& progress = {});
 
-// Where PDF/X-4 reads NimbusSans-Bold from instead of where fonts-urw-base35
-// installs it: a seam for tests of a missing font, not a setting of the user's.
+// Where PDF/X-4 reads NimbusSans-Bold from instead of beside the program or
+// where fonts-urw-base35 installs it: a seam for tests of a missing font, not a
+// setting of the user's.
 WriteOutcome WriteFramePagesWithFontFile(const PageSetup& setup, const std::string& pdfxFontFile,
                                          MessageBoxService& messages, std::ostream& standardOutput);

@@ -20,10 +20,8 @@ enum class InputEncoding {
 // The metrics of a known standard font, or nullptr.
 const FontMetrics* FindStandardFont(std::string_view name);
 
-// The embedded font: its name, where Debian installs it and which package does.
+// The embedded font's name; EmbeddedFontFile.h says where its file is found.
 inline constexpr std::string_view kEmbeddedFontName = "NimbusSans-Bold";
-inline constexpr std::string_view kEmbeddedFontFile = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf";
-inline constexpr std::string_view kEmbeddedFontPackage = "the Debian package fonts-urw-base35";
 
 // The names the library knows, for messages.
 inline constexpr std::string_view kKnownFonts = "'Helvetica-Bold' and 'NimbusSans-Bold'";

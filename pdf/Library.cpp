@@ -1,5 +1,6 @@
 #include "Library.h"
 
+#include "EmbeddedFontFile.h"
 #include "Failure.h"
 #include "OptionList.h"
 #include "PdfxMetadata.h"
@@ -290,8 +291,8 @@ int PDF::LoadFont(const char* nameText, int len, std::string_view encoding, std:
                              "': a document of this library uses one font.");
   }
   if (embedded && !embeddedFont_) {
-    const std::string path = options.fontFile.value_or(std::string(kEmbeddedFontFile));
-    auto font = std::make_unique<OpenTypeFont>(ReadOpenTypeFont(path, kEmbeddedFontPackage));
+    const std::string path = options.fontFile ? *options.fontFile : DefaultEmbeddedFontFile();
+    auto font = std::make_unique<OpenTypeFont>(ReadOpenTypeFont(path, EmbeddedFontProvider()));
     if (font->postScriptName != name) {
       Fail(kPdfErrorValue, "The font file '" + path + "' holds the font '" + font->postScriptName + "', not '" +
                                std::string(name) + "'.");

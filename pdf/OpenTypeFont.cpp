@@ -260,9 +260,11 @@ OpenTypeFont ParseOpenTypeFont(std::string_view data, const std::string& path) {
 }
 
 OpenTypeFont ReadOpenTypeFont(const std::string& path, std::string_view providedBy) {
-  // The reason in English whatever the locale, like every message of the library.
+  // The path is UTF-8 on every system; Windows opens it through UTF-16.
+  const std::filesystem::path file(std::u8string(path.begin(), path.end()));
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::status(file, error);
+  // The reason in English whatever the locale, like every message of the library.
   std::string why;
   if (status.type() == std::filesystem::file_type::not_found) {
     why = "there is no such file";
@@ -273,7 +275,7 @@ OpenTypeFont ReadOpenTypeFont(const std::string& path, std::string_view provided
   }
   std::ifstream in;
   if (why.empty()) {
-    in.open(path, std::ios::binary);
+    in.open(file, std::ios::binary);
     if (!in) why = "it cannot be opened";
   }
   if (!why.empty()) {

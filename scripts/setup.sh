@@ -18,11 +18,12 @@ VARNHOLT_PACKAGES=(
 )
 
 # The Windows pass (scripts/test-windows): the MinGW-w64 cross compiler,
-# GoogleTest's sources to build for it, Wine to run the tests, Xvfb for the window.
+# GoogleTest's sources to build for it, Wine to run the tests, Xvfb for the window,
+# the PDF/X font that goes beside the programs, and zip for the package.
 VARNHOLT_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest libcli11-dev
   wine wine64 xvfb
-  zip
+  zip fonts-urw-base35
 )
 
 varnholt_missing_packages() {

@@ -4,6 +4,7 @@
 
 #include "DataExchange.h"
 #include "DialogTemplateMemory.h"
+#include "FitToText.h"
 #include "Help.h"
 #include "ThemedPushButton.h"
 
@@ -92,6 +93,7 @@ bool Dialog::UpdateData(bool saveAndValidate) {
 void Dialog::AttachControl(int id, ThemedPushButton& button) { button.Attach(Control(id)); }
 
 bool Dialog::OnInitDialog() {
+  FitControlsToText(window_, template_);
   UpdateData(false);
   Centre();
   return true;

@@ -110,9 +110,10 @@ void PDF_end_page_ext(PDF* p, const char* optlist);
 
 // Returns a font handle. Known: the standard "Helvetica-Bold", not embedded,
 // and "NimbusSans-Bold", its metric-compatible twin, embedded (its CFF data as
-// FontFile3 /Type1C, with widths and descriptor from the font), read from
-// Debian's fonts-urw-base35 or from the option "fontfile {PATH}"; a missing
-// file is a kPdfErrorFile failure naming the path and the package. Encodings:
+// FontFile3 /Type1C, with widths and descriptor from the font), read from the
+// option "fontfile {PATH}", else from NimbusSans-Bold.otf beside the program,
+// else (not on Windows) from Debian's fonts-urw-base35; a missing file is a
+// kPdfErrorFile failure naming the path and where the file comes from. Encodings:
 // "host" (UTF-8 here, mapped to WinAnsi) and "winansi". A character WinAnsi
 // cannot show, and an invalid UTF-8 sequence, is drawn as "?". The font is
 // written once per document however often it is loaded; a document uses one

@@ -11,6 +11,8 @@ using framework::kNoId;
 namespace style = framework::style;
 
 constexpr const char* kDialogFont = "MS Shell Dlg";
+// The largest page count the field takes.
+constexpr const char* kWidestPageCount = "2147483647";
 
 }  // namespace
 
@@ -80,7 +82,7 @@ const framework::DialogTemplate& FramePagesTemplate() {
           {ControlKind::EtchedVertical, kNoId, "", {88, 64, 1, 6}},
           {ControlKind::AutoCheckBox, IDC_CHOP_DECIMALS, "Chop off ps-point decimals", {8, 202, 101, 10}},
           {ControlKind::Label, kNoId, "Number of pages", {7, 286, 56, 8}},
-          {ControlKind::Edit, IDC_PAGE_COUNT, "", {67, 283, 32, 14}},
+          {ControlKind::Edit, IDC_PAGE_COUNT, "", {67, 283, 32, 14}, 0, kWidestPageCount},
       }};
   return main;
 }

@@ -99,6 +99,37 @@ TEST_F(FramePagesProcess, PdfxWritesTheSameBytesForTheSameEpochAndRefusesABadOne
   EXPECT_FALSE(fs::exists(refusedPath));
 }
 
+// NimbusSans-Bold beside the program wins over fonts-urw-base35's, as the
+// Windows zip has it: a wrong font there is read and refused, the right one
+// gives the same bytes as the installed one.
+TEST_F(FramePagesProcess, PdfxReadsTheFontBesideTheProgramFirst) {
+  const fs::path systemFonts = "/usr/share/fonts/opentype/urw-base35";
+  const fs::path unpacked = folder_.File("unpacked");
+  fs::create_directory(unpacked);
+  fs::copy_file(FRAMEPAGES_PATH, unpacked / "framepages");
+  const fs::path beside = unpacked / "NimbusSans-Bold.otf";
+  fs::copy_file(systemFonts / "NimbusSans-Regular.otf", beside);
+  setenv("SOURCE_DATE_EPOCH", "1765800000", 1);
+  const std::string program = (unpacked / "framepages").string();
+  const fs::path wrong = folder_.File("wrong.pdf");
+  const ToolResult refused = testsupport::RunProgram({program, "--pdfx", "-o", wrong.string()});
+  fs::copy_file(systemFonts / "NimbusSans-Bold.otf", beside, fs::copy_options::overwrite_existing);
+  const fs::path moved = folder_.File("moved.pdf");
+  const ToolResult run = testsupport::RunProgram({program, "--pdfx", "-o", moved.string()});
+  const ToolResult installed = RunFramePages({"--pdfx", "-o", output_.string()});
+  unsetenv("SOURCE_DATE_EPOCH");
+
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.standardError.find("The font file '" + beside.string() +
+                                       "' holds the font 'NimbusSans-Regular', not 'NimbusSans-Bold'."),
+            std::string::npos)
+      << refused.standardError;
+  EXPECT_FALSE(fs::exists(wrong));
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  ASSERT_EQ(installed.exitStatus, 0) << installed.standardError;
+  EXPECT_EQ(testsupport::ReadFileBytes(moved), testsupport::ReadFileBytes(output_));
+}
+
 TEST_F(FramePagesProcess, VersionAndHelpExitZeroOnStandardOutput) {
   const ToolResult version = RunFramePages({"--version"});
   EXPECT_EQ(version.exitStatus, 0);

@@ -1,6 +1,6 @@
 // framepages.exe: arguments arrive as UTF-16 and reach the page writer as
 // UTF-8, so a page text and a path in any script work; flags, messages and exit
-// statuses are those of the Linux tool.
+// statuses are those of the Linux tool; PDF/X-4 finds its font beside the program.
 
 #include <gtest/gtest.h>
 
@@ -56,6 +56,78 @@ TEST(FramePagesWindows, ABadFlagValueIsRefusedWithStatusTwo) {
   EXPECT_NE(result.standardError.find("\"0,1\" is not a number of millimetres"), std::string::npos)
       << result.standardError;
   EXPECT_TRUE(folder.FileNames().empty());
+}
+
+// framepages.exe as a user unpacks it: alone, or with the PDF/X font beside it,
+// in a folder whose name is not ASCII.
+class UnpackedFramePages {
+ public:
+  explicit UnpackedFramePages(bool withFont) : folder_(folder.File("Varnholt für Windows Ω")) {
+    EXPECT_TRUE(wintests::MakeFolder(folder_));
+    EXPECT_TRUE(CopyFileW(FramePages().c_str(), Program().c_str(), TRUE));
+    if (withFont) {
+      EXPECT_TRUE(CopyFileW(BuiltFont().c_str(), Font().c_str(), TRUE));
+    }
+  }
+  static fs::path BuiltFont() { return wintests::ProgramBeside(L"NimbusSans-Bold.otf"); }
+  fs::path Program() const { return folder_ / L"framepages.exe"; }
+  fs::path Font() const { return folder_ / L"NimbusSans-Bold.otf"; }
+
+  TempFolder folder;
+
+ private:
+  fs::path folder_;
+};
+
+// PDF/X-4 files carry their dates: one fixed time makes two runs comparable.
+void FixTheDate() { ASSERT_TRUE(SetEnvironmentVariableW(L"SOURCE_DATE_EPOCH", L"1765843200")); }
+
+TEST(FramePagesWindows, PdfxReadsTheFontBesideTheProgram) {
+  FixTheDate();
+  const UnpackedFramePages unpacked(true);
+  const fs::path moved = unpacked.folder.File("moved.pdf");
+  const fs::path built = unpacked.folder.File("built.pdf");
+
+  const auto fromMoved = wintests::Run(unpacked.Program(), {"--pdfx", "-o", wintests::Utf8FromPath(moved)});
+  const auto fromBuilt = wintests::Run(FramePages(), {"--pdfx", "-o", wintests::Utf8FromPath(built)});
+
+  ASSERT_EQ(fromMoved.exitCode, 0u) << fromMoved.standardError;
+  ASSERT_EQ(fromBuilt.exitCode, 0u) << fromBuilt.standardError;
+  const std::string pdf = wintests::ReadBytes(moved);
+  EXPECT_NE(pdf.find("/BaseFont/NimbusSans-Bold"), std::string::npos);
+  EXPECT_NE(pdf.find("/FontFile3"), std::string::npos);
+  EXPECT_TRUE(pdf == wintests::ReadBytes(built)) << "the files differ";
+}
+
+TEST(FramePagesWindows, PdfxWithoutTheFontNamesTheFileBesideTheProgram) {
+  const UnpackedFramePages unpacked(false);
+  const fs::path output = unpacked.folder.File("x.pdf");
+
+  const auto result = wintests::Run(unpacked.Program(), {"--pdfx", "-o", wintests::Utf8FromPath(output)});
+
+  EXPECT_EQ(result.exitCode, 1u);
+  EXPECT_NE(result.standardError.find("The font file '" + wintests::Utf8FromPath(unpacked.Font()) +
+                                      "' cannot be read: there is no such file. It comes with the zip of Varnholt "
+                                      "for Windows and belongs in the same folder as Varnholt.exe and "
+                                      "framepages.exe."),
+            std::string::npos)
+      << result.standardError;
+  EXPECT_EQ(result.standardError.find("Debian"), std::string::npos) << result.standardError;
+  EXPECT_FALSE(fs::exists(output));
+}
+
+// A TMPDIR a Unix-like shell has set is no part of the default path on Windows,
+// so its message does not blame it.
+TEST(FramePagesWindows, TheDefaultPathIsNotBlamedOnTmpdir) {
+  TempFolder folder;
+  const std::string missing = wintests::Utf8FromPath(folder.File("no such folder"));
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TMPDIR", wintests::PathFromUtf8(missing).c_str()));
+  const auto result = wintests::Run(FramePages(), {"--pages", "1"});
+  SetEnvironmentVariableW(L"TMPDIR", nullptr);
+
+  EXPECT_EQ(result.standardError.find("TMPDIR"), std::string::npos) << result.standardError;
+  EXPECT_TRUE(result.exitCode == 0 || result.standardError.find("c:\\temp\\testpage.pdf") != std::string::npos)
+      << result.standardError;
 }
 
 TEST(FramePagesWindows, VersionIsTheProgramsVersion) {

@@ -170,6 +170,108 @@ TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorPaperSizesThePrintMarksItem
   });
 }
 
+// The width `text` takes in `control`'s own font.
+int TextExtent(HWND control, const std::wstring& text) {
+  HDC context = GetDC(control);
+  const HGDIOBJ previous = SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(context, text.data(), static_cast<int>(text.size()), &extent);
+  SelectObject(context, previous);
+  ReleaseDC(control, context);
+  return extent.cx;
+}
+
+// A control's text as drawn: without the '&' that marks a mnemonic.
+std::wstring ShownText(HWND control) {
+  const std::string utf8 = WindowDriver::Text(control);
+  const std::wstring text = varnholt::win32::WideFromUtf8(utf8).value_or(L"");
+  if ((GetWindowLongW(control, GWL_STYLE) & SS_NOPREFIX) != 0) return text;
+  std::wstring shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
+// Where `control` lies in `dialog`'s client area.
+RECT PlaceIn(HWND dialog, HWND control) {
+  RECT frame{};
+  GetWindowRect(control, &frame);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&frame), 2);
+  return frame;
+}
+
+bool IsFieldOrButton(HWND control) {
+  wchar_t className[32] = {};
+  GetClassNameW(control, className, 32);
+  return _wcsicmp(className, L"Edit") == 0 || _wcsicmp(className, L"Button") == 0;
+}
+
+// Every text label and check box of `dialog` is wide enough for its text in
+// its font, lies inside the dialog and covers no field or button; the number
+// of controls checked.
+int ExpectEveryTextWhole(HWND dialog) {
+  RECT dialogClient{};
+  GetClientRect(dialog, &dialogClient);
+  int checked = 0;
+  for (HWND control = GetWindow(dialog, GW_CHILD); control != nullptr; control = GetWindow(control, GW_HWNDNEXT)) {
+    wchar_t className[32] = {};
+    GetClassNameW(control, className, 32);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    const std::wstring text = ShownText(control);
+    const bool label = _wcsicmp(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT;
+    const bool checkBox = _wcsicmp(className, L"Button") == 0 && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+    if (text.empty() || !(label || checkBox)) continue;
+    RECT client{};
+    GetClientRect(control, &client);
+    const int needed = TextExtent(control, text) + (checkBox ? GetSystemMetrics(SM_CXMENUCHECK) : 0);
+    EXPECT_LE(needed, client.right) << varnholt::win32::Utf8FromWide(text);
+    const RECT frame = PlaceIn(dialog, control);
+    EXPECT_GE(frame.left, 0) << varnholt::win32::Utf8FromWide(text);
+    EXPECT_LE(frame.right, dialogClient.right) << varnholt::win32::Utf8FromWide(text);
+    for (HWND other = GetWindow(dialog, GW_CHILD); other != nullptr; other = GetWindow(other, GW_HWNDNEXT)) {
+      const RECT otherFrame = PlaceIn(dialog, other);
+      RECT overlap{};
+      EXPECT_FALSE(other != control && IsFieldOrButton(other) && IntersectRect(&overlap, &frame, &otherFrame))
+          << varnholt::win32::Utf8FromWide(text) << " covers " << WindowDriver::Text(other);
+    }
+    ++checked;
+  }
+  return checked;
+}
+
+TEST(WindowOnWindows, LabelsCheckBoxesAndThePageCountShowTheirTextWholeInTheDialogFont) {
+  CFramePagesDialog dialog;
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    // The heading, the frames' two labels, "Units: mm", seven more labels and the check box.
+    EXPECT_EQ(ExpectEveryTextWhole(window), 12);
+    HWND pageCount = GetDlgItem(window, IDC_PAGE_COUNT);
+    for (const char* count : {"2000000", "2147483647"}) {
+      WindowDriver::SetText(pageCount, count);
+      RECT shown{};
+      SendMessageW(pageCount, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+      EXPECT_LE(TextExtent(pageCount, varnholt::win32::WideFromUtf8(count).value_or(L"")), shown.right - shown.left)
+          << count;
+    }
+
+    PostMessageW(window, WM_SYSCOMMAND, IDM_PRINT_MARKS, 0);
+    HWND marks = driver.WaitForWindow(L"Print marks and boxes", window);
+    // Four labels and ten check boxes.
+    EXPECT_EQ(ExpectEveryTextWhole(marks), 14);
+    WindowDriver::Key(driver.FocusIn(marks), VK_ESCAPE);
+    driver.WaitUntilGone(marks);
+
+    PostMessageW(window, WM_SYSCOMMAND, IDM_ABOUT, 0);
+    HWND about = driver.WaitForWindow(L"About Varnholt", window);
+    EXPECT_EQ(ExpectEveryTextWhole(about), 2);
+    WindowDriver::Key(driver.FocusIn(about), VK_ESCAPE);
+    driver.WaitUntilGone(about);
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+}
+
 TEST(WindowOnWindows, PrintMarksSettingsFromTheSystemMenuReachTheFile) {
   wintests::TempFolder folder;
   const auto path = folder.File("marks.pdf");
@@ -199,6 +301,45 @@ TEST(WindowOnWindows, PrintMarksSettingsFromTheSystemMenuReachTheFile) {
   EXPECT_TRUE(dialog.Setup().boxes);
   const std::string pdf = wintests::ReadBytes(path);
   for (const char* key : {"/TrimBox", "/BleedBox", "/ArtBox"}) EXPECT_NE(pdf.find(key), std::string::npos) << key;
+}
+
+// The PDF/X-4 check box reads NimbusSans-Bold beside the program and writes
+// what framepages.exe --pdfx writes.
+TEST(WindowOnWindows, ThePdfxCheckBoxWritesTheSameFileAsFramePagesPdfx) {
+  // _putenv_s: the C runtime's copy too, which the page writer in this process reads.
+  ASSERT_EQ(_putenv_s("SOURCE_DATE_EPOCH", "1765843200"), 0);
+  wintests::TempFolder folder;
+  const auto path = folder.File("pdfx window.pdf");
+  CFramePagesDialog dialog;
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    PostMessageW(window, WM_SYSCOMMAND, IDM_PRINT_MARKS, 0);
+    HWND marks = driver.WaitForWindow(L"Print marks and boxes", window);
+    HWND pdfx = GetDlgItem(marks, IDC_PDFX);
+    WindowDriver::Focus(marks, pdfx);
+    EXPECT_TRUE(driver.WaitForFocus(pdfx));
+    WindowDriver::Key(pdfx, VK_SPACE);
+    EXPECT_TRUE(WindowDriver::WaitFor([&] { return SendMessageW(pdfx, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+    WindowDriver::Key(pdfx, VK_RETURN);
+    driver.WaitUntilGone(marks);
+
+    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+    HWND generate = GetDlgItem(window, IDC_GENERATE);
+    WindowDriver::Focus(window, generate);
+    WindowDriver::Key(generate, VK_RETURN);
+    EXPECT_EQ(AnswerBox(driver, window).text, "PDF file generated");
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  const auto fromTool = folder.File("pdfx tool.pdf");
+  const auto tool = wintests::Run(wintests::ProgramBeside(L"framepages.exe"),
+                                  {"--pdfx", "-o", wintests::Utf8FromPath(fromTool)});
+  _putenv_s("SOURCE_DATE_EPOCH", "");
+
+  EXPECT_TRUE(dialog.Setup().pdfx);
+  ASSERT_EQ(tool.exitCode, 0u) << tool.standardError;
+  const std::string pdf = wintests::ReadBytes(path);
+  EXPECT_NE(pdf.find("/FontFile3"), std::string::npos);
+  EXPECT_TRUE(pdf == wintests::ReadBytes(fromTool)) << "the files differ";
 }
 
 TEST(WindowOnWindows, APaperSizeFromTheSystemMenuFillsTheFramesWithATenMillimetreMargin) {

@@ -1,5 +1,5 @@
 // For the same flags, framepages.exe under Wine and framepages on Linux write
-// the same bytes, and libqpdf reads them back without a warning.
+// the same bytes, PDF/X-4 included, and libqpdf reads them back without a warning.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -45,6 +45,8 @@ class WindowsOutputTest : public testing::TestWithParam<SameFlags> {
     ASSERT_TRUE(fs::is_regular_file(windowsFramePages_)) << windowsFramePages_;
     // Wine reads the command line in the locale's encoding.
     setenv("LC_ALL", "C.UTF-8", 1);
+    // PDF/X-4 files carry their dates: one fixed time for both programs.
+    setenv("SOURCE_DATE_EPOCH", "1765843200", 1);
   }
 
   fs::path windowsFramePages_;
@@ -107,7 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SameFlags{"ThreePagesChopped",
                               {"--pages", "3", "--chop-decimals", "--outer-width", "210.7", "--outer-height",
                                "297.3", "--line-width", "0.25"}},
-                    SameFlags{"NonAsciiText", {"--text", "Prüfseite Ω – 日本 «€»"}}),
+                    SameFlags{"NonAsciiText", {"--text", "Prüfseite Ω – 日本 «€»"}},
+                    // NimbusSans-Bold beside framepages.exe, the same file as fonts-urw-base35's on Linux.
+                    SameFlags{"Pdfx", {"--pdfx"}},
+                    SameFlags{"PdfxWithMarksAndBleed",
+                              {"--pdfx", "--pages", "2", "--bleed", "3", "--boxes", "--marks",
+                               "trim,registration,ladders,centre,scale,info", "--text", "Prüfseite"}}),
     [](const testing::TestParamInfo<SameFlags>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
