@@ -478,12 +478,11 @@ Box GenerateInto(WindowDriver& driver, HWND window, const std::filesystem::path&
   return AnswerBox(driver, window);
 }
 
-// The rows this build can write: no page code without the QR encoder, and
-// PDF/X only where its font is found (the Linux pass compares that row).
+// The rows this build can write: no page code without the QR encoder.
 std::vector<testsupport::PrintSettingsCase> WindowsCases() {
   std::vector<testsupport::PrintSettingsCase> cases;
   for (const auto& row : testsupport::PrintSettingsCases()) {
-    if ((row.needsPageCode && !kPageCodeAvailable) || row.pdfx) continue;
+    if (row.needsPageCode && !kPageCodeAvailable) continue;
     cases.push_back(row);
   }
   return cases;
@@ -495,6 +494,9 @@ class PrintSettingsOnWindows : public testing::TestWithParam<testsupport::PrintS
 // which windows_output_matches_linux holds to the Linux framepages' bytes.
 TEST_P(PrintSettingsOnWindows, WriteWhatFramepagesWrites) {
   const testsupport::PrintSettingsCase& row = GetParam();
+  // PDF/X files carry their dates; _putenv_s sets the C runtime's copy too,
+  // which the page writer in this process reads, and framepages.exe inherits it.
+  if (row.pdfx) ASSERT_EQ(_putenv_s("SOURCE_DATE_EPOCH", testsupport::kSourceDateEpoch), 0);
   wintests::TempFolder folder;
   const auto fromWindow = folder.File("window.pdf");
   const auto fromTool = folder.File("tool.pdf");
@@ -508,6 +510,7 @@ TEST_P(PrintSettingsOnWindows, WriteWhatFramepagesWrites) {
   std::vector<std::string> flags{"-o", wintests::Utf8FromPath(fromTool)};
   flags.insert(flags.end(), row.flags.begin(), row.flags.end());
   const auto tool = wintests::Run(wintests::ProgramBeside(L"framepages.exe"), flags);
+  if (row.pdfx) _putenv_s("SOURCE_DATE_EPOCH", "");
   ASSERT_EQ(tool.exitCode, 0u) << tool.standardError;
   const std::string windowBytes = wintests::ReadBytes(fromWindow);
   ASSERT_FALSE(windowBytes.empty());

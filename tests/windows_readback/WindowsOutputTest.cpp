@@ -46,7 +46,7 @@ class WindowsOutputTest : public testing::TestWithParam<SameFlags> {
     // Wine reads the command line in the locale's encoding.
     setenv("LC_ALL", "C.UTF-8", 1);
     // PDF/X-4 files carry their dates: one fixed time for both programs.
-    setenv("SOURCE_DATE_EPOCH", "1765843200", 1);
+    setenv("SOURCE_DATE_EPOCH", testsupport::kSourceDateEpoch, 1);
   }
 
   fs::path windowsFramePages_;
@@ -90,12 +90,12 @@ TEST_P(WindowsOutputTest, WritesTheSameBytesToStandardOutput) {
 }
 
 // The print settings the Windows window is compared with framepages.exe for
-// (tests/windows): here framepages.exe is held to Linux for the same rows. The
-// Windows build has no QR encoder, and PDF/X there still lacks its font.
+// (tests/windows): here framepages.exe is held to Linux for the same rows,
+// but the code mark's, which a build without the QR encoder leaves out.
 std::vector<SameFlags> PrintSettingsFlags() {
   std::vector<SameFlags> rows;
   for (const auto& row : testsupport::PrintSettingsCases()) {
-    if (!row.needsPageCode && !row.pdfx) rows.push_back({row.name, row.flags});
+    if (!row.needsPageCode) rows.push_back({row.name, row.flags});
   }
   return rows;
 }
