@@ -53,7 +53,7 @@ PageGeometry WithMargin(double width, double height, double margin) {
     throw CLI::ValidationError("--margin " + Mm(margin) + " mm leaves no inner frame on a " + Mm(width) + " x " +
                                Mm(height) + " mm page: a margin must be under half the shorter side");
   }
-  return {width, height, width - 2 * margin, height - 2 * margin, margin, margin};
+  return FramesWithMargin(width, height, margin);
 }
 
 PageGeometry Keeping(const PageSetup& setup, double width, double height) {

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <charconv>
 
-#include "PageSetup.h"
 
 namespace {
 
@@ -97,4 +96,8 @@ std::string PaperSizeTable() {
   }
   table += "Ledger is Tabloid turned; add -landscape to any name to turn it.\n";
   return table;
+}
+
+PageGeometry FramesWithMargin(double width, double height, double margin) {
+  return {width, height, width - 2 * margin, height - 2 * margin, margin, margin};
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "PageSetup.h"
+
 // Where the inner frame sits inside a named size when nothing else says.
 inline constexpr double kDefaultPaperMarginMm = 10.0;
 
@@ -25,6 +27,10 @@ std::span<const PaperSize> PaperSizes();
 // A size by its name, any case, turned with a "-landscape" suffix (width and
 // height swapped, the table's name kept); Ledger is Tabloid turned.
 std::optional<PaperSize> FindPaperSize(std::string_view name);
+
+// The frames of a width x height page with the inner frame margin mm inside
+// the outer; whether that leaves an inner frame is the caller's to check.
+PageGeometry FramesWithMargin(double width, double height, double margin);
 
 // The table for --list-sizes: one line a size, in mm and in points.
 std::string PaperSizeTable();

@@ -23,10 +23,11 @@ PageSetup WindowValues::Setup() const {
 }
 
 void WindowValues::TakePaperSize(const PaperSize& size) {
-  outerWidth = size.width;
-  outerHeight = size.height;
-  innerWidth = size.width - 2 * kDefaultPaperMarginMm;
-  innerHeight = size.height - 2 * kDefaultPaperMarginMm;
-  offsetX = kDefaultPaperMarginMm;
-  offsetY = kDefaultPaperMarginMm;
+  const PageGeometry frames = FramesWithMargin(size.width, size.height, kDefaultPaperMarginMm);
+  outerWidth = frames.outerWidth;
+  outerHeight = frames.outerHeight;
+  innerWidth = frames.innerWidth;
+  innerHeight = frames.innerHeight;
+  offsetX = frames.offsetX;
+  offsetY = frames.offsetY;
 }
