@@ -7,11 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <system_error>
 #include <utility>
 
@@ -104,10 +111,8 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
   AddFramePagesFlags(app, setup);
   bool listSizes = false;
   app.add_flag("--list-sizes", listSizes, "Print the named paper sizes --size knows, in mm and points, and exit");
-#ifdef VARNHOLT_WITH_MEASURE
   MeasureRequest measureRequest;
   const CLI::App* measure = AddMeasureCommand(app, measureRequest);
-#endif
   try {
     // CLI11 takes the arguments last first.
     const std::vector<std::string> apart = WithEmptyValuesApart(arguments);
@@ -116,9 +121,7 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
     // --help and --version arrive here too, with exit code 0.
     return app.exit(error, standardOutput, standardError) == 0 ? kExitOk : kExitBadFlags;
   }
-#ifdef VARNHOLT_WITH_MEASURE
   if (measure->parsed()) return measureRequest;
-#endif
   if (!setup.geometry.empty() && setup.duplex != DuplexBinding::None) {
     standardError << "framepages: --geometry and --duplex cannot be given together: the geometry pages are "
                      "single-sided, one case a page\n";
@@ -142,11 +145,16 @@ int RunFramePages(const std::vector<std::string>& arguments, std::ostream& stand
                   std::ostream& standardError) {
   FlagsOutcome flags = ParseFramePagesFlags(arguments, standardOutput, standardError);
   if (const int* exitStatus = std::get_if<int>(&flags)) return *exitStatus;
-#ifdef VARNHOLT_WITH_MEASURE
   if (const auto* request = std::get_if<MeasureRequest>(&flags)) {
+#ifdef _WIN32
+    // The report a script reads keeps the bytes it has on Linux: no LF becomes CR LF.
+    if (&standardOutput == &std::cout) {
+      std::cout.flush();
+      _setmode(_fileno(stdout), _O_BINARY);
+    }
+#endif
     return RunMeasureCommand(*request, standardOutput, standardError);
   }
-#endif
   const PageSetup& setup = std::get<PageSetup>(flags);
   StandardErrorMessages messages(standardError);
   if (const std::string why = UnusableTemporaryFolder(setup.outputPath); !why.empty()) {

@@ -5,9 +5,7 @@
 #include <variant>
 #include <vector>
 
-#ifdef VARNHOLT_WITH_MEASURE
 #include "MeasureCommand.h"
-#endif
 #include "PageSetup.h"
 
 // framepages' exit statuses.
@@ -18,11 +16,7 @@ inline constexpr int kExitBadFlags = 2;
 // What the flags ask for: a setup to write, a file to measure, or an exit
 // status at once, after --help or --version (their text on standardOutput) or
 // a refused flag (one "framepages: " line on standardError).
-#ifdef VARNHOLT_WITH_MEASURE
 using FlagsOutcome = std::variant<PageSetup, MeasureRequest, int>;
-#else
-using FlagsOutcome = std::variant<PageSetup, int>;
-#endif
 
 // `arguments` are the program's arguments without its own name.
 FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std::ostream& standardOutput,

@@ -13,11 +13,10 @@
 #include "FlagNumbers.h"
 #include "Limits.h"
 #include "MeasureFile.h"
-#include "MeasureRaster.h"
-#include "ProgressLine.h"
 #include "RasterFormat.h"
+#include "RasterLimits.h"
+#include "RasterMeasure.h"
 #include "RasterOverlay.h"
-#include "RasterReport.h"
 
 namespace {
 
@@ -106,37 +105,6 @@ std::string RasterOnlyFlags(const MeasureRequest& request) {
   if (request.scannerScale) given.emplace_back("--scanner-scale");
   if (!request.overlay.empty()) given.emplace_back("--overlay");
   return JoinedFlags(given);
-}
-
-// An overlay picture that could not be written stops the measure.
-struct OverlayNotWritten {
-  std::string path, why;
-};
-
-struct Measured {
-  measure::Measurement measurement;
-  measure::ReportAdditions additions;
-};
-
-Measured MeasureRaster(const MeasureRequest& request, const std::string& file, std::ostream& err) {
-  ProgressLine progress(err, &err == &std::cerr && StandardErrorIsTerminal());
-  measure::RasterOptions options;
-  options.dpi = request.dpi;
-  options.scan = request.scan ? measure::ScanMode::Scan : measure::ScanMode::Detect;
-  options.scannerScale = request.scannerScale;
-  options.progress = [&progress](const measure::RasterProgress& at) { progress.Show(at.sheet, at.sheets, at.sheetDone); };
-  if (!request.overlay.empty()) {
-    options.overview = [&request](const measure::SheetOverview& overview) {
-      const std::string path = measure::OverlayPathOf(request.overlay, overview.sheet);
-      try {
-        measure::WriteOverlay(overview, path);
-      } catch (const measure::PictureNotWritten& failure) {
-        throw OverlayNotWritten{path, failure.what()};
-      }
-    };
-  }
-  const measure::RasterMeasurement raster = measure::MeasureRasterFile(file, options);
-  return {raster.measurement, RasterAdditions(raster)};
 }
 
 // What the sheets' notes say was not read, for the one line that says no test

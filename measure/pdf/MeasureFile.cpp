@@ -1,18 +1,12 @@
 #include "MeasureFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <memory>
 
-#include <qpdf/FileInputSource.hh>
 #include <qpdf/QPDFExc.hh>
 
 #include "FindTestPages.h"
+#include "OpenFile.h"
 #include "PageTree.h"
 #include "ReadSheetGeometry.h"
 #include "SheetContent.h"
@@ -23,61 +17,7 @@ namespace {
 // Up to this size a file is read into memory once: qpdf then parses it there
 // instead of seeking the file for every object, which made reading several
 // times slower. Larger files are read from disk, so memory stays bounded.
-constexpr off_t kMostBytesInMemory = off_t{256} << 20;
-
-// The file, opened without waiting on a pipe and refused unless it is a
-// regular file: a device or a pipe could be read forever.
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) {
-    descriptor_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor_ < 0) throw UnreadableFile(std::strerror(errno));
-    struct stat status {};
-    if (::fstat(descriptor_, &status) != 0) throw UnreadableFile(std::strerror(errno));
-    if (S_ISDIR(status.st_mode)) throw UnreadableFile("it is a folder, not a file");
-    if (S_ISFIFO(status.st_mode)) throw UnreadableFile("it is a named pipe, not a file");
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) throw UnreadableFile("it is a device, not a file");
-    if (!S_ISREG(status.st_mode)) throw UnreadableFile("it is not a regular file");
-    size_ = status.st_size;
-    if (size_ == 0) throw UnreadableFile("the file is empty");
-  }
-  ~OpenFile() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-
-  off_t Size() const { return size_; }
-
-  // Up to `count` bytes from the start; fewer where the file has shrunk since.
-  std::string Read(std::size_t count) const {
-    std::string bytes(count, '\0');
-    std::size_t done = 0;
-    while (done < count) {
-      const ssize_t got = ::pread(descriptor_, bytes.data() + done, count - done, static_cast<off_t>(done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) throw UnreadableFile(std::string("it cannot be read: ") + std::strerror(errno));
-      if (got == 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return bytes;
-  }
-
-  // The file for qpdf to read from disk; the descriptor then belongs to it.
-  std::shared_ptr<InputSource> TakeAsSource(const std::string& path) {
-    FILE* file = ::fdopen(descriptor_, "rb");
-    if (file == nullptr) throw UnreadableFile(std::strerror(errno));
-    descriptor_ = -1;
-    auto source = std::make_shared<FileInputSource>();
-    source->setFile(path.c_str(), file, true);
-    return source;
-  }
-
- private:
-  int descriptor_ = -1;
-  off_t size_ = 0;
-};
+constexpr std::uint64_t kMostBytesInMemory = std::uint64_t{256} << 20;
 
 void CheckHeader(const std::string& start) {
   if (start.substr(0, 1024).find("%PDF-") == std::string::npos) {

@@ -14,9 +14,7 @@
 #include <variant>
 #include <vector>
 
-#ifdef VARNHOLT_WITH_MEASURE
 #include <nlohmann/json.hpp>
-#endif
 
 #include "ExternalTools.h"
 #include "FramePages.h"
@@ -258,7 +256,6 @@ TEST_F(SizedFiles, AMixedJobCarriesItsSizesInOrderWithMarks) {
   EXPECT_LT(text.find("215.90 x 279.40"), text.find("420.00 x 297.00"));
   EXPECT_EQ(testsupport::QpdfCheck(mixed).exitStatus, 0);
 
-#ifdef VARNHOLT_WITH_MEASURE
   // Read back, each page is judged against the size its own line states.
   Streams measured;
   ASSERT_EQ(RunFramePages({"measure", "--json", mixed.string()}, measured.standardOutput, measured.standardError), 0)
@@ -271,7 +268,6 @@ TEST_F(SizedFiles, AMixedJobCarriesItsSizesInOrderWithMarks) {
     EXPECT_NEAR(report["pages"][i]["nominal_height"].get<double>(), nominal[i].second, 1e-3) << "page " << i + 1;
     EXPECT_TRUE(report["pages"][i]["matches"].get<bool>()) << "page " << i + 1;
   }
-#endif
 }
 
 }  // namespace

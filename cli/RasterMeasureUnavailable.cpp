@@ -1,0 +1,12 @@
+#include "RasterMeasure.h"
+
+#include "RasterFormat.h"
+
+// libtiff, libpng, libcups, OpenCV and zxing-cpp are not built for Windows:
+// a raster is refused by name, and its PDF can still be measured.
+Measured MeasureRaster(const MeasureRequest&, const std::string& file, std::ostream&) {
+  throw measure::UnreadableFile(
+      std::string("raster input (here ") + measure::RasterFormatName(measure::RasterFormatOfFile(file)) +
+      ") is not in the Windows build: measure the PDF it was made from here, or the raster with framepages on "
+      "Linux");
+}
