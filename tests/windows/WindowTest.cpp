@@ -496,7 +496,9 @@ TEST_P(PrintSettingsOnWindows, WriteWhatFramepagesWrites) {
   const testsupport::PrintSettingsCase& row = GetParam();
   // PDF/X files carry their dates; _putenv_s sets the C runtime's copy too,
   // which the page writer in this process reads, and framepages.exe inherits it.
-  if (row.pdfx) ASSERT_EQ(_putenv_s("SOURCE_DATE_EPOCH", testsupport::kSourceDateEpoch), 0);
+  if (row.pdfx) {
+    ASSERT_EQ(_putenv_s("SOURCE_DATE_EPOCH", testsupport::kSourceDateEpoch), 0);
+  }
   wintests::TempFolder folder;
   const auto fromWindow = folder.File("window.pdf");
   const auto fromTool = folder.File("tool.pdf");
