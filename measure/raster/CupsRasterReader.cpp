@@ -4,12 +4,16 @@
 // from PageSize and the imaging bounding box.
 #include <cups/raster.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
+#include "CupsRasterPages.h"
 #include "MeasureFile.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
@@ -17,31 +21,34 @@
 namespace measure {
 namespace {
 
-ssize_t ReadStream(void* context, unsigned char* buffer, size_t length) {
-  try {
-    return static_cast<ssize_t>(static_cast<ByteCursor*>(context)->Read(buffer, length));
-  } catch (const std::exception&) {
-    return -1;
-  }
-}
+// One page as libcups reads it: the file's sync word, then the file from the
+// page's header on. libcups reads one header from it, the one already checked.
+class PageStream {
+ public:
+  PageStream(const ByteSource& bytes, std::uint64_t header) : bytes_(bytes), header_(header) {}
 
-// libcups allocates a row buffer from the header before we see it, so the
-// first header's sizes are checked from the file's own bytes.
-void CheckFirstHeader(const ByteSource& bytes, const RasterLimits& limits) {
-  std::array<std::uint8_t, 4 + sizeof(cups_page_header2_t)> head{};
-  if (bytes.ReadAt(0, head.data(), head.size()) < head.size()) {
-    throw UnreadableFile("its first raster page header is cut short");
+  static ssize_t Read(void* context, unsigned char* buffer, size_t length) {
+    try {
+      return static_cast<ssize_t>(static_cast<PageStream*>(context)->Read(buffer, length));
+    } catch (const std::exception&) {
+      return -1;
+    }
   }
-  const bool bigEndian = head[0] == 'R';
-  const auto field = [&](std::size_t offset) {
-    const std::uint8_t* p = head.data() + 4 + offset;
-    return bigEndian ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
-                     : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
-  };
-  CheckSheetSize(field(offsetof(cups_page_header2_t, cupsWidth)), field(offsetof(cups_page_header2_t, cupsHeight)), 1,
-                 limits);
-  CheckBufferSize(field(offsetof(cups_page_header2_t, cupsBytesPerLine)), "sheet 1: one raster row", limits);
-}
+
+ private:
+  std::size_t Read(std::uint8_t* buffer, std::size_t length) {
+    const std::uint64_t from = position_ < kSync ? position_ : header_ + (position_ - kSync);
+    const std::size_t limit = position_ < kSync ? static_cast<std::size_t>(kSync - position_) : length;
+    const std::size_t got = bytes_.ReadAt(from, buffer, std::min(length, limit));
+    position_ += got;
+    return got;
+  }
+
+  static constexpr std::uint64_t kSync = CupsRasterPages::kFirstPage;
+  const ByteSource& bytes_;
+  std::uint64_t header_;
+  std::uint64_t position_ = 0;
+};
 
 // The header's enumerations as the file gives them: any number, not only a named one.
 template <typename Enumeration>
@@ -75,25 +82,27 @@ bool LayoutOf(const cups_page_header2_t& header, PixelLayout& layout, std::strin
 class CupsRasterReader : public RasterReader {
  public:
   CupsRasterReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits, bool pwg)
-      : cursor_(std::move(bytes)), limits_(limits), pwg_(pwg) {
-    CheckFirstHeader(cursor_.source(), limits);
-    raster_ = cupsRasterOpenIO(ReadStream, &cursor_, CUPS_RASTER_READ);
-    if (raster_ == nullptr) throw UnreadableFile("its raster stream header cannot be read");
-  }
+      : bytes_(std::move(bytes)), pages_(*bytes_), limits_(limits), pwg_(pwg) {}
   CupsRasterReader(const CupsRasterReader&) = delete;
   CupsRasterReader& operator=(const CupsRasterReader&) = delete;
   ~CupsRasterReader() override { cupsRasterClose(raster_); }
 
   bool NextSheet(RasterSheet& sheet) override {
-    if (number_ > 0 && rowsRead_ < header_.cupsHeight) SkipRest();
-    if (cupsRasterReadHeader2(raster_, &header_) == 0) {
-      if (number_ == 0) throw UnreadableFile("its first raster page header cannot be read");
+    if (number_ > 0) pageHeader_ = pages_.NextPage(pageHeader_, pageSizes_);
+    const std::optional<RasterPageSizes> sizes = pages_.SizesAt(pageHeader_);
+    if (!sizes) {
+      if (number_ == 0) throw UnreadableFile("its first raster page header is cut short");
       return false;  // the end of the stream, or a page header cut short after the last whole page
     }
+    CheckSheetSize(sizes->width, sizes->height, number_ + 1, limits_);
+    CheckBufferSize(sizes->bytesPerLine, "sheet " + std::to_string(number_ + 1) + ": one raster row", limits_);
+    if (!OpenPage()) {
+      if (number_ == 0) throw UnreadableFile("its first raster page header cannot be read");
+      return false;
+    }
     ++number_;
+    pageSizes_ = *sizes;
     rowsRead_ = 0;
-    CheckSheetSize(header_.cupsWidth, header_.cupsHeight, number_, limits_);
-    CheckBufferSize(header_.cupsBytesPerLine, Where() + "one raster row", limits_);
     std::string name;
     if (!LayoutOf(header_, layout_, name)) {
       throw UnreadableFile(Where() + "colour space " + std::to_string(RawValue(header_.cupsColorSpace)) + " with " +
@@ -131,8 +140,13 @@ class CupsRasterReader : public RasterReader {
  private:
   std::string Where() const { return "sheet " + std::to_string(number_) + ": "; }
 
-  void SkipRest() {
-    ReadRows([](std::uint32_t, const std::uint8_t*) {});
+  // A fresh libcups stream for the page at pageHeader_, and its header read.
+  bool OpenPage() {
+    cupsRasterClose(raster_);
+    raster_ = nullptr;
+    stream_ = std::make_unique<PageStream>(*bytes_, pageHeader_);
+    raster_ = cupsRasterOpenIO(PageStream::Read, stream_.get(), CUPS_RASTER_READ);
+    return raster_ != nullptr && cupsRasterReadHeader2(raster_, &header_) != 0;
   }
 
   // Only a CUPS raster whose imaging box is smaller than the page needs placing.
@@ -154,7 +168,11 @@ class CupsRasterReader : public RasterReader {
     return RasterPlacement{box[0], pageHeight - box[3], pageWidth, pageHeight};
   }
 
-  ByteCursor cursor_;
+  std::shared_ptr<const ByteSource> bytes_;
+  CupsRasterPages pages_;
+  std::uint64_t pageHeader_ = CupsRasterPages::kFirstPage;
+  RasterPageSizes pageSizes_;
+  std::unique_ptr<PageStream> stream_;
   RasterLimits limits_;
   bool pwg_ = false;
   cups_raster_t* raster_ = nullptr;

@@ -14,6 +14,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+// Under AddressSanitizer, any single allocation over 256 MB fails the replay: the
+// targets' small limits keep every honest one far below it, so a larger one is a
+// limit that some header got past.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=256"; }
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -221,6 +221,35 @@ TEST_F(SmallRenders, HostileRastersAreRefusedWithOneMessage) {
   }
 }
 
+// A raster stream's pages follow each other, each header after the page before's
+// rows; a later header is checked against the limits as the first one is.
+Bytes TwoPages(const Bytes& onePage) {
+  Bytes bytes = onePage;
+  bytes.insert(bytes.end(), onePage.begin() + 4, onePage.end());  // all but the sync word
+  return bytes;
+}
+
+TEST_F(SmallRenders, EveryPageOfARasterStreamIsReadAndChecked) {
+  for (const std::string device : {"pwgraster", "cups"}) {  // compressed, and Ghostscript's uncompressed v3
+    const Bytes bytes = TwoPages(ReadBytes(Render(device)));
+    const measure::RasterMeasurement result = Measure(bytes);
+    ASSERT_EQ(result.sheets.size(), 2u) << device;
+    EXPECT_EQ(result.measurement.pages.size(), 2u) << device;
+    EXPECT_NE(Refusal(Cut(bytes, 0.75)).find("sheet 2: the raster ends at row"), std::string::npos) << device;
+  }
+  const Bytes page = ReadBytes(Render("pwgraster"));
+  const std::size_t secondHeader = page.size();
+  const std::vector<std::pair<std::size_t, std::uint32_t>> claims{
+      {offsetof(cups_page_header2_t, cupsWidth), 100'000}, {offsetof(cups_page_header2_t, cupsBytesPerLine), 0x7fffffff}};
+  const std::vector<std::string> refusals{"sheet 2 claims 100000 x", "sheet 2: one raster row needs 2147483647 bytes"};
+  for (std::size_t i = 0; i < claims.size(); ++i) {
+    Bytes bytes = TwoPages(page);
+    PutBigEndian(bytes, secondHeader + claims[i].first, claims[i].second);
+    const std::string message = Refusal(bytes);
+    EXPECT_NE(message.find(refusals[i]), std::string::npos) << message;
+  }
+}
+
 // libtiff's and libjpeg's warnings (an unknown tag, stray bytes between
 // markers) are no news for a user: nothing reaches standard error.
 TEST_F(SmallRenders, LibraryWarningsStayQuiet) {
