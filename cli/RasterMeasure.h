@@ -22,6 +22,10 @@ struct Measured {
   measure::ReportAdditions additions;
 };
 
+// Whether this build reads rasters; where it does not, the raster-only flags
+// are left out of --help (and still parsed, so a raster gets its refusal).
+extern const bool kRasterInputBuilt;
+
 // Throws measure::UnreadableFile for a raster that cannot be read, and
 // OverlayNotWritten.
 Measured MeasureRaster(const MeasureRequest& request, const std::string& file, std::ostream& err);

@@ -4,6 +4,8 @@
 
 // libtiff, libpng, libcups, OpenCV and zxing-cpp are not built for Windows:
 // a raster is refused by name, and its PDF can still be measured.
+const bool kRasterInputBuilt = false;
+
 Measured MeasureRaster(const MeasureRequest&, const std::string& file, std::ostream&) {
   throw measure::UnreadableFile(
       std::string("raster input (here ") + measure::RasterFormatName(measure::RasterFormatOfFile(file)) +

@@ -181,4 +181,20 @@ TEST(WindowsMeasureRaster, ARasterIsRefusedByName) {
                                        "it was made from here, or the raster with framepages on Linux\r\n");
 }
 
+// Its --help does not offer the raster-only flags it would refuse.
+TEST(WindowsMeasureRaster, HelpListsNoRasterFlags) {
+  const char* bin = std::getenv("VARNHOLT_WINDOWS_BIN");
+  ASSERT_TRUE(bin != nullptr && *bin != '\0') << "VARNHOLT_WINDOWS_BIN names no Windows build: run scripts/test-windows";
+  const ToolResult windows =
+      testsupport::RunProgram({"wine", (fs::path(bin) / "framepages.exe").string(), "measure", "--help"});
+  const ToolResult linux = testsupport::RunProgram({FRAMEPAGES_PATH, "measure", "--help"});
+
+  EXPECT_EQ(windows.exitStatus, 0);
+  for (const std::string flag : {"--dpi", "--scan", "--scanner-scale", "--overlay"}) {
+    EXPECT_EQ(windows.standardOutput.find(flag), std::string::npos) << flag;
+    EXPECT_NE(linux.standardOutput.find(flag), std::string::npos) << flag;
+  }
+  EXPECT_NE(windows.standardOutput.find("--against"), std::string::npos);
+}
+
 }  // namespace
