@@ -4,6 +4,7 @@
 // of one file repeat the same few values, and looking a text up costs a small
 // part of writing a double's digits again. The text is the same either way.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>

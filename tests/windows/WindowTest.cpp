@@ -272,6 +272,15 @@ TEST(WindowOnWindows, LabelsCheckBoxesAndThePageCountShowTheirTextWholeInTheDial
   });
 }
 
+// Generate pressed with Enter; the box it ends with, answered.
+Box GenerateInto(WindowDriver& driver, HWND window, const std::filesystem::path& path) {
+  WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+  HWND generate = GetDlgItem(window, IDC_GENERATE);
+  WindowDriver::Focus(window, generate);
+  WindowDriver::Key(generate, VK_RETURN);
+  return AnswerBox(driver, window);
+}
+
 TEST(WindowOnWindows, PrintMarksSettingsFromTheSystemMenuReachTheFile) {
   wintests::TempFolder folder;
   const auto path = folder.File("marks.pdf");
@@ -290,11 +299,7 @@ TEST(WindowOnWindows, PrintMarksSettingsFromTheSystemMenuReachTheFile) {
     WindowDriver::Key(boxes, VK_RETURN);
     driver.WaitUntilGone(marks);
 
-    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
-    HWND generate = GetDlgItem(window, IDC_GENERATE);
-    WindowDriver::Focus(window, generate);
-    WindowDriver::Key(generate, VK_RETURN);
-    EXPECT_EQ(AnswerBox(driver, window).text, "PDF file generated");
+    EXPECT_EQ(GenerateInto(driver, window, path).text, "PDF file generated");
     WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
   });
   EXPECT_EQ(dialog.Setup().bleed, 3.0);
@@ -323,11 +328,7 @@ TEST(WindowOnWindows, ThePdfxCheckBoxWritesTheSameFileAsFramePagesPdfx) {
     WindowDriver::Key(pdfx, VK_RETURN);
     driver.WaitUntilGone(marks);
 
-    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
-    HWND generate = GetDlgItem(window, IDC_GENERATE);
-    WindowDriver::Focus(window, generate);
-    WindowDriver::Key(generate, VK_RETURN);
-    EXPECT_EQ(AnswerBox(driver, window).text, "PDF file generated");
+    EXPECT_EQ(GenerateInto(driver, window, path).text, "PDF file generated");
     WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
   });
   const auto fromTool = folder.File("pdfx tool.pdf");
@@ -469,14 +470,6 @@ void SetPrintMarks(WindowDriver& driver, HWND window, const std::string& field, 
   driver.WaitUntilGone(marks);
 }
 
-// Generate pressed with Enter; the box it ends with, answered.
-Box GenerateInto(WindowDriver& driver, HWND window, const std::filesystem::path& path) {
-  WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
-  HWND generate = GetDlgItem(window, IDC_GENERATE);
-  WindowDriver::Focus(window, generate);
-  WindowDriver::Key(generate, VK_RETURN);
-  return AnswerBox(driver, window);
-}
 
 // The rows this build can write: no page code without the QR encoder.
 std::vector<testsupport::PrintSettingsCase> WindowsCases() {
