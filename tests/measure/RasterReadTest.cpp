@@ -240,8 +240,12 @@ TEST_F(SmallRenders, EveryPageOfARasterStreamIsReadAndChecked) {
   const Bytes page = ReadBytes(Render("pwgraster"));
   const std::size_t secondHeader = page.size();
   const std::vector<std::pair<std::size_t, std::uint32_t>> claims{
-      {offsetof(cups_page_header2_t, cupsWidth), 100'000}, {offsetof(cups_page_header2_t, cupsBytesPerLine), 0x7fffffff}};
-  const std::vector<std::string> refusals{"sheet 2 claims 100000 x", "sheet 2: one raster row needs 2147483647 bytes"};
+      {offsetof(cups_page_header2_t, cupsWidth), 100'000},
+      {offsetof(cups_page_header2_t, cupsBytesPerLine), 0x7fffffff},
+      {offsetof(cups_page_header2_t, cupsBytesPerLine), 1'000'000}};
+  const std::vector<std::string> refusals{"sheet 2 claims 100000 x", "sheet 2: one raster row needs 2147483647 bytes",
+                                          "sheet 2: its header gives 1000000 bytes a row, more than 1110 pixels of 1 "
+                                          "bits need"};
   for (std::size_t i = 0; i < claims.size(); ++i) {
     Bytes bytes = TwoPages(page);
     PutBigEndian(bytes, secondHeader + claims[i].first, claims[i].second);
