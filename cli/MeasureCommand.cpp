@@ -134,6 +134,20 @@ std::string NotesOf(const measure::Measurement& measurement) {
   return text;
 }
 
+// The help's part on rasters, and the limits.
+std::string RasterHelp() {
+  if (!kRasterInputBuilt) {
+    return "Rasters (TIFF, PNG, JPEG, PWG and CUPS raster) are not read in this build: measure them with\n"
+           "framepages on Linux.\n\n" +
+           measure::DescribeLimits(measure::Limits{});
+  }
+  return "A raster's test pages are numbered in the order found, sheet by sheet, top to bottom, left to right; its\n"
+         "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
+         "carries the scanner's own error unless --scanner-scale is given.\n\n" +
+         measure::DescribeLimits(measure::Limits{}) + "\nLimits for a raster:\n" +
+         measure::DescribeRasterLimits(measure::RasterLimits{});
+}
+
 }  // namespace
 
 CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
@@ -192,12 +206,8 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
       "top-left corner on its sheet, each side's length as a scale, the turn in degrees counter-clockwise in\n"
       "(-180, 180] (qpdf --rotate=+90 shows as -90), and each side's cut. A turn matches when it moves the\n"
       "page's far corner by no more than the tolerance. Exit 2 also when a page of the original is missing,\n"
-      "the file shows a page number the original does not, or the original shows a number twice.\n"
-      "A raster's test pages are numbered in the order found, sheet by sheet, top to bottom, left to right; its\n"
-      "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
-      "carries the scanner's own error unless --scanner-scale is given.\n\n" +
-      measure::DescribeLimits(measure::Limits{}) + "\nLimits for a raster:\n" +
-      measure::DescribeRasterLimits(measure::RasterLimits{}));
+      "the file shows a page number the original does not, or the original shows a number twice.\n" +
+      RasterHelp());
   return command;
 }
 

@@ -181,7 +181,7 @@ TEST(WindowsMeasureRaster, ARasterIsRefusedByName) {
                                        "it was made from here, or the raster with framepages on Linux\r\n");
 }
 
-// Its --help does not offer the raster-only flags it would refuse.
+// Its --help offers none of the raster-only flags it would refuse, and says rasters are not read.
 TEST(WindowsMeasureRaster, HelpListsNoRasterFlags) {
   const char* bin = std::getenv("VARNHOLT_WINDOWS_BIN");
   ASSERT_TRUE(bin != nullptr && *bin != '\0') << "VARNHOLT_WINDOWS_BIN names no Windows build: run scripts/test-windows";
@@ -195,6 +195,9 @@ TEST(WindowsMeasureRaster, HelpListsNoRasterFlags) {
     EXPECT_NE(linux.standardOutput.find(flag), std::string::npos) << flag;
   }
   EXPECT_NE(windows.standardOutput.find("--against"), std::string::npos);
+  EXPECT_NE(windows.standardOutput.find("are not read in this build"), std::string::npos);
+  EXPECT_EQ(windows.standardOutput.find("Limits for a raster"), std::string::npos);
+  EXPECT_NE(linux.standardOutput.find("Limits for a raster"), std::string::npos);
 }
 
 }  // namespace
