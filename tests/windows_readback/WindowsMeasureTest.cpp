@@ -4,7 +4,6 @@
 // standard error once each program's way of naming the file is set aside.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,20 +15,14 @@
 #include "ExternalTools.h"
 #include "HostileFiles.h"
 #include "TempFolder.h"
+#include "WindowsBuild.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ToolResult;
 
-// Wine shows the Linux file system as drive Z:.
-std::string WindowsPath(const fs::path& path) {
-  std::string windows = "Z:" + fs::absolute(path).string();
-  for (char& c : windows) {
-    if (c == '/') c = '\\';
-  }
-  return windows;
-}
+using windowsbuild::WindowsPath;
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -82,12 +75,7 @@ Maker Hostile(void (*make)(const fs::path&)) {
 class WindowsMeasureTest : public testing::TestWithParam<MeasureCase> {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("VARNHOLT_WINDOWS_BIN");
-    ASSERT_TRUE(bin != nullptr && *bin != '\0') << "VARNHOLT_WINDOWS_BIN names no Windows build: run scripts/test-windows";
-    windowsFramePages_ = fs::path(bin) / "framepages.exe";
-    ASSERT_TRUE(fs::is_regular_file(windowsFramePages_)) << windowsFramePages_;
-    // Wine reads the command line in the locale's encoding.
-    setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(windowsFramePages_));
   }
 
   ToolResult Measure(const std::string& program, const std::string& file, const std::string& original) {
@@ -163,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Windows has no raster front: a raster gets one line saying so, and exit 2.
 TEST(WindowsMeasureRaster, ARasterIsRefusedByName) {
-  const char* bin = std::getenv("VARNHOLT_WINDOWS_BIN");
-  ASSERT_TRUE(bin != nullptr && *bin != '\0') << "VARNHOLT_WINDOWS_BIN names no Windows build: run scripts/test-windows";
+  fs::path framePagesExe;
+  ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(framePagesExe));
   testsupport::TempFolder folder;
   const fs::path pdf = folder.File("page.pdf");
   WriteTestPages(pdf, {});
@@ -172,7 +160,7 @@ TEST(WindowsMeasureRaster, ARasterIsRefusedByName) {
   const fs::path png = folder.File("page.png");
 
   const ToolResult windows =
-      testsupport::RunProgram({"wine", (fs::path(bin) / "framepages.exe").string(), "measure", WindowsPath(png)});
+      testsupport::RunProgram({"wine", framePagesExe.string(), "measure", WindowsPath(png)});
 
   EXPECT_EQ(windows.exitStatus, 2);
   EXPECT_EQ(windows.standardOutput, "");
@@ -183,10 +171,10 @@ TEST(WindowsMeasureRaster, ARasterIsRefusedByName) {
 
 // Its --help offers none of the raster-only flags it would refuse, and says rasters are not read.
 TEST(WindowsMeasureRaster, HelpListsNoRasterFlags) {
-  const char* bin = std::getenv("VARNHOLT_WINDOWS_BIN");
-  ASSERT_TRUE(bin != nullptr && *bin != '\0') << "VARNHOLT_WINDOWS_BIN names no Windows build: run scripts/test-windows";
+  fs::path framePagesExe;
+  ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(framePagesExe));
   const ToolResult windows =
-      testsupport::RunProgram({"wine", (fs::path(bin) / "framepages.exe").string(), "measure", "--help"});
+      testsupport::RunProgram({"wine", framePagesExe.string(), "measure", "--help"});
   const ToolResult linux = testsupport::RunProgram({FRAMEPAGES_PATH, "measure", "--help"});
 
   EXPECT_EQ(windows.exitStatus, 0);

@@ -11,19 +11,13 @@
 #include "PdfReadBack.h"
 #include "PrintSettingsCases.h"
 #include "TempFolder.h"
+#include "WindowsBuild.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Wine shows the Linux file system as drive Z:.
-std::string WindowsPath(const fs::path& path) {
-  std::string windows = "Z:" + fs::absolute(path).string();
-  for (char& c : windows) {
-    if (c == '/') c = '\\';
-  }
-  return windows;
-}
+using windowsbuild::WindowsPath;
 
 // `run` with the flags of the case after it.
 std::vector<std::string> WithFlags(std::vector<std::string> run, const std::vector<std::string>& flags) {
@@ -39,12 +33,7 @@ struct SameFlags {
 class WindowsOutputTest : public testing::TestWithParam<SameFlags> {
  protected:
   void SetUp() override {
-    const char* bin = std::getenv("VARNHOLT_WINDOWS_BIN");
-    ASSERT_TRUE(bin != nullptr && *bin != '\0') << "VARNHOLT_WINDOWS_BIN names no Windows build: run scripts/test-windows";
-    windowsFramePages_ = fs::path(bin) / "framepages.exe";
-    ASSERT_TRUE(fs::is_regular_file(windowsFramePages_)) << windowsFramePages_;
-    // Wine reads the command line in the locale's encoding.
-    setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(windowsFramePages_));
     // PDF/X-4 files carry their dates: one fixed time for both programs.
     setenv("SOURCE_DATE_EPOCH", testsupport::kSourceDateEpoch, 1);
   }
