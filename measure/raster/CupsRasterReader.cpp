@@ -95,7 +95,7 @@ class CupsRasterReader : public RasterReader {
       return false;  // the end of the stream, or a page header cut short after the last whole page
     }
     CheckSheetSize(sizes->width, sizes->height, number_ + 1, limits_);
-    CheckBufferSize(sizes->bytesPerLine, "sheet " + std::to_string(number_ + 1) + ": one raster row", limits_);
+    CheckBufferSize(sizes->bytesPerLine, Where(number_ + 1) + "one raster row", limits_);
     CheckRowLength(*sizes, number_ + 1);
     if (!OpenPage()) {
       if (number_ == 0) throw UnreadableFile("its first raster page header cannot be read");
@@ -139,17 +139,17 @@ class CupsRasterReader : public RasterReader {
   }
 
  private:
-  std::string Where() const { return "sheet " + std::to_string(number_) + ": "; }
+  static std::string Where(std::size_t sheet) { return "sheet " + std::to_string(sheet) + ": "; }
+  std::string Where() const { return Where(number_); }
 
   // libcups takes the header's row length as it stands; a row longer than its pixels need is refused
   // before libcups allocates it.
   static void CheckRowLength(const RasterPageSizes& sizes, std::size_t sheet) {
     const std::uint64_t needed = (std::uint64_t{sizes.width} * sizes.bitsPerPixel + 7) / 8;
     if (sizes.bytesPerLine > needed) {
-      throw UnreadableFile("sheet " + std::to_string(sheet) + ": its header gives " +
-                           std::to_string(sizes.bytesPerLine) + " bytes a row, more than " +
-                           std::to_string(sizes.width) + " pixels of " + std::to_string(sizes.bitsPerPixel) +
-                           " bits need");
+      throw UnreadableFile(Where(sheet) + "its header gives " + std::to_string(sizes.bytesPerLine) +
+                           " bytes a row, more than " + std::to_string(sizes.width) + " pixels of " +
+                           std::to_string(sizes.bitsPerPixel) + " bits need");
     }
   }
 
