@@ -382,6 +382,18 @@ TEST(WindowOnWindows, AnUnwritablePathGivesThePdfErrorBoxAndLeavesTheOlderFile) 
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
 }
 
+// A run of two billion pages into `path`, started with Enter on Generate: long
+// enough to be cancelled or closed whenever a test likes. Answers Generate.
+HWND StartLongRun(WindowDriver& driver, HWND window, const std::filesystem::path& path) {
+  WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
+  WindowDriver::SetText(GetDlgItem(window, IDC_PAGE_COUNT), "2000000000");
+  HWND generate = GetDlgItem(window, IDC_GENERATE);
+  WindowDriver::Focus(window, generate);
+  EXPECT_TRUE(driver.WaitForFocus(generate));
+  WindowDriver::Key(generate, VK_RETURN);
+  return generate;
+}
+
 TEST(WindowOnWindows, ALongRunShowsItsProgressAndCancelLeavesTheOlderFile) {
   wintests::TempFolder folder;
   const auto path = folder.File("older.pdf");
@@ -391,11 +403,7 @@ TEST(WindowOnWindows, ALongRunShowsItsProgressAndCancelLeavesTheOlderFile) {
   dialog.SetProgressDelay(std::chrono::milliseconds(0));
   const INT_PTR result = wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
     HWND window = MainWindow(driver);
-    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
-    WindowDriver::SetText(GetDlgItem(window, IDC_PAGE_COUNT), "2000000000");
-    HWND generate = GetDlgItem(window, IDC_GENERATE);
-    WindowDriver::Focus(window, generate);
-    WindowDriver::Key(generate, VK_RETURN);
+    StartLongRun(driver, window, path);
 
     HWND progress = driver.WaitForWindow(L"Varnholt", window);
     EXPECT_FALSE(IsWindowEnabled(window)) << "the window takes no input during the run";
@@ -567,12 +575,7 @@ TEST(WindowOnWindows, EscBeforeTheProgressDialogShowsCancelsTheRun) {
   dialog.SetProgressDelay(std::chrono::hours(1));
   const INT_PTR result = wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
     HWND window = MainWindow(driver);
-    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
-    WindowDriver::SetText(GetDlgItem(window, IDC_PAGE_COUNT), "2000000000");
-    HWND generate = GetDlgItem(window, IDC_GENERATE);
-    WindowDriver::Focus(window, generate);
-    EXPECT_TRUE(driver.WaitForFocus(generate));
-    WindowDriver::Key(generate, VK_RETURN);
+    HWND generate = StartLongRun(driver, window, path);
     WindowDriver::Key(generate, VK_ESCAPE);
     // Until the window is gone: the first Esc the run takes, a later one ends the window.
     EXPECT_TRUE(WindowDriver::WaitFor([&] {
@@ -597,11 +600,7 @@ TEST(WindowOnWindows, CloseDuringARunCancelsItAndThenClosesTheWindow) {
   dialog.SetProgressDelay(std::chrono::milliseconds(0));
   const INT_PTR result = wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
     HWND window = MainWindow(driver);
-    WindowDriver::SetText(GetDlgItem(window, IDC_OUTPUT_FILE), wintests::Utf8FromPath(path));
-    WindowDriver::SetText(GetDlgItem(window, IDC_PAGE_COUNT), "2000000000");
-    HWND generate = GetDlgItem(window, IDC_GENERATE);
-    WindowDriver::Focus(window, generate);
-    WindowDriver::Key(generate, VK_RETURN);
+    StartLongRun(driver, window, path);
     HWND progress = driver.WaitForWindow(L"Varnholt", window);
     EXPECT_FALSE(IsWindowEnabled(window));
     PostMessageW(window, WM_CLOSE, 0, 0);
