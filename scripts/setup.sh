@@ -5,7 +5,7 @@ VARNHOLT_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libcli11-dev libgtest-dev libgmock-dev
-  libqpdf-dev qpdf poppler-utils mupdf-tools libmimalloc-dev
+  libqpdf-dev zlib1g-dev qpdf poppler-utils mupdf-tools libmimalloc-dev
   nlohmann-json3-dev ghostscript
   libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libcupsimage2-dev libopencv-imgproc-dev
   cups cups-filters cups-ppdc libtiff-tools

@@ -4,15 +4,15 @@
 
 #include <cmath>
 
-#include "QpdfIncludes.h"
+#include "PdfObject.h"
 
 namespace measure {
 
 // False unless `array` holds exactly `count` numbers; `values` gets them.
-inline bool ArrayNumbers(QPDFObjectHandle array, int count, double* values) {
-  if (!array.isArray() || array.getArrayNItems() != count) return false;
+inline bool ArrayNumbers(const PdfObject& array, int count, double* values) {
+  if (!array.IsArray() || array.Size() != count) return false;
   for (int i = 0; i < count; ++i) {
-    if (!array.getArrayItem(i).getValueAsNumber(values[i])) return false;
+    if (!array.At(i).Number(values[i])) return false;
   }
   return true;
 }

@@ -93,39 +93,39 @@ std::string Utf16ToUtf8(const std::u16string& units) {
   return out;
 }
 
-std::shared_ptr<const FontText> FontCache::Find(QPDFObjGen font) const {
+std::shared_ptr<const FontText> FontCache::Find(ObjectId font) const {
   const auto found = fonts_.find(font);
   return found == fonts_.end() ? nullptr : found->second;
 }
 
-void FontCache::Keep(QPDFObjGen font, std::shared_ptr<const FontText> text) {
+void FontCache::Keep(ObjectId font, std::shared_ptr<const FontText> text) {
   if (fonts_.size() >= kMostFonts || text->BytesRead() > kMostBytes - bytes_) return;
   bytes_ += text->BytesRead();
   fonts_.emplace(font, std::move(text));
 }
 
-FontText::FontText(QPDFObjectHandle font, std::size_t toUnicodeLimit) {
-  if (!font.isDictionary()) return;
-  twoByteDefault_ = font.getKey("/Subtype").isNameAndEquals("/Type0");
-  if (font.getKey("/Subtype").isNameAndEquals("/Type3")) ReadType3Em(font);
-  ReadDifferences(font.getKey("/Encoding"));
-  ReadToUnicode(font.getKey("/ToUnicode"), toUnicodeLimit);
+FontText::FontText(const PdfObject& font, std::size_t toUnicodeLimit) {
+  if (!font.IsDictionary()) return;
+  twoByteDefault_ = font.Key("/Subtype").IsName("/Type0");
+  if (font.Key("/Subtype").IsName("/Type3")) ReadType3Em(font);
+  ReadDifferences(font.Key("/Encoding"));
+  ReadToUnicode(font.Key("/ToUnicode"), toUnicodeLimit);
 }
 
 // A Type3 font's glyphs are drawn in a space of its own choosing; its
 // /FontMatrix maps that space to text space. Its em is taken as the height of
 // its /FontBBox there, or, without one, as the unit the matrix maps to one.
-void FontText::ReadType3Em(QPDFObjectHandle font) {
+void FontText::ReadType3Em(const PdfObject& font) {
   double m[6];
-  if (!ArrayNumbers(font.getKey("/FontMatrix"), 6, m) || !AllFinite(m, 6)) return;
+  if (!ArrayNumbers(font.Key("/FontMatrix"), 6, m) || !AllFinite(m, 6)) return;
   const Matrix toText{m[0], m[1], m[2], m[3], 0.0, 0.0};
   const double determinant = m[0] * m[3] - m[1] * m[2];
   if (!(std::abs(determinant) > 0.0)) return;
   double em = 1.0 / std::sqrt(std::abs(determinant));
-  QPDFObjectHandle box = font.getKey("/FontBBox");
+  const PdfObject box = font.Key("/FontBBox");
   double b[4];
-  if (box.isArray() && box.getArrayNItems() == 4 && box.getArrayItem(1).getValueAsNumber(b[1]) &&
-      box.getArrayItem(3).getValueAsNumber(b[3]) && std::isfinite(b[3] - b[1]) && b[3] != b[1]) {
+  if (box.IsArray() && box.Size() == 4 && box.At(1).Number(b[1]) &&
+      box.At(3).Number(b[3]) && std::isfinite(b[3] - b[1]) && b[3] != b[1]) {
     em = std::abs(b[3] - b[1]);
   }
   const Point along = toText.ApplyToVector({em, 0.0});
@@ -135,27 +135,29 @@ void FontText::ReadType3Em(QPDFObjectHandle font) {
   emUp_ = up;
 }
 
-void FontText::ReadDifferences(QPDFObjectHandle encoding) {
-  if (!encoding.isDictionary()) return;
-  QPDFObjectHandle differences = encoding.getKey("/Differences");
-  if (!differences.isArray()) return;
+void FontText::ReadDifferences(const PdfObject& encoding) {
+  if (!encoding.IsDictionary()) return;
+  const PdfObject differences = encoding.Key("/Differences");
+  if (!differences.IsArray()) return;
   differences_.resize(256);
   long long code = 0;
-  bytesRead_ += static_cast<std::size_t>(differences.getArrayNItems()) * kBytesPerArrayItem;
-  for (auto item : differences.aitems()) {
-    if (item.isInteger()) {
-      code = item.getIntValue();
-    } else if (item.isName()) {
-      if (code >= 0 && code < 256) differences_[static_cast<std::size_t>(code)] = GlyphNameText(item.getName().substr(1));
+  const int count = differences.Size();
+  bytesRead_ += static_cast<std::size_t>(count) * kBytesPerArrayItem;
+  for (int i = 0; i < count; ++i) {
+    const PdfObject item = differences.At(i);
+    if (item.IsInteger()) {
+      code = item.Integer();
+    } else if (item.IsName()) {
+      if (code >= 0 && code < 256) differences_[static_cast<std::size_t>(code)] = GlyphNameText(item.Name().substr(1));
       ++code;
     }
   }
 }
 
-void FontText::ReadToUnicode(QPDFObjectHandle stream, std::size_t limit) {
+void FontText::ReadToUnicode(const PdfObject& stream, std::size_t limit) {
   std::string bytes;
   std::size_t decoded = 0;
-  const StreamRead read = stream.isStream() ? AppendStreamBytes(stream, limit, bytes, &decoded) : StreamRead::Undecodable;
+  const StreamRead read = stream.IsStream() ? AppendStreamBytes(stream, limit, bytes, &decoded) : StreamRead::Undecodable;
   bytesRead_ += decoded;  // a map over the limit cost its decoding too
   if (read != StreamRead::Ok) return;
   TokenReader reader(bytes, limit);

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "Geometry.h"
-#include "QpdfIncludes.h"
+#include "PdfObject.h"
 
 namespace measure {
 
 class FontText {
  public:
   FontText() = default;  // no font: bytes read as Latin-1
-  FontText(QPDFObjectHandle font, std::size_t toUnicodeLimit);
+  FontText(const PdfObject& font, std::size_t toUnicodeLimit);
 
   // One em along the baseline and one up, in text space at a font size of 1:
   // (1, 0) and (0, 1), except where a Type3 font's /FontMatrix says otherwise.
@@ -46,9 +46,9 @@ class FontText {
     std::vector<std::u16string> each;
   };
 
-  void ReadType3Em(QPDFObjectHandle font);
-  void ReadToUnicode(QPDFObjectHandle stream, std::size_t limit);
-  void ReadDifferences(QPDFObjectHandle encoding);
+  void ReadType3Em(const PdfObject& font);
+  void ReadToUnicode(const PdfObject& stream, std::size_t limit);
+  void ReadDifferences(const PdfObject& encoding);
   int CodeLength(const std::string& bytes, std::size_t at) const;
   bool Lookup(std::uint32_t code, int length, std::string& out) const;
 
@@ -67,13 +67,13 @@ class FontText {
 // is bounded by the count of fonts and by what reading them cost.
 class FontCache {
  public:
-  std::shared_ptr<const FontText> Find(QPDFObjGen font) const;
-  void Keep(QPDFObjGen font, std::shared_ptr<const FontText> text);
+  std::shared_ptr<const FontText> Find(ObjectId font) const;
+  void Keep(ObjectId font, std::shared_ptr<const FontText> text);
 
  private:
   static constexpr std::size_t kMostFonts = 4096;
   static constexpr std::size_t kMostBytes = 16u << 20;
-  std::map<QPDFObjGen, std::shared_ptr<const FontText>> fonts_;
+  std::map<ObjectId, std::shared_ptr<const FontText>> fonts_;
   std::size_t bytes_ = 0;
 };
 

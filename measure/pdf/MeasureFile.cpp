@@ -8,6 +8,7 @@
 #include "FindTestPages.h"
 #include "OpenFile.h"
 #include "PageTree.h"
+#include "PlainPdf.h"
 #include "ReadSheetGeometry.h"
 #include "SheetContent.h"
 
@@ -25,21 +26,21 @@ void CheckHeader(const std::string& start) {
   }
 }
 
-std::string WhatCannotBeRead(QPDFObjectHandle page, const std::vector<QPDFExc>& warnings) {
-  std::string what = page.isIndirect() ? "its page object " + page.getObjGen().unparse(' ') + " R cannot be read"
+std::string WhatCannotBeRead(const PdfObject& page, const std::vector<std::string>& warnings) {
+  std::string what = page.IsIndirect() ? "its page object " + page.Id().Text() + " R cannot be read"
                                        : "its entry in the page tree is not a page";
-  if (!warnings.empty()) what += " (" + warnings.front().getMessageDetail() + ")";
+  if (!warnings.empty()) what += " (" + warnings.front() + ")";
   return what;
 }
 
-SheetReport MeasureSheet(QPDFObjectHandle page, const InheritedAttributes& inherited, int number,
+SheetReport MeasureSheet(const PdfObject& page, const InheritedAttributes& inherited, int number,
                          const Limits& limits, FileReading& file, BoxReader& boxes, std::vector<TestPage>& pages) {
   SheetReport sheet;
   sheet.number = number;
   try {
     sheet.geometry = ReadSheetGeometry(page, inherited, boxes);
     static const std::string kResources = "/Resources";
-    const QPDFObjectHandle resources = page.hasKey(kResources) ? page.getKey(kResources) : inherited.resources;
+    const PdfObject resources = page.HasKey(kResources) ? page.Key(kResources) : inherited.resources;
     const SheetDrawing drawing = InterpretSheet(page, resources, limits, file);
     sheet.images = drawing.images;
     sheet.notes = drawing.notes;
@@ -67,6 +68,11 @@ bool MorePages(PageTreeWalk& walk) {
 }  // namespace
 
 Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
+  QpdfDocument document(pdf);
+  return MeasureDocument(document, limits);
+}
+
+Measurement MeasureDocument(PdfDocument& pdf, const Limits& limits) {
   Measurement result;
   std::unique_ptr<PageTreeWalk> walk;
   std::unique_ptr<FileReading> file;
@@ -79,14 +85,14 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
   }
   // Pages are taken from the tree one at a time and only their results kept.
   for (int number = 1;; ++number) {
-    std::optional<QPDFObjectHandle> page;
+    std::optional<PdfObject> page;
     try {
       page = walk->Next();
     } catch (const std::exception& failure) {
       result.notRead = NotRead{number, failure.what()};
       break;
     }
-    std::vector<QPDFExc> warnings = pdf.getWarnings();
+    const std::vector<std::string> warnings = pdf.TakeWarnings();
     result.repairWarnings += warnings.size();
     if (!page) break;
     if (static_cast<std::size_t>(number) > limits.sheetsPerFile) {
@@ -94,14 +100,14 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
       break;
     }
     SheetReport sheet;
-    if (page->isDictionary()) {
+    if (page->IsDictionary()) {
       sheet = MeasureSheet(*page, walk->Inherited(), number, limits, *file, boxes, result.pages);
     } else {
       sheet.number = number;
       sheet.refusal = WhatCannotBeRead(*page, warnings);
     }
     result.sheets.push_back(std::move(sheet));
-    result.repairWarnings += pdf.getWarnings().size();
+    result.repairWarnings += pdf.TakeWarnings().size();
     if (result.sheets.back().endsTheFile) {
       if (MorePages(*walk)) result.notRead = NotRead{number + 1, result.sheets.back().refusal};
       break;
@@ -113,23 +119,19 @@ Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
   return result;
 }
 
-Measurement MeasureFile(const std::string& path, const Limits& limits) {
-  OpenFile opened(path);
-  std::string bytes;  // outlives the document that reads it
+namespace {
+
+// `bytes` holds the file, or is empty where it is too large to hold.
+Measurement MeasureWithQpdf(const std::string& path, OpenFile& opened, const std::string& bytes,
+                            const Limits& limits) {
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {
-    if (opened.Size() <= kMostBytesInMemory) {
-      bytes = opened.Read(static_cast<std::size_t>(opened.Size()));
-      if (bytes.empty()) throw UnreadableFile("the file is empty");
-      CheckHeader(bytes);
+    if (!bytes.empty()) {
       pdf.processMemoryFile(path.c_str(), bytes.data(), bytes.size());
     } else {
-      CheckHeader(opened.Read(1024));
       pdf.processInputSource(opened.TakeAsSource(path));
     }
-  } catch (const UnreadableFile&) {
-    throw;
   } catch (const QPDFExc& failure) {
     if (failure.getErrorCode() == qpdf_e_password) throw UnreadableFile("it is encrypted and needs a password");
     throw UnreadableFile("it is damaged beyond recovery: " + failure.getMessageDetail());
@@ -137,6 +139,40 @@ Measurement MeasureFile(const std::string& path, const Limits& limits) {
     throw UnreadableFile(std::string("it is damaged beyond recovery: ") + failure.what());
   }
   return MeasureDocument(pdf, limits);
+}
+
+Measurement Measure(const std::string& path, const Limits& limits, bool plainFirst, PdfReader* reader) {
+  OpenFile opened(path);
+  std::string bytes;  // outlives the document that reads it
+  if (opened.Size() <= kMostBytesInMemory) {
+    bytes = opened.Read(static_cast<std::size_t>(opened.Size()));
+    if (bytes.empty()) throw UnreadableFile("the file is empty");
+    CheckHeader(bytes);
+  } else {
+    CheckHeader(opened.Read(1024));
+  }
+  if (plainFirst && !bytes.empty()) {
+    try {
+      PlainPdf plain(bytes);
+      Measurement measured = MeasureDocument(plain, limits);
+      if (reader != nullptr) *reader = PdfReader::Plain;
+      return measured;
+    } catch (const NotPlainPdf&) {
+      // read again from the start, by libqpdf
+    }
+  }
+  if (reader != nullptr) *reader = PdfReader::Qpdf;
+  return MeasureWithQpdf(path, opened, bytes, limits);
+}
+
+}  // namespace
+
+Measurement MeasureFile(const std::string& path, const Limits& limits, PdfReader* reader) {
+  return Measure(path, limits, true, reader);
+}
+
+Measurement MeasureFileWithQpdf(const std::string& path, const Limits& limits) {
+  return Measure(path, limits, false, nullptr);
 }
 
 }  // namespace measure

@@ -1,18 +1,26 @@
 #pragma once
 
-// Opens a PDF with libqpdf and measures every sheet of it.
+// Opens a PDF and measures every sheet of it: with our own reader where the
+// file is written plainly, with libqpdf where it is not.
 
 #include <string>
 
 #include "Limits.h"
 #include "Measurement.h"
+#include "PdfObject.h"
 #include "QpdfIncludes.h"
 
 namespace measure {
 
-Measurement MeasureFile(const std::string& path, const Limits& limits);
+enum class PdfReader { Plain, Qpdf };
+
+// `reader`, when given, is set to the reader that measured the file.
+Measurement MeasureFile(const std::string& path, const Limits& limits, PdfReader* reader = nullptr);
+// The same, read with libqpdf whatever the file.
+Measurement MeasureFileWithQpdf(const std::string& path, const Limits& limits);
 
 // The same for a document already open, as the fuzz target and tests build one.
 Measurement MeasureDocument(QPDF& pdf, const Limits& limits);
+Measurement MeasureDocument(PdfDocument& pdf, const Limits& limits);
 
 }  // namespace measure

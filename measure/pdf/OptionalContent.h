@@ -7,22 +7,22 @@
 #include <algorithm>
 #include <set>
 
-#include "QpdfIncludes.h"
+#include "PdfObject.h"
 
 namespace measure {
 
 class OptionalContent {
  public:
   OptionalContent() = default;
-  explicit OptionalContent(QPDF& pdf);
+  explicit OptionalContent(PdfDocument& pdf);
 
   // An /OC value, a group or a membership dictionary: is its content hidden?
-  bool Hides(QPDFObjectHandle groupOrMembership) const;
+  bool Hides(const PdfObject& groupOrMembership) const;
 
  private:
-  bool IsOff(QPDFObjectHandle group) const;
+  bool IsOff(const PdfObject& group) const;
 
-  std::set<QPDFObjGen> off_;
+  std::set<ObjectId> off_;
 };
 
 }  // namespace measure

@@ -9,28 +9,28 @@ const std::string kCropBox = "/CropBox";
 const std::string kRotate = "/Rotate";
 const std::string kResources = "/Resources";
 
-// hasKey first: looking up a key that is not there makes a null object each time.
-void TakeOwn(QPDFObjectHandle node, const std::string& key, QPDFObjectHandle& value) {
-  if (node.hasKey(key)) value = node.getKey(key);
+// HasKey first: with libqpdf, looking up a key that is not there makes a null object each time.
+void TakeOwn(const PdfObject& node, const std::string& key, PdfObject& value) {
+  if (node.HasKey(key)) value = node.Key(key);
 }
 
-// hasKey first: a page has no /Kids, and looking one up would make a null object.
-bool IsPagesNode(QPDFObjectHandle node) {
-  return node.isDictionary() && node.hasKey(kKids) && node.getKey(kKids).isArray();
+// HasKey first: a page has no /Kids, and libqpdf would make a null object for it.
+bool IsPagesNode(const PdfObject& node) {
+  return node.IsDictionary() && node.HasKey(kKids) && node.Key(kKids).IsArray();
 }
 
 }  // namespace
 
-PageTreeWalk::PageTreeWalk(QPDF& pdf, const Limits& limits)
+PageTreeWalk::PageTreeWalk(PdfDocument& pdf, const Limits& limits)
     : maxDepth_(limits.pageTreeDepth), maxNodes_(limits.sheetsPerFile) {
-  QPDFObjectHandle root = pdf.getRoot().getKey("/Pages");
+  const PdfObject root = pdf.Root().Key("/Pages");
   if (!IsPagesNode(root)) throw PageTreeDamaged("its catalog names no page tree (/Pages with /Kids)");
   Enter(root);
 }
 
-void PageTreeWalk::Enter(QPDFObjectHandle node) {
-  if (node.isIndirect() && !nodesSeen_.insert(node.getObjGen()).second) {
-    throw PageTreeDamaged("its page tree reaches the /Pages node " + node.getObjGen().unparse(' ') +
+void PageTreeWalk::Enter(const PdfObject& node) {
+  if (node.IsIndirect() && !nodesSeen_.insert(node.Id()).second) {
+    throw PageTreeDamaged("its page tree reaches the /Pages node " + node.Id().Text() +
                           " R twice (a loop)");
   }
   if (nodesSeen_.size() > maxNodes_) {
@@ -44,7 +44,7 @@ void PageTreeWalk::Enter(QPDFObjectHandle node) {
   TakeOwn(node, kCropBox, inherited.cropBox);
   TakeOwn(node, kRotate, inherited.rotate);
   TakeOwn(node, kResources, inherited.resources);
-  path_.push_back({node, node.getKey(kKids), 0, std::move(inherited)});
+  path_.push_back({node, node.Key(kKids), 0, std::move(inherited)});
 }
 
 const InheritedAttributes& PageTreeWalk::Inherited() const {
@@ -52,14 +52,14 @@ const InheritedAttributes& PageTreeWalk::Inherited() const {
   return path_.empty() ? kNone : path_.back().inherited;
 }
 
-std::optional<QPDFObjectHandle> PageTreeWalk::Next() {
+std::optional<PdfObject> PageTreeWalk::Next() {
   while (!path_.empty()) {
     Level& level = path_.back();
-    if (level.next >= level.kids.getArrayNItems()) {
+    if (level.next >= level.kids.Size()) {
       path_.pop_back();
       continue;
     }
-    QPDFObjectHandle kid = level.kids.getArrayItem(level.next++);
+    PdfObject kid = level.kids.At(level.next++);
     if (IsPagesNode(kid)) {
       Enter(kid);
       continue;

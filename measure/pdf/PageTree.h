@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Limits.h"
-#include "QpdfIncludes.h"
+#include "PdfObject.h"
 
 namespace measure {
 
@@ -24,22 +24,22 @@ class PageTreeDamaged : public std::runtime_error {
 };
 
 // What a page inherits from the /Pages nodes above it, where it does not give
-// the key itself: null handles where no node gives it either.
+// the key itself: null where no node gives it either.
 struct InheritedAttributes {
-  QPDFObjectHandle mediaBox;
-  QPDFObjectHandle cropBox;
-  QPDFObjectHandle rotate;
-  QPDFObjectHandle resources;
+  PdfObject mediaBox;
+  PdfObject cropBox;
+  PdfObject rotate;
+  PdfObject resources;
 };
 
 class PageTreeWalk {
  public:
   // Throws PageTreeDamaged when the catalog names no page tree.
-  PageTreeWalk(QPDF& pdf, const Limits& limits);
+  PageTreeWalk(PdfDocument& pdf, const Limits& limits);
 
   // The next page object (a dictionary, or whatever stands in the tree where
   // a page should be); nullopt after the last. Throws PageTreeDamaged.
-  std::optional<QPDFObjectHandle> Next();
+  std::optional<PdfObject> Next();
 
   // What the page last given by Next inherits from the /Pages nodes the walk
   // took to reach it. Nothing read from the page then climbs a /Parent chain,
@@ -48,18 +48,18 @@ class PageTreeWalk {
 
  private:
   struct Level {
-    QPDFObjectHandle node;
-    QPDFObjectHandle kids;
+    PdfObject node;
+    PdfObject kids;
     int next = 0;
     InheritedAttributes inherited;  // what this node's kids inherit
   };
 
-  void Enter(QPDFObjectHandle node);
+  void Enter(const PdfObject& node);
 
   std::size_t maxDepth_;
   std::size_t maxNodes_;  // a legitimate tree has far fewer nodes than pages
   std::vector<Level> path_;
-  std::set<QPDFObjGen> nodesSeen_;
+  std::set<ObjectId> nodesSeen_;
 };
 
 }  // namespace measure

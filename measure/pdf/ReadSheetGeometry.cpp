@@ -14,21 +14,15 @@ bool Intersect(const Box& a, const Box& b, Box& out) {
   return out.x0 < out.x1 && out.y0 < out.y1;
 }
 
-// A null object for keys that are not there: they are common (most boxes), and
-// qpdf makes a new null object for each one looked up.
-QPDFObjectHandle NoValue() {
-  static const QPDFObjectHandle kNull = QPDFObjectHandle::newNull();
-  return kNull;
-}
-
-QPDFObjectHandle OwnValue(QPDFObjectHandle page, const std::string& key) {
-  return page.hasKey(key) ? page.getKey(key) : NoValue();
+// HasKey first: keys that are not there are common (most boxes), and libqpdf
+// makes a new null object for each one looked up.
+PdfObject OwnValue(const PdfObject& page, const std::string& key) {
+  return page.HasKey(key) ? page.Key(key) : PdfObject();
 }
 
 // The page's own value, or what it inherits from the page tree.
-QPDFObjectHandle Attribute(QPDFObjectHandle page, const std::string& key, const QPDFObjectHandle& inherited) {
-  if (page.hasKey(key)) return page.getKey(key);
-  return inherited.isInitialized() ? inherited : NoValue();
+PdfObject Attribute(const PdfObject& page, const std::string& key, const PdfObject& inherited) {
+  return page.HasKey(key) ? page.Key(key) : inherited;
 }
 
 const std::string kMediaBox = "/MediaBox";
@@ -41,9 +35,9 @@ const std::string kUserUnit = "/UserUnit";
 
 }  // namespace
 
-bool BoxReader::Read(QPDFObjectHandle array, Box& box) {
-  if (!array.isArray()) return false;
-  if (!last_.isInitialized() || !array.isSameObjectAs(last_)) {
+bool BoxReader::Read(const PdfObject& array, Box& box) {
+  if (!array.IsArray()) return false;
+  if (!array.SameAs(last_)) {
     double v[4];
     last_ = array;
     lastRead_ = ArrayNumbers(array, 4, v) && AllFinite(v, 4);
@@ -53,7 +47,7 @@ bool BoxReader::Read(QPDFObjectHandle array, Box& box) {
   return lastRead_;
 }
 
-SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes& inherited, BoxReader& boxes) {
+SheetGeometry ReadSheetGeometry(const PdfObject& page, const InheritedAttributes& inherited, BoxReader& boxes) {
   SheetGeometry g;
   if (!boxes.Read(Attribute(page, kMediaBox, inherited.mediaBox), g.media) || g.media.x0 == g.media.x1 ||
       g.media.y0 == g.media.y1) {
@@ -87,23 +81,23 @@ SheetGeometry ReadSheetGeometry(QPDFObjectHandle page, const InheritedAttributes
     }
   }
 
-  QPDFObjectHandle rotate = Attribute(page, kRotate, inherited.rotate);
-  if (rotate.isInteger()) {
-    const long long degrees = rotate.getIntValue();
+  const PdfObject rotate = Attribute(page, kRotate, inherited.rotate);
+  if (rotate.IsInteger()) {
+    const long long degrees = rotate.Integer();
     if (degrees % 90 == 0) {
       g.rotate = static_cast<int>(((degrees % 360) + 360) % 360);
     } else {
       g.notes.push_back("/Rotate " + std::to_string(degrees) + " is not a multiple of 90: read as 0");
     }
-  } else if (!rotate.isNull()) {
+  } else if (!rotate.IsNull()) {
     g.notes.push_back("/Rotate is not a whole number: read as 0");
   }
 
-  QPDFObjectHandle userUnit = OwnValue(page, kUserUnit);
+  const PdfObject userUnit = OwnValue(page, kUserUnit);
   double unit = 0.0;
-  if (userUnit.getValueAsNumber(unit) && std::isfinite(unit) && unit > 0.0) {
+  if (userUnit.Number(unit) && std::isfinite(unit) && unit > 0.0) {
     g.userUnit = unit;
-  } else if (!userUnit.isNull()) {
+  } else if (!userUnit.IsNull()) {
     g.notes.push_back("/UserUnit is not a positive number: read as 1");
   }
   return g;

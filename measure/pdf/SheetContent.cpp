@@ -56,26 +56,26 @@ class Interpreter {
   Interpreter(const Limits& limits, FileReading& file)
       : limits_(limits), file_(file), cost_(limits_, file.cost), path_(limits.shapesPerSheet) {}
 
-  SheetDrawing Run(QPDFObjectHandle page, QPDFObjectHandle resources) {
-    if (!resources.isInitialized()) resources = QPDFObjectHandle::newNull();
+  SheetDrawing Run(const PdfObject& page, PdfObject resources) {
     std::string content;
-    QPDFObjectHandle contents = page.getKey("/Contents");
-    std::vector<QPDFObjectHandle> streams;
-    if (contents.isArray()) {
-      for (auto item : contents.aitems()) streams.push_back(item);
+    const PdfObject contents = page.Key("/Contents");
+    std::vector<PdfObject> streams;
+    if (contents.IsArray()) {
+      const int count = contents.Size();
+      for (int i = 0; i < count; ++i) streams.push_back(contents.At(i));
     } else {
       streams.push_back(contents);
     }
     const std::size_t left = cost_.BytesLeft();
     for (auto& stream : streams) {
-      if (!stream.isStream()) continue;
+      if (!stream.IsStream()) continue;
       const StreamRead read = AppendStreamBytes(stream, left, content);
       if (read == StreamRead::TooLarge) RefuseBytes();
       if (read == StreamRead::Undecodable) Note("a content stream of the sheet cannot be decoded: skipped");
       if (content.size() < left) content.push_back('\n');  // operators never run on from one stream into the next
     }
     cost_.CountBytes(content.size());
-    Interpret(resources, page.getObjGen(), content);
+    Interpret(resources, page.Id(), content);
     CloseLine();
     out_.operators = cost_.Operators();
     return std::move(out_);
@@ -94,7 +94,7 @@ class Interpreter {
     }
   }
 
-  void Interpret(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& content) {
+  void Interpret(PdfObject& resources, ObjectId owner, const std::string& content) {
     ContentLexer lexer(content, limits_.tokenBytes);
     std::vector<Operand> operands;
     int arrayDepth = 0;
@@ -211,8 +211,8 @@ class Interpreter {
     return !operands.empty() && operands.back().kind == kind ? &operands.back() : nullptr;
   }
 
-  void Execute(std::string_view op, const std::vector<Operand>& operands, QPDFObjectHandle& resources,
-               QPDFObjGen owner) {
+  void Execute(std::string_view op, const std::vector<Operand>& operands, PdfObject& resources,
+               ObjectId owner) {
     double v[6];
     if (op.size() == 1) {
       switch (op[0]) {
@@ -412,15 +412,15 @@ class Interpreter {
   // --- marked content --------------------------------------------------------
 
   // BDC /OC /Name: hidden when the group the resources name is off.
-  bool HiddenByProperties(const std::vector<Operand>& operands, QPDFObjectHandle& resources) const {
+  bool HiddenByProperties(const std::vector<Operand>& operands, PdfObject& resources) const {
     if (operands.size() < 2 || operands[operands.size() - 2].kind != Operand::Kind::Name ||
         operands[operands.size() - 2].text != "/OC" || operands.back().kind != Operand::Kind::Name ||
-        !resources.isDictionary()) {
+        !resources.IsDictionary()) {
       return false;
     }
-    QPDFObjectHandle properties = resources.getKey("/Properties");
-    if (!properties.isDictionary()) return false;
-    return file_.optionalContent.Hides(properties.getKey(operands.back().text));
+    PdfObject properties = resources.Key("/Properties");
+    if (!properties.IsDictionary()) return false;
+    return file_.optionalContent.Hides(properties.Key(operands.back().text));
   }
 
   void BeginMarkedContent(bool hidden) {
@@ -459,16 +459,16 @@ class Interpreter {
 
   // A font is known by its object: however many names it has, it is read once
   // a file. Only a font given directly in a resource dictionary is known by name.
-  std::shared_ptr<const FontText> Font(QPDFObjectHandle& resources, QPDFObjGen owner, const std::string& name) {
-    QPDFObjectHandle font;
-    if (resources.isDictionary()) {
-      QPDFObjectHandle fonts = resources.getKey("/Font");
-      if (fonts.isDictionary()) font = fonts.getKey(name);
+  std::shared_ptr<const FontText> Font(PdfObject& resources, ObjectId owner, const std::string& name) {
+    PdfObject font;
+    if (resources.IsDictionary()) {
+      PdfObject fonts = resources.Key("/Font");
+      if (fonts.IsDictionary()) font = fonts.Key(name);
     }
-    const bool indirect = font.isIndirect();
+    const bool indirect = font.IsIndirect();
     const auto key = std::make_pair(owner, name);
     if (indirect) {
-      if (auto known = file_.fonts.Find(font.getObjGen())) return known;
+      if (auto known = file_.fonts.Find(font.Id())) return known;
     } else if (const auto found = directFonts_.find(key); found != directFonts_.end()) {
       return found->second;
     }
@@ -477,7 +477,7 @@ class Interpreter {
     auto text = std::make_shared<const FontText>(font, std::min(limits_.toUnicodeBytes, cost_.BytesLeft() + 1));
     cost_.CountBytes(text->BytesRead());
     if (indirect) {
-      file_.fonts.Keep(font.getObjGen(), text);
+      file_.fonts.Keep(font.Id(), text);
     } else if (directFonts_.size() < kMostCachedFonts) {
       directFonts_.emplace(key, text);
     }
@@ -542,50 +542,50 @@ class Interpreter {
 
   // --- XObjects --------------------------------------------------------------
 
-  void Draw(QPDFObjectHandle& resources, const std::string& name) {
-    if (!resources.isDictionary()) return;
-    QPDFObjectHandle xobjects = resources.getKey("/XObject");
-    if (!xobjects.isDictionary()) return;
-    QPDFObjectHandle xobject = xobjects.getKey(name);
-    if (!xobject.isStream()) return;
-    QPDFObjectHandle dictionary = xobject.getDict();
-    QPDFObjectHandle subtype = dictionary.getKey("/Subtype");
-    if (subtype.isNameAndEquals("/Image")) {
+  void Draw(PdfObject& resources, const std::string& name) {
+    if (!resources.IsDictionary()) return;
+    PdfObject xobjects = resources.Key("/XObject");
+    if (!xobjects.IsDictionary()) return;
+    PdfObject xobject = xobjects.Key(name);
+    if (!xobject.IsStream()) return;
+    PdfObject dictionary = xobject.StreamDictionary();
+    PdfObject subtype = dictionary.Key("/Subtype");
+    if (subtype.IsName("/Image")) {
       ++out_.images;
       return;
     }
-    if (!subtype.isNameAndEquals("/Form")) return;
-    if (hiddenMarkedContent_ > 0 || file_.optionalContent.Hides(dictionary.getKey("/OC"))) {
+    if (!subtype.IsName("/Form")) return;
+    if (hiddenMarkedContent_ > 0 || file_.optionalContent.Hides(dictionary.Key("/OC"))) {
       Note("content in optional content that is off is not shown: not measured");
       return;
     }
-    const QPDFObjGen id = xobject.getObjGen();
+    const ObjectId id = xobject.Id();
     if (std::find(forms_.begin(), forms_.end(), id) != forms_.end()) {
-      throw ContentRefused("Form XObject " + id.unparse(' ') + " R draws itself (a cycle of Form XObjects)");
+      throw ContentRefused("Form XObject " + id.Text() + " R draws itself (a cycle of Form XObjects)");
     }
     if (forms_.size() >= static_cast<std::size_t>(limits_.formDepth)) {
       throw ContentRefused("Form XObjects nested deeper than " + std::to_string(limits_.formDepth) + " levels");
     }
     const std::shared_ptr<const std::string> content = FormContent(xobject, cost_.BytesLeft());
     if (!content) {
-      Note("Form XObject " + id.unparse(' ') + " R cannot be decoded: skipped");
+      Note("Form XObject " + id.Text() + " R cannot be decoded: skipped");
       return;
     }
     cost_.CountBytes(content->size());
 
     Matrix matrix;
     double values[6];
-    if (ArrayNumbers(dictionary.getKey("/Matrix"), 6, values)) {
+    if (ArrayNumbers(dictionary.Key("/Matrix"), 6, values)) {
       matrix = Matrix{values[0], values[1], values[2], values[3], values[4], values[5]};
     }
-    QPDFObjectHandle formResources = dictionary.getKey("/Resources");
-    if (!formResources.isDictionary()) formResources = resources;  // older files let forms use the page's
+    PdfObject formResources = dictionary.Key("/Resources");
+    if (!formResources.IsDictionary()) formResources = resources;  // older files let forms use the page's
 
     const std::size_t outerBase = stateBase_;
     saved_.push_back(state_);
     stateBase_ = saved_.size();
     state_.ctm = matrix.Then(state_.ctm);
-    ClipToBox(dictionary.getKey("/BBox"));
+    ClipToBox(dictionary.Key("/BBox"));
     const Matrix textMatrix = textMatrix_, lineMatrix = lineMatrix_;
     const bool positioned = positioned_;
     const std::size_t outerMarkedContent = markedContentBase_;
@@ -603,7 +603,7 @@ class Interpreter {
   }
 
   // A form shows only inside its /BBox, in the form's own space.
-  void ClipToBox(QPDFObjectHandle box) {
+  void ClipToBox(const PdfObject& box) {
     double v[4];
     if (!ArrayNumbers(box, 4, v)) return;
     const std::vector<Point> corners{state_.ctm.Apply({v[0], v[1]}), state_.ctm.Apply({v[2], v[1]}),
@@ -616,8 +616,8 @@ class Interpreter {
 
   // A form's decoded content, decoded once however often it is drawn; null
   // when it cannot be decoded. Refuses it when it holds more than `left` bytes.
-  std::shared_ptr<const std::string> FormContent(QPDFObjectHandle xobject, std::size_t left) {
-    const QPDFObjGen id = xobject.getObjGen();
+  std::shared_ptr<const std::string> FormContent(const PdfObject& xobject, std::size_t left) {
+    const ObjectId id = xobject.Id();
     const auto found = formContents_.find(id);
     if (found != formContents_.end()) return found->second;
     auto content = std::make_shared<std::string>();
@@ -626,7 +626,7 @@ class Interpreter {
     std::shared_ptr<const std::string> kept;
     if (read == StreamRead::Ok) kept = std::move(content);
     // A direct stream has no number to know it again by.
-    if (id.isIndirect()) formContents_.emplace(id, kept);
+    if (id.IsIndirect()) formContents_.emplace(id, kept);
     return kept;
   }
 
@@ -646,21 +646,22 @@ class Interpreter {
   Matrix textMatrix_, lineMatrix_;
   bool positioned_ = true;
   TextLineJoiner lines_;
-  std::vector<QPDFObjGen> forms_;
-  std::map<std::pair<QPDFObjGen, std::string>, std::shared_ptr<const FontText>> directFonts_;
-  std::map<QPDFObjGen, std::shared_ptr<const std::string>> formContents_;
+  std::vector<ObjectId> forms_;
+  std::map<std::pair<ObjectId, std::string>, std::shared_ptr<const FontText>> directFonts_;
+  std::map<ObjectId, std::shared_ptr<const std::string>> formContents_;
 };
 
 }  // namespace
 
-SheetDrawing InterpretSheet(QPDFObjectHandle page, QPDFObjectHandle resources, const Limits& limits,
+SheetDrawing InterpretSheet(const PdfObject& page, const PdfObject& resources, const Limits& limits,
                             FileReading& file) {
   return Interpreter(limits, file).Run(page, resources);
 }
 
 SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits) {
   FileReading file;
-  return InterpretSheet(page, QPDFPageObjectHelper(page).getAttribute("/Resources", false), limits, file);
+  return InterpretSheet(PdfObject(page), PdfObject(QPDFPageObjectHelper(page).getAttribute("/Resources", false)),
+                        limits, file);
 }
 
 }  // namespace measure

@@ -11,6 +11,7 @@
 #include "FontText.h"
 #include "Limits.h"
 #include "OptionalContent.h"
+#include "PdfObject.h"
 #include "QpdfIncludes.h"
 #include "ReadingCost.h"
 
@@ -19,7 +20,7 @@ namespace measure {
 // What the sheets of one file share while it is read.
 struct FileReading {
   FileReading() = default;
-  explicit FileReading(QPDF& pdf) : optionalContent(pdf) {}
+  explicit FileReading(PdfDocument& pdf) : optionalContent(pdf) {}
 
   FileCost cost;
   FontCache fonts;
@@ -27,8 +28,8 @@ struct FileReading {
 };
 
 // `page` is a page dictionary, `resources` its own or inherited /Resources
-// (a null handle where it has none). Throws ContentRefused.
-SheetDrawing InterpretSheet(QPDFObjectHandle page, QPDFObjectHandle resources, const Limits& limits,
+// (null where it has none). Throws ContentRefused.
+SheetDrawing InterpretSheet(const PdfObject& page, const PdfObject& resources, const Limits& limits,
                             FileReading& file);
 // A sheet read on its own, as if it were a file's only one.
 SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits);

@@ -2,6 +2,8 @@
 
 #include <qpdf/Pipeline.hh>
 
+#include "PlainPdf.h"
+
 namespace measure {
 namespace {
 
@@ -31,16 +33,17 @@ class LimitedCollector final : public Pipeline {
 
 }  // namespace
 
-StreamRead AppendStreamBytes(QPDFObjectHandle stream, std::size_t limit, std::string& out, std::size_t* decoded) {
+StreamRead AppendStreamBytes(const PdfObject& stream, std::size_t limit, std::string& out, std::size_t* decoded) {
   if (decoded != nullptr) *decoded = 0;
-  if (!stream.isStream()) return StreamRead::Undecodable;
+  if (!stream.IsStream()) return StreamRead::Undecodable;
   if (out.size() > limit) return StreamRead::TooLarge;
+  if (stream.Plain() != nullptr) return stream.Plain()->AppendStreamBytes(*stream.Node(), limit, out, decoded);
   const std::size_t before = out.size();
   LimitedCollector collector(out, limit);
   StreamRead read = StreamRead::Ok;
   try {
     bool filtered = false;
-    const bool ok = stream.pipeStreamData(&collector, &filtered, 0, qpdf_dl_all, true, false);
+    const bool ok = stream.Qpdf().pipeStreamData(&collector, &filtered, 0, qpdf_dl_all, true, false);
     if (!ok || !filtered) read = StreamRead::Undecodable;
   } catch (const LimitReached&) {
     read = StreamRead::TooLarge;

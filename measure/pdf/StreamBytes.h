@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "QpdfIncludes.h"
+#include "PdfObject.h"
 
 namespace measure {
 
@@ -12,7 +12,7 @@ enum class StreamRead { Ok, TooLarge, Undecodable };
 // Appends the stream's decoded bytes to `out`, stopping as soon as `out` would
 // pass `limit` bytes: a small compressed stream cannot expand into all memory.
 // `decoded`, when given, is set to the bytes decoded, kept or not: what it cost.
-StreamRead AppendStreamBytes(QPDFObjectHandle stream, std::size_t limit, std::string& out,
+StreamRead AppendStreamBytes(const PdfObject& stream, std::size_t limit, std::string& out,
                              std::size_t* decoded = nullptr);
 
 }  // namespace measure

@@ -165,7 +165,8 @@ TEST(OptionalContent, HidesWhatTheDefaultConfigurationTurnsOff) {
     properties.replaceKey("/OCGs", groups);
     properties.replaceKey("/D", config);
     pdf.getRoot().replaceKey("/OCProperties", properties);
-    const measure::OptionalContent content(pdf);
+    measure::QpdfDocument document(pdf);
+    const measure::OptionalContent content(document);
 
     const auto membership = [](std::vector<QPDFObjectHandle> members, const char* policy) {
       auto dictionary = QPDFObjectHandle::parse("<< /Type /OCMD >>");
@@ -190,7 +191,7 @@ TEST(OptionalContent, HidesWhatTheDefaultConfigurationTurnsOff) {
         {"no group at all", QPDFObjectHandle::newNull(), false},
     };
     for (const auto& c : cases) {
-      EXPECT_EQ(content.Hides(c.value), c.hidden) << c.name << (baseStateOff ? ", base state off" : "");
+      EXPECT_EQ(content.Hides(measure::PdfObject(c.value)), c.hidden) << c.name << (baseStateOff ? ", base state off" : "");
     }
   }
 }

@@ -1,0 +1,394 @@
+#include "PlainPdf.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+#include <zlib.h>
+
+#include "ContentLexer.h"
+
+namespace measure {
+namespace {
+
+using Type = ContentToken::Type;
+
+constexpr std::size_t kMostTokenBytes = 16u << 20;
+constexpr int kMostNesting = 100;             // arrays and dictionaries inside each other
+constexpr std::size_t kMostSections = 1000;   // cross-reference sections chained by /Prev
+constexpr std::size_t kSortedFrom = 9;         // dictionaries this large are looked up by bisection
+constexpr std::size_t kStartXrefWindow = 1024;
+
+[[noreturn]] void NotPlain() { throw NotPlainPdf{}; }
+
+long long IntegerOf(const ContentToken& token) {
+  if (token.type != Type::Integer) NotPlain();
+  const char* begin = token.raw.data();
+  const char* end = begin + token.raw.size();
+  if (begin != end && *begin == '+') ++begin;
+  long long value = 0;
+  const auto result = std::from_chars(begin, end, value);
+  if (result.ec != std::errc() || result.ptr != end) NotPlain();
+  return value;
+}
+
+bool IsWord(const ContentToken& token, std::string_view word) {
+  return token.type == Type::Word && token.raw == word;
+}
+
+// Builds objects from tokens. Only the forms every reader agrees on are taken.
+class ObjectParser {
+ public:
+  explicit ObjectParser(ContentLexer& lexer) : lexer_(lexer) {}
+
+  PdfNode Value(int depth = 0) { return ValueOf(lexer_.Next(), depth); }
+
+ private:
+  PdfNode ValueOf(const ContentToken& token, int depth) {
+    PdfNode node;
+    switch (token.type) {
+      case Type::Integer:
+        return NumberOrReference(IntegerOf(token));
+      case Type::Real:
+        node.type = PdfNode::Type::Real;
+        if (!ContentNumber(token, node.real)) NotPlain();
+        return node;
+      case Type::Name:
+        node.type = PdfNode::Type::Name;
+        node.text = NameOf(token);
+        return node;
+      case Type::String:
+        node.type = PdfNode::Type::String;
+        node.text = token.value;
+        return node;
+      case Type::Bool:
+        node.type = PdfNode::Type::Bool;
+        node.boolean = token.raw == "true";
+        return node;
+      case Type::Null:
+        return node;
+      case Type::ArrayOpen:
+        return Array(depth + 1);
+      case Type::DictOpen:
+        return Dictionary(depth + 1);
+      default:
+        NotPlain();
+    }
+  }
+
+  static std::string NameOf(const ContentToken& token) {
+    if (token.type != Type::Name || token.raw.find('#') != std::string_view::npos) NotPlain();
+    return std::string(token.value);
+  }
+
+  // "n g R" is a reference; anything else after an integer is read again.
+  PdfNode NumberOrReference(long long number) {
+    const std::size_t mark = lexer_.Offset();
+    const ContentToken generation = lexer_.Next();
+    if (generation.type == Type::Integer) {
+      const long long gen = IntegerOf(generation);
+      if (IsWord(lexer_.Next(), "R")) {
+        if (number <= 0 || number > INT32_MAX || gen < 0 || gen > 65535) NotPlain();
+        PdfNode reference;
+        reference.type = PdfNode::Type::Reference;
+        reference.reference = {static_cast<int>(number), static_cast<int>(gen)};
+        return reference;
+      }
+    }
+    lexer_.Seek(mark);
+    PdfNode node;
+    node.type = PdfNode::Type::Integer;
+    node.integer = number;
+    return node;
+  }
+
+  PdfNode Array(int depth) {
+    if (depth > kMostNesting) NotPlain();
+    PdfNode array;
+    array.type = PdfNode::Type::Array;
+    for (;;) {
+      const ContentToken token = lexer_.Next();
+      if (token.type == Type::ArrayClose) return array;
+      array.items.push_back(ValueOf(token, depth));
+    }
+  }
+
+  PdfNode Dictionary(int depth) {
+    if (depth > kMostNesting) NotPlain();
+    PdfNode dictionary;
+    dictionary.type = PdfNode::Type::Dictionary;
+    for (;;) {
+      const ContentToken token = lexer_.Next();
+      if (token.type == Type::DictClose) break;
+      std::string key = NameOf(token);
+      if (dictionary.Find(key) != nullptr) NotPlain();  // libqpdf keeps one of the two, and warns
+      dictionary.items.push_back(Value(depth));
+      dictionary.keys.push_back(std::move(key));
+      if (dictionary.keys.size() >= kSortedFrom) Sort(dictionary);
+    }
+    return dictionary;
+  }
+
+  static void Sort(PdfNode& dictionary) {
+    auto& sorted = dictionary.sorted;
+    const auto& keys = dictionary.keys;
+    const auto newest = static_cast<unsigned>(keys.size() - 1);
+    if (sorted.empty()) {
+      for (unsigned i = 0; i < newest; ++i) sorted.push_back(i);
+      std::sort(sorted.begin(), sorted.end(), [&keys](unsigned a, unsigned b) { return keys[a] < keys[b]; });
+    }
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), newest,
+                                     [&keys](unsigned a, unsigned b) { return keys[a] < keys[b]; });
+    sorted.insert(at, newest);
+  }
+
+  ContentLexer& lexer_;
+};
+
+// The standard 20-byte entry: "oooooooooo ggggg n" and a two-byte line end.
+bool ReadEntry(std::string_view line, std::size_t& offset, int& generation, bool& inUse) {
+  if (line.size() < 20 || line[10] != ' ' || line[16] != ' ') return false;
+  if (line[17] != 'n' && line[17] != 'f') return false;
+  const std::string_view end = line.substr(18, 2);
+  if (end != " \r" && end != " \n" && end != "\r\n") return false;
+  for (std::size_t i = 0; i < 16; ++i) {
+    if (i != 10 && (line[i] < '0' || line[i] > '9')) return false;
+  }
+  std::from_chars(line.data(), line.data() + 10, offset);
+  std::from_chars(line.data() + 11, line.data() + 16, generation);
+  inUse = line[17] == 'n';
+  return true;
+}
+
+std::size_t SkipLineEnd(std::string_view bytes, std::size_t at) {
+  if (bytes.substr(at, 2) == "\r\n") return at + 2;
+  if (at < bytes.size() && (bytes[at] == '\n' || bytes[at] == '\r')) return at + 1;
+  NotPlain();
+}
+
+std::size_t Offset(const ContentToken& token, std::string_view bytes) {
+  return static_cast<std::size_t>(token.raw.data() - bytes.data());
+}
+
+}  // namespace
+
+PlainPdf::PlainPdf(std::string_view bytes) : bytes_(bytes) {
+  if (bytes_.substr(0, 5) != "%PDF-") NotPlain();
+  ReadCrossReferences();
+  const PdfNode* root = trailer_.Find("/Root");
+  if (root == nullptr || root->type != PdfNode::Type::Reference) NotPlain();
+  root_ = root->reference;
+  const PdfNode& catalog = Resolve(root_);
+  if (catalog.type != PdfNode::Type::Dictionary) NotPlain();
+  const PdfNode* type = catalog.Find("/Type");
+  if (type == nullptr || type->type != PdfNode::Type::Name || type->text != "/Catalog") NotPlain();
+}
+
+PlainPdf::~PlainPdf() = default;
+
+PdfObject PlainPdf::Root() { return PdfObject(this, &Resolve(root_), root_); }
+
+void PlainPdf::ReadCrossReferences() {
+  const std::size_t tail = bytes_.size() > kStartXrefWindow ? bytes_.size() - kStartXrefWindow : 0;
+  const std::size_t keyword = bytes_.rfind("startxref");
+  if (keyword == std::string_view::npos || keyword < tail) NotPlain();
+  ContentLexer lexer(bytes_, kMostTokenBytes);
+  lexer.Seek(keyword + 9);
+  const long long first = IntegerOf(lexer.Next());
+  if (first <= 0 || static_cast<unsigned long long>(first) >= bytes_.size()) NotPlain();
+
+  std::vector<int> listedIn;  // the section that listed each object number, newest first
+  std::set<std::size_t> seen;
+  std::size_t offset = static_cast<std::size_t>(first);
+  for (std::size_t section = 0; offset != 0; ++section) {
+    if (section >= kMostSections || !seen.insert(offset).second) NotPlain();
+    offset = ReadSection(offset, section, listedIn, section == 0);
+  }
+
+  // libqpdf warns unless /Size is one more than the highest number listed.
+  const PdfNode* size = trailer_.Find("/Size");
+  if (size == nullptr || size->type != PdfNode::Type::Integer || size->integer != static_cast<long long>(entries_.size())) {
+    NotPlain();
+  }
+  if (entries_.empty() || entries_[0].inUse) NotPlain();
+  objects_.resize(entries_.size());
+  reading_.assign(entries_.size(), false);
+}
+
+// Reads the section at `offset` into entries_ where no newer section listed the
+// object; returns the /Prev offset, 0 for none.
+std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::vector<int>& listedIn, bool newest) {
+  ContentLexer lexer(bytes_, kMostTokenBytes);
+  lexer.Seek(offset);
+  const ContentToken keyword = lexer.Next();
+  if (!IsWord(keyword, "xref") || Offset(keyword, bytes_) != offset) NotPlain();
+  for (;;) {
+    const ContentToken token = lexer.Next();
+    if (IsWord(token, "trailer")) break;
+    const long long start = IntegerOf(token);
+    const long long count = IntegerOf(lexer.Next());
+    // Every entry takes 20 bytes of the file, so the numbers stay within its size.
+    if (start < 0 || count < 0 || start + count > static_cast<long long>(bytes_.size() / 20 + 1)) NotPlain();
+    std::size_t at = lexer.Offset();
+    while (at < bytes_.size() && (bytes_[at] == ' ' || bytes_[at] == '\t')) ++at;
+    at = SkipLineEnd(bytes_, at);
+    if (static_cast<std::size_t>(count) > (bytes_.size() - at) / 20) NotPlain();
+    const auto last = static_cast<std::size_t>(start + count);
+    if (last > entries_.size()) {
+      entries_.resize(last);
+      listedIn.resize(last, -1);
+    }
+    for (auto number = static_cast<std::size_t>(start); number < last; ++number, at += 20) {
+      Entry entry;
+      if (!ReadEntry(bytes_.substr(at, 20), entry.offset, entry.generation, entry.inUse)) NotPlain();
+      if (listedIn[number] == static_cast<int>(section)) NotPlain();  // listed twice in one section
+      if (entry.inUse && (entry.offset == 0 || entry.offset >= bytes_.size())) NotPlain();
+      if (listedIn[number] >= 0) continue;  // a newer section has it
+      listedIn[number] = static_cast<int>(section);
+      entry.listed = true;
+      entries_[number] = entry;
+    }
+    lexer.Seek(at);
+  }
+  PdfNode trailer = ObjectParser(lexer).Value();
+  if (trailer.type != PdfNode::Type::Dictionary || trailer.Find("/XRefStm") != nullptr) NotPlain();
+  if (newest) {
+    if (trailer.Find("/Encrypt") != nullptr) NotPlain();
+    trailer_ = trailer;
+  }
+  const PdfNode* previous = trailer.Find("/Prev");
+  if (previous == nullptr) return 0;
+  if (previous->type != PdfNode::Type::Integer || previous->integer <= 0 ||
+      static_cast<unsigned long long>(previous->integer) >= bytes_.size()) {
+    NotPlain();
+  }
+  return static_cast<std::size_t>(previous->integer);
+}
+
+const PdfNode& PlainPdf::Resolve(ObjectId id) {
+  if (id.number <= 0 || static_cast<std::size_t>(id.number) >= entries_.size()) NotPlain();
+  const auto number = static_cast<std::size_t>(id.number);
+  const Entry& entry = entries_[number];
+  if (!entry.inUse || entry.generation != id.generation) NotPlain();
+  if (!objects_[number]) {
+    if (reading_[number]) NotPlain();
+    reading_[number] = true;
+    objects_[number] = std::make_unique<PdfNode>(ReadObjectAt(entry.offset, id));
+    reading_[number] = false;
+  }
+  return *objects_[number];
+}
+
+PdfNode PlainPdf::ReadObjectAt(std::size_t offset, ObjectId id) {
+  ContentLexer lexer(bytes_, kMostTokenBytes);
+  lexer.Seek(offset);
+  const ContentToken number = lexer.Next();
+  if (Offset(number, bytes_) != offset || IntegerOf(number) != id.number) NotPlain();
+  if (IntegerOf(lexer.Next()) != id.generation || !IsWord(lexer.Next(), "obj")) NotPlain();
+  PdfNode object = ObjectParser(lexer).Value();
+  if (object.type == PdfNode::Type::Reference) NotPlain();
+  const ContentToken end = lexer.Next();
+  if (IsWord(end, "stream") && object.type == PdfNode::Type::Dictionary) {
+    PdfNode stream;
+    stream.type = PdfNode::Type::Stream;
+    stream.items.push_back(std::move(object));
+    ReadStreamData(lexer, Offset(end, bytes_) + end.raw.size(), stream);
+    if (!IsWord(lexer.Next(), "endobj")) NotPlain();
+    return stream;
+  }
+  if (!IsWord(end, "endobj")) NotPlain();
+  return object;
+}
+
+void PlainPdf::ReadStreamData(ContentLexer& lexer, std::size_t keywordEnd, PdfNode& stream) {
+  if (bytes_.substr(keywordEnd, 2) == "\r\n") {
+    stream.dataOffset = keywordEnd + 2;
+  } else if (keywordEnd < bytes_.size() && bytes_[keywordEnd] == '\n') {
+    stream.dataOffset = keywordEnd + 1;
+  } else {
+    NotPlain();
+  }
+  const PdfNode* length = stream.items.front().Find("/Length");
+  if (length == nullptr) NotPlain();
+  if (length->type == PdfNode::Type::Reference) length = &Resolve(length->reference);
+  if (length->type != PdfNode::Type::Integer || length->integer < 0 ||
+      static_cast<unsigned long long>(length->integer) > bytes_.size() - stream.dataOffset) {
+    NotPlain();
+  }
+  stream.dataLength = static_cast<std::size_t>(length->integer);
+  std::size_t at = stream.dataOffset + stream.dataLength;
+  while (at < bytes_.size() && (bytes_[at] == '\r' || bytes_[at] == '\n')) ++at;
+  lexer.Seek(at);
+  const ContentToken end = lexer.Next();
+  if (!IsWord(end, "endstream") || Offset(end, bytes_) != at) NotPlain();
+}
+
+namespace {
+
+enum class Filter { None, Flate };
+
+// Only no filter, or Flate without parameters: libqpdf decodes the rest.
+Filter FilterOf(const PdfObject& dictionary) {
+  const PdfObject parameters = dictionary.Key("/DecodeParms");
+  if (!parameters.IsNull()) NotPlain();
+  PdfObject filter = dictionary.Key("/Filter");
+  if (filter.IsArray()) {
+    if (filter.Size() == 0) return Filter::None;
+    if (filter.Size() != 1) NotPlain();
+    filter = filter.At(0);
+  }
+  if (filter.IsNull()) return Filter::None;
+  if (filter.IsName("/FlateDecode")) return Filter::Flate;
+  NotPlain();
+}
+
+// Inflates `data` onto `out` as long as it stays within `limit`; false once it passes it.
+bool Inflate(std::string_view data, std::size_t limit, std::string& out) {
+  z_stream zip{};
+  if (inflateInit(&zip) != Z_OK) NotPlain();
+  zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  zip.avail_in = static_cast<uInt>(data.size());
+  if (data.size() > UINT32_MAX) NotPlain();
+  char chunk[65536];
+  int status = Z_OK;
+  bool within = true;
+  while (status == Z_OK) {
+    zip.next_out = reinterpret_cast<Bytef*>(chunk);
+    zip.avail_out = sizeof chunk;
+    status = inflate(&zip, Z_NO_FLUSH);
+    const std::size_t made = sizeof chunk - zip.avail_out;
+    if (made > limit - out.size()) {
+      within = false;
+      break;
+    }
+    out.append(chunk, made);
+  }
+  const std::string_view rest = data.substr(data.size() - zip.avail_in);
+  inflateEnd(&zip);
+  if (!within) return false;
+  // Damaged data, or data after the end: libqpdf warns of those.
+  if (status != Z_STREAM_END || rest.find_first_not_of(" \r\n") != std::string_view::npos) NotPlain();
+  return true;
+}
+
+}  // namespace
+
+StreamRead PlainPdf::AppendStreamBytes(const PdfNode& stream, std::size_t limit, std::string& out,
+                                       std::size_t* decoded) {
+  const std::size_t before = out.size();
+  const Filter filter = FilterOf(PdfObject(this, &stream.items.front(), ObjectId{}));
+  bool within = true;
+  if (filter == Filter::None) {
+    const std::string_view data = Data(stream);
+    within = data.size() <= limit - out.size();
+    if (within) out.append(data);
+  } else {
+    within = Inflate(Data(stream), limit, out);
+  }
+  if (decoded != nullptr) *decoded = within ? out.size() - before : limit - before;
+  if (within) return StreamRead::Ok;
+  out.resize(before);
+  return StreamRead::TooLarge;
+}
+
+}  // namespace measure
