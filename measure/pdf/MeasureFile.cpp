@@ -154,9 +154,8 @@ Measurement Measure(const std::string& path, const Limits& limits, bool plainFir
   if (plainFirst && !bytes.empty()) {
     try {
       PlainPdf plain(bytes);
-      Measurement measured = MeasureDocument(plain, limits);
       if (reader != nullptr) *reader = PdfReader::Plain;
-      return measured;
+      return MeasureDocument(plain, limits);
     } catch (const NotPlainPdf&) {
       // read again from the start, by libqpdf
     }

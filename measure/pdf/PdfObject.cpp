@@ -39,9 +39,7 @@ bool PdfObject::IsArray() const { return IsType(PdfNode::Type::Array, &QPDFObjec
 bool PdfObject::IsDictionary() const { return IsType(PdfNode::Type::Dictionary, &QPDFObjectHandle::isDictionary); }
 bool PdfObject::IsStream() const { return IsType(PdfNode::Type::Stream, &QPDFObjectHandle::isStream); }
 
-bool PdfObject::IsNumber() const {
-  return IsInteger() || IsType(PdfNode::Type::Real, &QPDFObjectHandle::isReal);
-}
+bool PdfObject::IsNumber() const { return IsInteger() || IsType(PdfNode::Type::Real, &QPDFObjectHandle::isReal); }
 
 bool PdfObject::IsName(std::string_view name) const {
   if (node_ != nullptr) return node_->type == PdfNode::Type::Name && node_->text == name;

@@ -42,7 +42,7 @@ struct PdfNode {
   bool boolean = false;
   long long integer = 0;
   double real = 0.0;
-  std::string text;              // Name: "/" and the decoded name; String: its bytes
+  std::string text;               // Name: "/" and the decoded name; String: its bytes
   std::vector<std::string> keys;  // Dictionary: the names, "/" first
   std::vector<PdfNode> items;     // Array: the items; Dictionary: the values of `keys`; Stream: its dictionary
   std::vector<unsigned> sorted;   // a large Dictionary: indices of `keys` in name order
@@ -81,7 +81,7 @@ class PdfObject {
   // False, without a warning, unless it is a number.
   bool Number(double& value) const;
 
-  int Size() const;          // of an array
+  int Size() const;  // of an array
   PdfObject At(int index) const;
   // As qpdf: a key whose value is null, or a reference to nothing, is not there.
   bool HasKey(const std::string& key) const;

@@ -1,10 +1,10 @@
 #include "PlainPdf.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <charconv>
 #include <set>
-
-#include <zlib.h>
 
 #include "ContentLexer.h"
 
@@ -14,9 +14,9 @@ namespace {
 using Type = ContentToken::Type;
 
 constexpr std::size_t kMostTokenBytes = 16u << 20;
-constexpr int kMostNesting = 100;             // arrays and dictionaries inside each other
-constexpr std::size_t kMostSections = 1000;   // cross-reference sections chained by /Prev
-constexpr std::size_t kSortedFrom = 9;         // dictionaries this large are looked up by bisection
+constexpr int kMostNesting = 100;            // arrays and dictionaries inside each other
+constexpr std::size_t kMostSections = 1000;  // cross-reference sections chained by /Prev
+constexpr std::size_t kSortedFrom = 9;       // dictionaries this large are looked up by bisection
 constexpr std::size_t kStartXrefWindow = 1024;
 
 [[noreturn]] void NotPlain() { throw NotPlainPdf{}; }
@@ -32,9 +32,7 @@ long long IntegerOf(const ContentToken& token) {
   return value;
 }
 
-bool IsWord(const ContentToken& token, std::string_view word) {
-  return token.type == Type::Word && token.raw == word;
-}
+bool IsWord(const ContentToken& token, std::string_view word) { return token.type == Type::Word && token.raw == word; }
 
 // Builds objects from tokens. Only the forms every reader agrees on are taken.
 class ObjectParser {
@@ -207,7 +205,8 @@ void PlainPdf::ReadCrossReferences() {
 
   // libqpdf warns unless /Size is one more than the highest number listed.
   const PdfNode* size = trailer_.Find("/Size");
-  if (size == nullptr || size->type != PdfNode::Type::Integer || size->integer != static_cast<long long>(entries_.size())) {
+  if (size == nullptr || size->type != PdfNode::Type::Integer ||
+      size->integer != static_cast<long long>(entries_.size())) {
     NotPlain();
   }
   if (entries_.empty() || entries_[0].inUse) NotPlain();
