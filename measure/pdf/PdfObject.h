@@ -6,7 +6,6 @@
 // A handle of our own reader points into that reader's object cache and must
 // not outlive it.
 
-#include <compare>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -31,7 +30,10 @@ struct ObjectId {
 
   bool IsIndirect() const { return number != 0; }
   std::string Text() const { return std::to_string(number) + " " + std::to_string(generation); }
-  auto operator<=>(const ObjectId&) const = default;
+  bool operator==(const ObjectId& other) const { return number == other.number && generation == other.generation; }
+  bool operator<(const ObjectId& other) const {
+    return number != other.number ? number < other.number : generation < other.generation;
+  }
 };
 
 // A parsed object of our own reader. A stream keeps its dictionary as its only
