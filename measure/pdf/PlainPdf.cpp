@@ -18,6 +18,7 @@ constexpr int kMostNesting = 100;            // arrays and dictionaries inside e
 constexpr std::size_t kMostSections = 1000;  // cross-reference sections chained by /Prev
 constexpr std::size_t kSortedFrom = 9;       // dictionaries this large are looked up by bisection
 constexpr std::size_t kStartXrefWindow = 1024;
+constexpr int kMostReadsInside = 4;  // objects read while reading another
 
 [[noreturn]] void NotPlain() { throw NotPlainPdf{}; }
 
@@ -119,25 +120,31 @@ class ObjectParser {
       const ContentToken token = lexer_.Next();
       if (token.type == Type::DictClose) break;
       std::string key = NameOf(token);
-      if (dictionary.Find(key) != nullptr) NotPlain();  // libqpdf keeps one of the two, and warns
       dictionary.items.push_back(Value(depth));
       dictionary.keys.push_back(std::move(key));
-      if (dictionary.keys.size() >= kSortedFrom) Sort(dictionary);
     }
+    Index(dictionary);
     return dictionary;
   }
 
-  static void Sort(PdfNode& dictionary) {
-    auto& sorted = dictionary.sorted;
+  // Sorts a large dictionary's keys for lookup. A key given twice is not
+  // plain: libqpdf keeps one of the two, and warns.
+  static void Index(PdfNode& dictionary) {
     const auto& keys = dictionary.keys;
-    const auto newest = static_cast<unsigned>(keys.size() - 1);
-    if (sorted.empty()) {
-      for (unsigned i = 0; i < newest; ++i) sorted.push_back(i);
-      std::sort(sorted.begin(), sorted.end(), [&keys](unsigned a, unsigned b) { return keys[a] < keys[b]; });
+    if (keys.size() < kSortedFrom) {
+      for (std::size_t i = 1; i < keys.size(); ++i) {
+        if (std::find(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(i), keys[i]) !=
+            keys.begin() + static_cast<std::ptrdiff_t>(i)) {
+          NotPlain();
+        }
+      }
+      return;
     }
-    const auto at = std::lower_bound(sorted.begin(), sorted.end(), newest,
-                                     [&keys](unsigned a, unsigned b) { return keys[a] < keys[b]; });
-    sorted.insert(at, newest);
+    auto& sorted = dictionary.sorted;
+    for (unsigned i = 0; i < keys.size(); ++i) sorted.push_back(i);
+    std::sort(sorted.begin(), sorted.end(), [&keys](unsigned a, unsigned b) { return keys[a] < keys[b]; });
+    const auto same = [&keys](unsigned a, unsigned b) { return keys[a] == keys[b]; };
+    if (std::adjacent_find(sorted.begin(), sorted.end(), same) != sorted.end()) NotPlain();
   }
 
   ContentLexer& lexer_;
@@ -164,6 +171,18 @@ std::size_t SkipLineEnd(std::string_view bytes, std::size_t at) {
   NotPlain();
 }
 
+bool IsDigitAt(std::string_view bytes, std::size_t at) {
+  return at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9';
+}
+
+// "%PDF-" and a version, digits, a dot and a digit: libqpdf warns of anything else.
+bool StartsWithHeader(std::string_view bytes) {
+  if (bytes.substr(0, 5) != "%PDF-" || !IsDigitAt(bytes, 5)) return false;
+  std::size_t at = 5;
+  while (IsDigitAt(bytes, at)) ++at;
+  return at < bytes.size() && bytes[at] == '.' && IsDigitAt(bytes, at + 1);
+}
+
 std::size_t Offset(const ContentToken& token, std::string_view bytes) {
   return static_cast<std::size_t>(token.raw.data() - bytes.data());
 }
@@ -171,7 +190,7 @@ std::size_t Offset(const ContentToken& token, std::string_view bytes) {
 }  // namespace
 
 PlainPdf::PlainPdf(std::string_view bytes) : bytes_(bytes) {
-  if (bytes_.substr(0, 5) != "%PDF-") NotPlain();
+  if (!StartsWithHeader(bytes_)) NotPlain();
   ReadCrossReferences();
   const PdfNode* root = trailer_.Find("/Root");
   if (root == nullptr || root->type != PdfNode::Type::Reference) NotPlain();
@@ -270,9 +289,13 @@ const PdfNode& PlainPdf::Resolve(ObjectId id) {
   const Entry& entry = entries_[number];
   if (!entry.inUse || entry.generation != id.generation) NotPlain();
   if (!objects_[number]) {
-    if (reading_[number]) NotPlain();
+    // Only a stream's /Length is read while another object is: a chain of
+    // streams whose lengths are the next streams must not run down the stack.
+    if (reading_[number] || readingNow_ >= kMostReadsInside) NotPlain();
     reading_[number] = true;
+    ++readingNow_;
     objects_[number] = std::make_unique<PdfNode>(ReadObjectAt(entry.offset, id));
+    --readingNow_;
     reading_[number] = false;
   }
   return *objects_[number];

@@ -55,6 +55,7 @@ class PlainPdf final : public PdfDocument {
   std::vector<Entry> entries_;  // by object number
   std::vector<std::unique_ptr<PdfNode>> objects_;
   std::vector<bool> reading_;  // objects being read: a /Length that leads back to its own stream
+  int readingNow_ = 0;
   PdfNode trailer_;
   ObjectId root_;
 };
