@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <set>
 
 #include "ContentLexer.h"
@@ -165,10 +166,29 @@ bool ReadEntry(std::string_view line, std::size_t& offset, int& generation, bool
   return true;
 }
 
-std::size_t SkipLineEnd(std::string_view bytes, std::size_t at) {
-  if (bytes.substr(at, 2) == "\r\n") return at + 2;
-  if (at < bytes.size() && (bytes[at] == '\n' || bytes[at] == '\r')) return at + 1;
-  NotPlain();
+// White space as libqpdf's cross-reference reader takes it: no NUL.
+bool IsSpace(std::string_view bytes, std::size_t at) {
+  return at < bytes.size() && std::strchr(" \t\n\v\f\r", bytes[at]) != nullptr && bytes[at] != '\0';
+}
+
+// A subsection's "start count" and the white space after it, read within the
+// 50 bytes libqpdf reads it from; where its entries begin.
+std::size_t SubsectionHeader(std::string_view bytes, std::size_t at, long long& start, long long& count) {
+  const std::string_view line = bytes.substr(0, std::min(bytes.size(), at + 50));
+  const auto number = [line, &at](long long& value) {
+    const std::size_t begin = at;
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    if (at == begin || at - begin > 9) NotPlain();
+    std::from_chars(line.data() + begin, line.data() + at, value);
+  };
+  while (IsSpace(line, at)) ++at;
+  number(start);
+  if (!IsSpace(line, at)) NotPlain();
+  while (IsSpace(line, at)) ++at;
+  number(count);
+  while (IsSpace(line, at)) ++at;
+  if (at >= line.size()) NotPlain();
+  return at;
 }
 
 bool IsDigitAt(std::string_view bytes, std::size_t at) {
@@ -210,7 +230,8 @@ void PlainPdf::ReadCrossReferences() {
   const std::size_t keyword = bytes_.rfind("startxref");
   if (keyword == std::string_view::npos || keyword < tail) NotPlain();
   ContentLexer lexer(bytes_, kMostTokenBytes);
-  lexer.Seek(keyword + 9);
+  lexer.Seek(keyword);
+  if (!IsWord(lexer.Next(), "startxref")) NotPlain();
   const long long first = IntegerOf(lexer.Next());
   if (first <= 0 || static_cast<unsigned long long>(first) >= bytes_.size()) NotPlain();
 
@@ -236,20 +257,16 @@ void PlainPdf::ReadCrossReferences() {
 // Reads the section at `offset` into entries_ where no newer section listed the
 // object; returns the /Prev offset, 0 for none.
 std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::vector<int>& listedIn, bool newest) {
+  if (bytes_.substr(offset, 4) != "xref" || !IsSpace(bytes_, offset + 4)) NotPlain();
   ContentLexer lexer(bytes_, kMostTokenBytes);
-  lexer.Seek(offset);
-  const ContentToken keyword = lexer.Next();
-  if (!IsWord(keyword, "xref") || Offset(keyword, bytes_) != offset) NotPlain();
-  for (;;) {
-    const ContentToken token = lexer.Next();
-    if (IsWord(token, "trailer")) break;
-    const long long start = IntegerOf(token);
-    const long long count = IntegerOf(lexer.Next());
+  std::size_t at = offset + 4;
+  for (bool first = true;; first = false) {
+    lexer.Seek(at);
+    if (!first && IsWord(lexer.Next(), "trailer")) break;
+    long long start = 0, count = 0;
+    at = SubsectionHeader(bytes_, at, start, count);
     // Every entry takes 20 bytes of the file, so the numbers stay within its size.
-    if (start < 0 || count < 0 || start + count > static_cast<long long>(bytes_.size() / 20 + 1)) NotPlain();
-    std::size_t at = lexer.Offset();
-    while (at < bytes_.size() && (bytes_[at] == ' ' || bytes_[at] == '\t')) ++at;
-    at = SkipLineEnd(bytes_, at);
+    if (start + count > static_cast<long long>(bytes_.size() / 20 + 1)) NotPlain();
     if (static_cast<std::size_t>(count) > (bytes_.size() - at) / 20) NotPlain();
     const auto last = static_cast<std::size_t>(start + count);
     if (last > entries_.size()) {
@@ -266,7 +283,6 @@ std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::
       entry.listed = true;
       entries_[number] = entry;
     }
-    lexer.Seek(at);
   }
   PdfNode trailer = ObjectParser(lexer).Value();
   if (trailer.type != PdfNode::Type::Dictionary || trailer.Find("/XRefStm") != nullptr) NotPlain();
