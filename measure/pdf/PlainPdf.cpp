@@ -286,6 +286,7 @@ std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::
   }
   PdfNode trailer = ObjectParser(lexer).Value();
   if (trailer.type != PdfNode::Type::Dictionary || trailer.Find("/XRefStm") != nullptr) NotPlain();
+  if (!IsWord(lexer.Next(), "startxref")) NotPlain();  // libqpdf reads a trailer followed by "stream" as one
   if (newest) {
     if (trailer.Find("/Encrypt") != nullptr) NotPlain();
     trailer_ = trailer;
