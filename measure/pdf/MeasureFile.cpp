@@ -33,8 +33,8 @@ std::string WhatCannotBeRead(const PdfObject& page, const std::vector<std::strin
   return what;
 }
 
-SheetReport MeasureSheet(const PdfObject& page, const InheritedAttributes& inherited, int number,
-                         const Limits& limits, FileReading& file, BoxReader& boxes, std::vector<TestPage>& pages) {
+SheetReport MeasureSheet(const PdfObject& page, const InheritedAttributes& inherited, int number, const Limits& limits,
+                         FileReading& file, BoxReader& boxes, std::vector<TestPage>& pages) {
   SheetReport sheet;
   sheet.number = number;
   try {
@@ -108,6 +108,7 @@ Measurement MeasureDocument(PdfDocument& pdf, const Limits& limits) {
     }
     result.sheets.push_back(std::move(sheet));
     result.repairWarnings += pdf.TakeWarnings().size();
+    pdf.SheetRead();
     if (result.sheets.back().endsTheFile) {
       if (MorePages(*walk)) result.notRead = NotRead{number + 1, result.sheets.back().refusal};
       break;
@@ -122,8 +123,7 @@ Measurement MeasureDocument(PdfDocument& pdf, const Limits& limits) {
 namespace {
 
 // `bytes` holds the file, or is empty where it is too large to hold.
-Measurement MeasureWithQpdf(const std::string& path, OpenFile& opened, const std::string& bytes,
-                            const Limits& limits) {
+Measurement MeasureWithQpdf(const std::string& path, OpenFile& opened, const std::string& bytes, const Limits& limits) {
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {

@@ -96,8 +96,10 @@ int PdfObject::Size() const {
 }
 
 PdfObject PdfObject::Resolved(const PdfNode& node) const {
-  if (node.type != PdfNode::Type::Reference) return PdfObject(file_, &node, ObjectId{});
-  return PdfObject(file_, &file_->Resolve(node.reference), node.reference);
+  if (node.type != PdfNode::Type::Reference) return PdfObject(file_, object_, &node, ObjectId{});
+  std::shared_ptr<const PdfNode> object = file_->Resolve(node.reference);
+  const PdfNode* top = object.get();
+  return PdfObject(file_, std::move(object), top, node.reference);
 }
 
 PdfObject PdfObject::At(int index) const {
@@ -133,7 +135,7 @@ PdfObject PdfObject::Key(const std::string& key) const {
 PdfObject PdfObject::StreamDictionary() const {
   if (node_ != nullptr) {
     if (node_->type != PdfNode::Type::Stream) throw NotPlainPdf{};
-    return PdfObject(file_, &node_->items.front(), ObjectId{});
+    return PdfObject(file_, object_, &node_->items.front(), ObjectId{});
   }
   if (!qpdf_.isInitialized()) return PdfObject();
   return PdfObject(qpdf_.getDict());

@@ -3,13 +3,14 @@
 // One handle for a PDF object, whichever reader found it: PlainPdf, our own
 // reader for well-formed files, or libqpdf for every other file. The measuring
 // code reads objects only through it, so both readers give the same report.
-// A handle of our own reader points into that reader's object cache and must
-// not outlive it.
+// A handle of our own reader keeps the object it is part of alive, so the
+// reader may let go of its cache between sheets; it must not outlive the reader.
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "QpdfIncludes.h"
@@ -59,7 +60,8 @@ class PdfObject {
  public:
   PdfObject() = default;  // null
   explicit PdfObject(QPDFObjectHandle object);
-  PdfObject(PlainPdf* file, const PdfNode* node, ObjectId id) : file_(file), node_(node), id_(id) {}
+  PdfObject(PlainPdf* file, std::shared_ptr<const PdfNode> object, const PdfNode* node, ObjectId id)
+      : file_(file), object_(std::move(object)), node_(node), id_(id) {}
 
   bool IsNull() const;
   bool IsBool() const;
@@ -99,6 +101,7 @@ class PdfObject {
   PdfObject Resolved(const PdfNode& node) const;
 
   PlainPdf* file_ = nullptr;
+  std::shared_ptr<const PdfNode> object_;  // the indirect object `node_` is part of
   const PdfNode* node_ = nullptr;
   ObjectId id_;
   mutable QPDFObjectHandle qpdf_;  // set when libqpdf reads the file; its accessors are not const
@@ -111,6 +114,8 @@ class PdfDocument {
   virtual PdfObject Root() = 0;
   // The warnings of damage the reader gave since it was last asked.
   virtual std::vector<std::string> TakeWarnings() = 0;
+  // A sheet is measured: what was read for it need not stay in memory.
+  virtual void SheetRead() {}
 };
 
 class QpdfDocument final : public PdfDocument {

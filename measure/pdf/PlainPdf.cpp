@@ -1,11 +1,11 @@
 #include "PlainPdf.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <set>
+
+#include <zlib.h>
 
 #include "ContentLexer.h"
 
@@ -19,7 +19,9 @@ constexpr int kMostNesting = 100;            // arrays and dictionaries inside e
 constexpr std::size_t kMostSections = 1000;  // cross-reference sections chained by /Prev
 constexpr std::size_t kSortedFrom = 9;       // dictionaries this large are looked up by bisection
 constexpr std::size_t kStartXrefWindow = 1024;
-constexpr int kMostReadsInside = 4;  // objects read while reading another
+constexpr int kMostReadsInside = 4;
+constexpr std::size_t kMostObjectsKept =
+    20'000;  // in the cache, before it is let go of at a sheet's end  // objects read while reading another
 
 [[noreturn]] void NotPlain() { throw NotPlainPdf{}; }
 
@@ -215,15 +217,28 @@ PlainPdf::PlainPdf(std::string_view bytes) : bytes_(bytes) {
   const PdfNode* root = trailer_.Find("/Root");
   if (root == nullptr || root->type != PdfNode::Type::Reference) NotPlain();
   root_ = root->reference;
-  const PdfNode& catalog = Resolve(root_);
-  if (catalog.type != PdfNode::Type::Dictionary) NotPlain();
-  const PdfNode* type = catalog.Find("/Type");
+  const std::shared_ptr<const PdfNode> catalog = Resolve(root_);
+  if (catalog->type != PdfNode::Type::Dictionary) NotPlain();
+  const PdfNode* type = catalog->Find("/Type");
   if (type == nullptr || type->type != PdfNode::Type::Name || type->text != "/Catalog") NotPlain();
 }
 
 PlainPdf::~PlainPdf() = default;
 
-PdfObject PlainPdf::Root() { return PdfObject(this, &Resolve(root_), root_); }
+PdfObject PlainPdf::Root() {
+  std::shared_ptr<const PdfNode> root = Resolve(root_);
+  const PdfNode* node = root.get();
+  return PdfObject(this, std::move(root), node, root_);
+}
+
+// Objects read for one sheet are rarely read for another: the cache is let go
+// of once it holds many, so memory stays flat however many sheets there are.
+// What a later sheet shares (fonts, forms, the page tree) is read again.
+void PlainPdf::SheetRead() {
+  if (objectsKept_ < kMostObjectsKept) return;
+  for (auto& object : objects_) object.reset();
+  objectsKept_ = 0;
+}
 
 void PlainPdf::ReadCrossReferences() {
   const std::size_t tail = bytes_.size() > kStartXrefWindow ? bytes_.size() - kStartXrefWindow : 0;
@@ -300,7 +315,7 @@ std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::
   return static_cast<std::size_t>(previous->integer);
 }
 
-const PdfNode& PlainPdf::Resolve(ObjectId id) {
+std::shared_ptr<const PdfNode> PlainPdf::Resolve(ObjectId id) {
   if (id.number <= 0 || static_cast<std::size_t>(id.number) >= entries_.size()) NotPlain();
   const auto number = static_cast<std::size_t>(id.number);
   const Entry& entry = entries_[number];
@@ -311,11 +326,12 @@ const PdfNode& PlainPdf::Resolve(ObjectId id) {
     if (reading_[number] || readingNow_ >= kMostReadsInside) NotPlain();
     reading_[number] = true;
     ++readingNow_;
-    objects_[number] = std::make_unique<PdfNode>(ReadObjectAt(entry.offset, id));
+    objects_[number] = std::make_shared<const PdfNode>(ReadObjectAt(entry.offset, id));
+    ++objectsKept_;
     --readingNow_;
     reading_[number] = false;
   }
-  return *objects_[number];
+  return objects_[number];
 }
 
 PdfNode PlainPdf::ReadObjectAt(std::size_t offset, ObjectId id) {
@@ -349,7 +365,11 @@ void PlainPdf::ReadStreamData(ContentLexer& lexer, std::size_t keywordEnd, PdfNo
   }
   const PdfNode* length = stream.items.front().Find("/Length");
   if (length == nullptr) NotPlain();
-  if (length->type == PdfNode::Type::Reference) length = &Resolve(length->reference);
+  std::shared_ptr<const PdfNode> indirectLength;
+  if (length->type == PdfNode::Type::Reference) {
+    indirectLength = Resolve(length->reference);
+    length = indirectLength.get();
+  }
   if (length->type != PdfNode::Type::Integer || length->integer < 0 ||
       static_cast<unsigned long long>(length->integer) > bytes_.size() - stream.dataOffset) {
     NotPlain();
@@ -415,7 +435,7 @@ bool Inflate(std::string_view data, std::size_t limit, std::string& out) {
 StreamRead PlainPdf::AppendStreamBytes(const PdfNode& stream, std::size_t limit, std::string& out,
                                        std::size_t* decoded) {
   const std::size_t before = out.size();
-  const Filter filter = FilterOf(PdfObject(this, &stream.items.front(), ObjectId{}));
+  const Filter filter = FilterOf(PdfObject(this, nullptr, &stream.items.front(), ObjectId{}));
   bool within = true;
   if (filter == Filter::None) {
     const std::string_view data = Data(stream);

@@ -30,9 +30,10 @@ class PlainPdf final : public PdfDocument {
 
   PdfObject Root() override;
   std::vector<std::string> TakeWarnings() override { return {}; }
+  void SheetRead() override;
 
   // The indirect object `id`, read at first use. Throws NotPlainPdf.
-  const PdfNode& Resolve(ObjectId id);
+  std::shared_ptr<const PdfNode> Resolve(ObjectId id);
 
   // As AppendStreamBytes for a stream of this file.
   StreamRead AppendStreamBytes(const PdfNode& stream, std::size_t limit, std::string& out, std::size_t* decoded);
@@ -53,7 +54,8 @@ class PlainPdf final : public PdfDocument {
 
   std::string_view bytes_;
   std::vector<Entry> entries_;  // by object number
-  std::vector<std::unique_ptr<PdfNode>> objects_;
+  std::vector<std::shared_ptr<const PdfNode>> objects_;
+  std::size_t objectsKept_ = 0;
   std::vector<bool> reading_;  // objects being read: a /Length that leads back to its own stream
   int readingNow_ = 0;
   PdfNode trailer_;

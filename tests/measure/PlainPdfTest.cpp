@@ -4,13 +4,13 @@
 // damage). The files come from framepages, from qpdf's rewriting, and from
 // the hostile-file writer.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "HostileFiles.h"
 #include "MeasureFile.h"
