@@ -252,10 +252,10 @@ namespace {
 
 enum class Filter { None, Flate };
 
-// Only no filter, or Flate without parameters: libqpdf decodes the rest.
+// Only no filter, or Flate without parameters, and the data in this file:
+// libqpdf decodes the rest.
 Filter FilterOf(const PdfObject& dictionary) {
-  const PdfObject parameters = dictionary.Key("/DecodeParms");
-  if (!parameters.IsNull()) NotPlain();
+  if (!dictionary.Key("/DecodeParms").IsNull() || !dictionary.Key("/F").IsNull()) NotPlain();
   PdfObject filter = dictionary.Key("/Filter");
   if (filter.IsArray()) {
     if (filter.Size() == 0) return Filter::None;
@@ -269,11 +269,11 @@ Filter FilterOf(const PdfObject& dictionary) {
 
 // Inflates `data` onto `out` as long as it stays within `limit`; false once it passes it.
 bool Inflate(std::string_view data, std::size_t limit, std::string& out) {
+  if (data.size() > UINT32_MAX) NotPlain();
   z_stream zip{};
   if (inflateInit(&zip) != Z_OK) NotPlain();
   zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   zip.avail_in = static_cast<uInt>(data.size());
-  if (data.size() > UINT32_MAX) NotPlain();
   char chunk[65536];
   int status = Z_OK;
   bool within = true;
@@ -307,8 +307,10 @@ StreamRead PlainPdf::AppendStreamBytes(const PdfNode& stream, std::size_t limit,
     const std::string_view data = Data(stream);
     within = data.size() <= limit - out.size();
     if (within) out.append(data);
-  } else {
-    within = Inflate(Data(stream), limit, out);
+  } else if (!Inflate(Data(stream), limit, out)) {
+    // Whether libqpdf stops at the limit or at damaged data beyond it depends
+    // on how it feeds zlib: it decides.
+    NotPlain();
   }
   if (decoded != nullptr) *decoded = within ? out.size() - before : limit - before;
   if (within) return StreamRead::Ok;
