@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "ClassicLocale.h"
 #include "FuzzCheck.h"
 #include "MeasureFile.h"
 #include "PlainPdf.h"
@@ -82,6 +83,9 @@ std::string Report(measure::PdfDocument& document) {
 
 // Aborts where our reader reads `bytes` itself and libqpdf measures them otherwise.
 void CompareReaders(const std::string& bytes) {
+  // libqpdf reads real numbers with the C library's locale: under de_DE it
+  // would take 0.5 for 0, where our reader reads the same under every locale.
+  const testsupport::ClassicLocale classic;
   std::string ours;
   try {
     measure::PlainPdf plain(bytes);
