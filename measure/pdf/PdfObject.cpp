@@ -32,14 +32,11 @@ bool PdfObject::IsType(PdfNode::Type type, bool (QPDFObjectHandle::*qpdfTest)())
 }
 
 bool PdfObject::IsNull() const { return IsType(PdfNode::Type::Null, &QPDFObjectHandle::isNull); }
-bool PdfObject::IsBool() const { return IsType(PdfNode::Type::Bool, &QPDFObjectHandle::isBool); }
 bool PdfObject::IsInteger() const { return IsType(PdfNode::Type::Integer, &QPDFObjectHandle::isInteger); }
 bool PdfObject::IsName() const { return IsType(PdfNode::Type::Name, &QPDFObjectHandle::isName); }
 bool PdfObject::IsArray() const { return IsType(PdfNode::Type::Array, &QPDFObjectHandle::isArray); }
 bool PdfObject::IsDictionary() const { return IsType(PdfNode::Type::Dictionary, &QPDFObjectHandle::isDictionary); }
 bool PdfObject::IsStream() const { return IsType(PdfNode::Type::Stream, &QPDFObjectHandle::isStream); }
-
-bool PdfObject::IsNumber() const { return IsInteger() || IsType(PdfNode::Type::Real, &QPDFObjectHandle::isReal); }
 
 bool PdfObject::IsName(std::string_view name) const {
   if (node_ != nullptr) return node_->type == PdfNode::Type::Name && node_->text == name;

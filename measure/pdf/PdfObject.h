@@ -64,9 +64,7 @@ class PdfObject {
       : file_(file), object_(std::move(object)), node_(node), id_(id) {}
 
   bool IsNull() const;
-  bool IsBool() const;
   bool IsInteger() const;
-  bool IsNumber() const;
   bool IsName() const;
   bool IsName(std::string_view name) const;
   bool IsArray() const;

@@ -121,7 +121,7 @@ void PlainPdf::ReadCrossReferences() {
   std::size_t offset = static_cast<std::size_t>(first);
   for (std::size_t section = 0; offset != 0; ++section) {
     if (section >= kMostSections || !seen.insert(offset).second) NotPlain();
-    offset = ReadSection(offset, section, listedIn, section == 0);
+    offset = ReadSection(offset, section, listedIn);
   }
 
   // libqpdf warns unless /Size is one more than the highest number listed.
@@ -132,12 +132,11 @@ void PlainPdf::ReadCrossReferences() {
   }
   if (entries_.empty() || entries_[0].inUse) NotPlain();
   objects_.resize(entries_.size());
-  reading_.assign(entries_.size(), false);
 }
 
 // Reads the section at `offset` into entries_ where no newer section listed the
 // object; returns the /Prev offset, 0 for none.
-std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::vector<int>& listedIn, bool newest) {
+std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::vector<int>& listedIn) {
   if (bytes_.substr(offset, 4) != "xref" || !IsSpace(bytes_, offset + 4)) NotPlain();
   ContentLexer lexer(bytes_, kMostTokenBytes);
   std::size_t at = offset + 4;
@@ -161,14 +160,13 @@ std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::
       if (entry.inUse && (entry.offset == 0 || entry.offset >= bytes_.size())) NotPlain();
       if (listedIn[number] >= 0) continue;  // a newer section has it
       listedIn[number] = static_cast<int>(section);
-      entry.listed = true;
       entries_[number] = entry;
     }
   }
   PdfNode trailer = ReadObject(lexer);
   if (trailer.type != PdfNode::Type::Dictionary || trailer.Find("/XRefStm") != nullptr) NotPlain();
   if (!IsWord(lexer.Next(), "startxref")) NotPlain();  // libqpdf reads a trailer followed by "stream" as one
-  if (newest) {
+  if (section == 0) {  // the newest
     if (trailer.Find("/Encrypt") != nullptr) NotPlain();
     trailer_ = trailer;
   }
@@ -187,15 +185,14 @@ std::shared_ptr<const PdfNode> PlainPdf::Resolve(ObjectId id) {
   const Entry& entry = entries_[number];
   if (!entry.inUse || entry.generation != id.generation) NotPlain();
   if (!objects_[number]) {
-    // Only a stream's /Length is read while another object is: a chain of
-    // streams whose lengths are the next streams must not run down the stack.
-    if (reading_[number] || readingNow_ >= kMostReadsInside) NotPlain();
-    reading_[number] = true;
+    // Only a stream's /Length is read while another object is: a /Length that
+    // leads back to its own stream, or a chain of streams whose lengths are the
+    // next streams, must not run down the stack.
+    if (readingNow_ >= kMostReadsInside) NotPlain();
     ++readingNow_;
     objects_[number] = std::make_shared<const PdfNode>(ReadObjectAt(entry.offset, id));
     ++objectsKept_;
     --readingNow_;
-    reading_[number] = false;
   }
   return objects_[number];
 }

@@ -43,11 +43,10 @@ class PlainPdf final : public PdfDocument {
     std::size_t offset = 0;
     int generation = 0;
     bool inUse = false;
-    bool listed = false;
   };
 
   void ReadCrossReferences();
-  std::size_t ReadSection(std::size_t offset, std::size_t section, std::vector<int>& listedIn, bool newest);
+  std::size_t ReadSection(std::size_t offset, std::size_t section, std::vector<int>& listedIn);
   PdfNode ReadObjectAt(std::size_t offset, ObjectId id);
   void ReadStreamData(ContentLexer& lexer, std::size_t keywordEnd, PdfNode& stream);
   std::string_view Data(const PdfNode& stream) const { return bytes_.substr(stream.dataOffset, stream.dataLength); }
@@ -56,8 +55,7 @@ class PlainPdf final : public PdfDocument {
   std::vector<Entry> entries_;  // by object number
   std::vector<std::shared_ptr<const PdfNode>> objects_;
   std::size_t objectsKept_ = 0;
-  std::vector<bool> reading_;  // objects being read: a /Length that leads back to its own stream
-  int readingNow_ = 0;
+  int readingNow_ = 0;  // objects being read, one inside another
   PdfNode trailer_;
   ObjectId root_;
 };
