@@ -214,6 +214,7 @@ std::vector<TestPage> FindTestPages(const SheetDrawing& drawing, const SheetGeom
         page->page = pageNumber;
         if (sized) {
           page->writtenWidth = size.first;
+          page->writtenBy = WrittenBy::Text;
           page->writtenHeight = size.second;
         }
         awaitingInner = std::move(page);

@@ -25,6 +25,17 @@ struct InnerFrame {  // as landed, mm, along the test page's own axes from its t
   double offsetX = 0.0, offsetY = 0.0, width = 0.0, height = 0.0;
 };
 
+// How well each figure of a test page is known, mm: half the width of the
+// interval the true value lies in (about 95 %). A PDF's figures are exact.
+struct FigureUncertainty {
+  double x = 0.0, y = 0.0, width = 0.0, height = 0.0;  // the outer frame's top-left corner and sides
+  double innerX = 0.0, innerY = 0.0, innerWidth = 0.0, innerHeight = 0.0;
+  double rotation = 0.0;  // degrees
+};
+
+// Where a test page's nominal values were read from, beside the flags.
+enum class WrittenBy { Nothing, Text, Code };
+
 struct TestPage {
   int sheet = 0;
   long long page = 0;                 // from the "… Page n" line
@@ -43,6 +54,13 @@ struct TestPage {
   std::optional<long long> pageCount;
   std::optional<InnerFrame> writtenInner;
   std::optional<double> writtenBleed;
+  WrittenBy writtenBy = WrittenBy::Nothing;  // where writtenWidth and the rest came from
+  FigureUncertainty uncertainty;             // all 0 where the figures are exact (a PDF)
+  // The outer frame is not on the sheet (clipped by a printer's margin, or
+  // beyond the raster): the page was placed from its inner frame and the
+  // nominal offsets, and these are the mm lost from each side, where known.
+  bool outerPrinted = true;
+  std::optional<SideCuts> outerLost;
 };
 
 // The number n of a line that ends in "Page n" (spaces optional).

@@ -90,6 +90,7 @@ std::string Where(const FoundCode& code) {
 void GivePage(const PageCodeText& text, TestPage& page) {
   page.page = text.page;
   page.pageCount = text.pageCount;
+  page.writtenBy = WrittenBy::Code;
   page.writtenWidth = text.trimWidth;
   page.writtenHeight = text.trimHeight;
   page.writtenInner = InnerFrame{text.offsetX, text.offsetY, text.innerWidth, text.innerHeight};
