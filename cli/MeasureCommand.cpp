@@ -198,10 +198,12 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
   AddRasterOptions(*command, request);
   command->footer(
       "Lengths are as landed on the sheet, in mm; x and y from the sheet's visible top-left corner, y down.\n"
-      "A test page matches when its sizes are within the tolerance and no side of it is cut away.\n"
-      "Exit status: 0 every test page found matches within the tolerance; 1 one does not (or, with --duplex, a\n"
-      "back lies further from its front than the tolerance); 2 bad usage, a file\n"
-      "that cannot be read, a sheet refused or not read, or no test page found.\n"
+      "A test page matches when its sizes are within the tolerance less their uncertainty and no side of it is\n"
+      "cut away; it differs beyond the tolerance plus the uncertainty; otherwise, and wherever no nominal value\n"
+      "is known (flags, the page's code or its own \"W x H\" line), it is not judged.\n"
+      "Exit status: 0 every test page found matches; 1 one differs (or, with --duplex, a back lies further\n"
+      "from its front than the tolerance); 2 bad usage, a file that cannot be read, a sheet refused or not\n"
+      "read, no test page found, or a test page not judged.\n"
       "With --against, every difference is the file's minus the original's: x and y of the outer frame's\n"
       "top-left corner on its sheet, each side's length as a scale, the turn in degrees counter-clockwise in\n"
       "(-180, 180] (qpdf --rotate=+90 shows as -90), and each side's cut. A turn matches when it moves the\n"
@@ -324,6 +326,22 @@ int RunAgainst(const MeasureRequest& request, bool raster, std::ostream& out, st
   return comparison.AllMatch() ? kMeasureMatches : kMeasureDiffers;
 }
 
+// One line for the pages not judged: which, and what would let them be.
+void SayWhatIsNotJudged(const measure::Measurement& measurement, const measure::Nominal& nominal,
+                        const std::string& file, std::ostream& err) {
+  std::vector<long long> pages;
+  std::string reason;
+  for (const measure::TestPage& page : measurement.pages) {
+    const measure::Verdict verdict = measure::Judge(page, nominal);
+    if (verdict.State() != measure::VerdictState::NotJudged) continue;
+    pages.push_back(page.page);
+    if (reason.empty()) reason = measure::NotJudgedReason(verdict, nominal.tolerance);
+  }
+  err << "framepages: '" << file << "': " << (pages.size() == 1 ? "test page " : "test pages ");
+  for (std::size_t i = 0; i < pages.size(); ++i) err << (i > 0 ? ", " : "") << pages[i];
+  err << (pages.size() == 1 ? " is" : " are") << " not judged: " << reason << "\n";
+}
+
 }  // namespace
 
 int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ostream& err) {
@@ -348,6 +366,14 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
   }
   // A sheet that was not read whole may hide a test page or a difference.
   if (!measurement.Complete()) return kMeasureCannotMeasure;
-  return measure::AllMatch(measurement, request.nominal) && measured.additions.matches ? kMeasureMatches
-                                                                                       : kMeasureDiffers;
+  switch (measure::ReportedVerdict(measurement, request.nominal, measured.additions)) {
+    case measure::VerdictState::Matches:
+      return kMeasureMatches;
+    case measure::VerdictState::Differs:
+      return kMeasureDiffers;
+    case measure::VerdictState::NotJudged:
+      break;
+  }
+  SayWhatIsNotJudged(measurement, request.nominal, request.file, err);
+  return kMeasureCannotMeasure;
 }

@@ -102,6 +102,7 @@ std::string FitTable(const measure::RasterMeasurement& raster) {
 
 measure::ReportAdditions RasterAdditions(const measure::RasterMeasurement& raster) {
   measure::ReportAdditions additions;
+  additions.raster = true;
   for (const measure::RasterSheetInfo& info : raster.sheets) {
     additions.sheetMembers.push_back(SheetMembers(info));
     additions.sheetLines.push_back(info.paper ? PaperLines(*info.paper) : std::vector<std::string>{});

@@ -47,7 +47,7 @@ TEST_F(MeasureHostileFile, AFontUnderThousandsOfNamesIsReadOnce) {
   for (auto make : {hostile::FontWithLargeMapUnderManyNames, hostile::FontWithLongDifferencesUnderManyNames}) {
     const ToolResult run = Measure(Make("fonts.pdf", make));
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
-    EXPECT_TRUE(Contains(run.standardOutput, "  ok\n")) << run.standardOutput;
+    EXPECT_TRUE(Contains(run.standardOutput, "  matches\n")) << run.standardOutput;
   }
 }
 

@@ -260,11 +260,11 @@ TEST_P(MeasureTransformed, ReportsHowTheFileWasMade) {
     EXPECT_NEAR(p["shift_y"].get<double>(), e.shiftY, t);
     EXPECT_NEAR(p["scale_x"].get<double>(), e.scaleX, t / 100);
     EXPECT_NEAR(p["scale_y"].get<double>(), e.scaleY, t / 100);
-    // An angle near 0 may come back just under 360.
+    // Turns are stated in (-180, 180]: an angle near 0 may come back just under it.
     const double rotation = p["rotation"].get<double>();
     EXPECT_NEAR(std::remainder(rotation - e.rotation, 360.0), 0.0, t) << rotation;
-    EXPECT_GE(rotation, 0.0);
-    EXPECT_LT(rotation, 360.0);
+    EXPECT_GT(rotation, -180.0);
+    EXPECT_LE(rotation, 180.0);
     EXPECT_NEAR(p["width"].get<double>(), 230.0 * e.scaleX * (c.writeFlags == kLetterPage ? 203.2 / 230 : 1), t);
     EXPECT_LE(p["fit_error"].get<double>(), t);
     if (e.topLeft) {
@@ -359,11 +359,12 @@ TEST_F(MeasureTool, NominalValuesDecideTheExitStatusAndTheTableShowsTheDifferenc
     std::string shown;
   };
   const Check checks[] = {
-      {{"--outer-width", "230", "--outer-height", "317", "--inner-width", "210", "--offset-y", "10"}, 0, "  ok\n"},
-      {{"--outer-width", "230.04"}, 0, "  ok\n"},
-      {{"--outer-width", "230.06"}, 1, "DIFFERS: width -0.060"},
-      {{"--outer-width", "230.06", "--tolerance", "0.1"}, 0, "  ok\n"},
-      {{"--offset-x", "9", "--inner-height", "300"}, 1, "DIFFERS: offset x +1.000, inner height -3.000"},
+      {{"--outer-width", "230", "--outer-height", "317", "--inner-width", "210", "--offset-y", "10"}, 0,
+       "matches; checked width, height, offset y, inner width"},
+      {{"--outer-width", "230.04"}, 0, "matches; checked width, height against nominal"},
+      {{"--outer-width", "230.06"}, 1, "differs: width -0.060;"},
+      {{"--outer-width", "230.06", "--tolerance", "0.1"}, 0, "  matches\n"},
+      {{"--offset-x", "9", "--inner-height", "300"}, 1, "differs: offset x +1.000, inner height -3.000;"},
   };
   for (const Check& check : checks) {
     std::vector<std::string> arguments{"measure", file.string()};

@@ -40,6 +40,11 @@ ToolResult FramePages(std::vector<std::string> arguments) {
 constexpr double kOuterLeft = 3.0, kOuterTop = 3.0, kOuterWidth = 248.0, kOuterHeight = 324.2;
 constexpr double kInnerOffset = 10.0, kInnerWidth = 210.0, kInnerHeight = 297.0;
 
+// The rendered page's own values, to judge it against.
+const std::vector<std::string> kNominalFlags{"--outer-width", "248", "--outer-height", "324.2", "--inner-width", "210",
+                                             "--inner-height", "297", "--offset-x", "10", "--offset-y", "10",
+                                             "--tolerance", "0.1"};
+
 class RasterMeasureTool : public ::testing::Test {
  protected:
   // Ghostscript's render of the page (or pages) at `dpi`, as `name`.
@@ -55,12 +60,17 @@ class RasterMeasureTool : public ::testing::Test {
     return out;
   }
 
-  static nlohmann::json MeasureJson(const std::vector<std::string>& arguments, int exitStatus = 0) {
+  // Without nominal values a raster's page is not judged: exit 2, with one line saying what to give.
+  static nlohmann::json MeasureJson(const std::vector<std::string>& arguments, int exitStatus = 2) {
     std::vector<std::string> all{"measure", "--json"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const ToolResult run = FramePages(all);
     EXPECT_EQ(run.exitStatus, exitStatus) << run.standardError;
-    EXPECT_EQ(run.standardError, "");
+    if (exitStatus == 2) {
+      EXPECT_NE(run.standardError.find("not judged: no nominal value"), std::string::npos) << run.standardError;
+    } else {
+      EXPECT_EQ(run.standardError, "");
+    }
     return nlohmann::json::parse(run.standardOutput);
   }
 
@@ -82,7 +92,8 @@ TEST_P(RasterRenderThroughTool, ReportsThePdfsGeometryWithinHalfAPixel) {
   const fs::path raster = Render(c.device, c.dpi, std::string("render.") + c.device);
   const auto doc = MeasureJson({raster.string(), "--outer-width", "248", "--outer-height", "324.2", "--inner-width",
                                 "210", "--inner-height", "297", "--offset-x", "10", "--offset-y", "10", "--tolerance",
-                                "0.1"});
+                                "0.1"},
+                               0);
   const double halfPixel = 0.5 * kMmPerInch / c.dpi;
   ASSERT_EQ(doc["pages"].size(), 1u);
   const auto& page = doc["pages"][0];
@@ -219,7 +230,9 @@ bool DrawnNear(const Picture& picture, double x, double y) {
 TEST_F(RasterMeasureTool, OverlayShowsTheSheetReducedWithTheFramesDrawn) {
   const fs::path raster = Render("tiffgray", 600, "render.tif", 2);
   const fs::path overlay = folder_.File("overlay.png");
-  const ToolResult run = FramePages({"measure", raster.string(), "--overlay", overlay.string()});
+  std::vector<std::string> arguments{"measure", raster.string(), "--overlay", overlay.string()};
+  arguments.insert(arguments.end(), kNominalFlags.begin(), kNominalFlags.end());
+  const ToolResult run = FramePages(arguments);
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   for (const fs::path& path : {overlay, folder_.File("overlay-2.png")}) {
     SCOPED_TRACE(path);
@@ -286,6 +299,7 @@ TEST_F(RasterMeasureTool, NoProgressInAPipe) {
   const fs::path raster = Render("tiffg4", 600, "render.tif", 3);
   for (const bool json : {false, true}) {
     std::vector<std::string> arguments{"measure", raster.string()};
+    arguments.insert(arguments.end(), kNominalFlags.begin(), kNominalFlags.end());
     if (json) arguments.emplace_back("--json");
     const ToolResult run = FramePages(arguments);
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;

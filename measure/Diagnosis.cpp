@@ -1,0 +1,78 @@
+#include "Diagnosis.h"
+
+#include <cmath>
+#include <vector>
+
+#include "NumberText.h"
+
+namespace measure {
+namespace {
+
+std::string Joined(const std::vector<std::string>& parts, const char* between, const char* last) {
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? last : between;
+    text += parts[i];
+  }
+  return text;
+}
+
+std::string Moved(double right, double down, double uncertaintyX, double uncertaintyY) {
+  std::vector<std::string> moves;
+  if (std::abs(right) > uncertaintyX) moves.push_back(Fixed(std::abs(right), 2) + (right > 0 ? " mm right" : " mm left"));
+  if (std::abs(down) > uncertaintyY) moves.push_back(Fixed(std::abs(down), 2) + (down > 0 ? " mm down" : " mm up"));
+  return moves.empty() ? "in place" : "moved " + Joined(moves, " and ", " and ");
+}
+
+std::string Lost(const SideCuts& lost) {
+  std::vector<std::string> sides;
+  for (const auto& [name, mm] : {std::pair{"left", lost.left}, std::pair{"top", lost.top},
+                                 std::pair{"right", lost.right}, std::pair{"bottom", lost.bottom}}) {
+    if (mm > 0.0) sides.push_back(Fixed(mm, 2) + " mm of the " + name + " edge");
+  }
+  return sides.empty() ? "" : ": " + Joined(sides, ", ", " and ") + " lost";
+}
+
+}  // namespace
+
+double SignedRotation(double degrees) {
+  double turn = std::fmod(degrees, 360.0);
+  if (turn <= -180.0) turn += 360.0;
+  if (turn > 180.0) turn -= 360.0;
+  return turn + 0.0;  // never -0
+}
+
+Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place) {
+  Diagnosis d;
+  d.turned = SignedRotation(page.rotation);
+  d.mirrored = page.mirrored;
+  std::vector<std::string> parts;
+  if (!page.outerPrinted) {
+    parts.push_back("outer frame not printed" + (page.outerLost ? Lost(*page.outerLost) : std::string()));
+  }
+  if (verdict.scaleX && verdict.scaleY) {
+    d.scaleXPercent = 100.0 * *verdict.scaleX;
+    d.scaleYPercent = 100.0 * std::abs(*verdict.scaleY);
+    parts.push_back("printed at " + Fixed(*d.scaleXPercent, 2) + " % x " + Fixed(*d.scaleYPercent, 2) + " %");
+  }
+  if (place == Place::TrimBox) {
+    d.movedRight = -page.trimCut.left;
+    d.movedDown = -page.trimCut.top;
+  } else if (place == Place::SheetCorner) {
+    const double bleed = page.writtenBleed.value_or(0.0);
+    d.movedRight = page.corners[0].x - bleed;
+    d.movedDown = page.corners[0].y - bleed;
+  }
+  if (d.movedRight && d.movedDown) {
+    parts.push_back(Moved(*d.movedRight, *d.movedDown, page.uncertainty.x, page.uncertainty.y));
+  }
+  if (std::abs(d.turned) > std::max(page.uncertainty.rotation, 0.0005)) {
+    parts.push_back("turned " + Fixed(std::abs(d.turned), 2) + "° " +
+                    (d.turned > 0 ? "counter-clockwise" : "clockwise"));
+  }
+  if (d.mirrored) parts.push_back("mirrored");
+  d.text = Joined(parts, ", ", ", ");
+  return d;
+}
+
+}  // namespace measure

@@ -1,0 +1,36 @@
+#pragma once
+
+// A test page's verdict in plain words, as a print technician would say it:
+// "printed at 96.80 % x 96.90 %, moved 2.30 mm right and 1.10 mm down, turned
+// 0.20° counter-clockwise". Only what lies beyond its figure's uncertainty is
+// said to have moved or turned.
+
+#include <optional>
+#include <string>
+
+#include "Measurement.h"
+#include "Verdict.h"
+
+namespace measure {
+
+struct Diagnosis {
+  std::optional<double> scaleXPercent, scaleYPercent;
+  // mm the outer frame's top-left corner lies right of and below where it
+  // belongs; only for a page alone on its sheet, where that place is known.
+  std::optional<double> movedRight, movedDown;
+  double turned = 0.0;  // degrees counter-clockwise as seen, in (-180, 180]
+  bool mirrored = false;
+  std::string text;
+};
+
+// The turn in (-180, 180], as every report states it.
+double SignedRotation(double degrees);
+
+// Where a page alone on its sheet belongs: a PDF's where its sheet's TrimBox
+// says (the visible sheet without one), a raster's at the sheet's corner, or
+// the bleed's width in from it where the page's code gives the bleed.
+enum class Place { Unknown, TrimBox, SheetCorner };
+
+Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place);
+
+}  // namespace measure
