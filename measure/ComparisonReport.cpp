@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DeviceFaults.h"
 #include "NumberText.h"
 
 namespace measure {
@@ -27,11 +28,21 @@ std::string DifferenceText(const Difference& d) {
   return d.what + " " + Signed(d.by, 3);
 }
 
-std::string ResultText(const PageComparison& page) {
+// The original's sheet of a paired page: its boxes, /Rotate and /UserUnit tell a device's known faults.
+std::vector<std::string> FaultsOf(const PageComparison& c, const ComparedFiles& files) {
+  const int sheet = files.originalMeasurement.pages.at(c.originalIndex).sheet;
+  for (const SheetReport& report : files.originalMeasurement.sheets) {
+    if (report.number == sheet) return KnownDeviceFaults(report.geometry, c);
+  }
+  return {};
+}
+
+std::string ResultText(const PageComparison& page, const ComparedFiles& files) {
   if (page.Matches()) return "ok";
   std::string text = "DIFFERS:";
   for (const Difference& d : page.differences) text += " " + DifferenceText(d) + ",";
   text.pop_back();
+  for (const std::string& fault : FaultsOf(page, files)) text += "; " + fault;
   return text;
 }
 
@@ -66,6 +77,7 @@ Json PageJson(const PageComparison& c, const ComparedFiles& files) {
     differences.push_back({{"what", d.what}, {"by", d.what == "mirrored" ? Json() : Json(Mm(d.by))}});
   }
   page["differences"] = differences;
+  page["known_faults"] = FaultsOf(c, files);
   return page;
 }
 
@@ -99,7 +111,7 @@ void WriteComparisonTable(const Comparison& comparison, const ComparedFiles& fil
       w(11, Fixed(c.scaleY, 6));
       w(10, Fixed(c.rotation, 3));
       for (const double cut : {c.cut.left, c.cut.top, c.cut.right, c.cut.bottom}) w(8, Fixed(cut, 3));
-      out << "  " << ResultText(c) << "\n";
+      out << "  " << ResultText(c, files) << "\n";
     }
   }
   if (!comparison.missing.empty()) {

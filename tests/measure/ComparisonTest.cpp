@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Comparison.h"
+#include "DeviceFaults.h"
 
 namespace {
 
@@ -154,5 +155,30 @@ TEST_P(Pairing, PairsByPageNumberAndNamesWhatIsLeftOver) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, Pairing, ::testing::ValuesIn(kPairingCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The faults no tool here makes on request, from their signatures alone.
+TEST(KnownDeviceFaults, AUserUnitOrAMediaBoxOriginIgnoredIsToldFromTheDifference) {
+  measure::PageComparison half;
+  half.scaleX = half.scaleY = 0.5;
+  half.differences.push_back({"width", -115.0});
+  measure::SheetGeometry userUnit;
+  userUnit.userUnit = 2.0;
+  EXPECT_EQ(measure::KnownDeviceFaults(userUnit, half), std::vector<std::string>{"/UserUnit ignored (half size)"});
+  EXPECT_TRUE(measure::KnownDeviceFaults(measure::SheetGeometry{}, half).empty());
+
+  measure::SheetGeometry origin;
+  origin.media = {100.0, 200.0, 100.0 + 651.97, 200.0 + 898.58};
+  measure::PageComparison moved;
+  moved.x = 100.0 / measure::kPointsPerMm;
+  moved.y = -200.0 / measure::kPointsPerMm;
+  moved.differences.push_back({"x", moved.x});
+  EXPECT_EQ(measure::KnownDeviceFaults(origin, moved), std::vector<std::string>{"MediaBox origin ignored"});
+  moved.x += 2.0;
+  EXPECT_TRUE(measure::KnownDeviceFaults(origin, moved).empty());
+}
 
 }  // namespace

@@ -223,3 +223,29 @@ TEST_F(MeasureAgainst, WhatCannotBeComparedIsRefusedInPlainWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// Devices that get a geometry case wrong, made with tools we did not write:
+// qpdf setting /Rotate back to 0 is a device that ignores it; Ghostscript
+// renders the MediaBox unless told -dUseCropBox, so it ignores the CropBox.
+TEST_F(MeasureAgainst, AKnownDeviceFaultIsNamed) {
+  Write(kGeometrySuite);
+  MustRun({"qpdf", "--rotate=0", original_.string(), processed_.string()});
+  const nlohmann::json turned = Against(processed_, 1);
+  const fs::path render = folder_.File("render.tif");
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffgray", "-r300",
+           "-sOutputFile=" + render.string(), original_.string()});
+  const nlohmann::json rendered = Against(render, 1);
+  const std::vector<std::vector<std::string>> turnedFaults{
+      {"/Rotate 90 ignored"}, {"/Rotate 180 ignored"}, {"/Rotate 270 ignored"}, {}, {}, {}, {}};
+  const std::vector<std::vector<std::string>> renderedFaults{{}, {}, {}, {}, {"CropBox ignored"}, {}, {}};
+  ASSERT_EQ(turned["pages"].size(), 7u);
+  ASSERT_EQ(rendered["pages"].size(), 7u);
+  for (std::size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(turned["pages"][i]["known_faults"].get<std::vector<std::string>>(), turnedFaults[i]) << i + 1;
+    EXPECT_EQ(rendered["pages"][i]["known_faults"].get<std::vector<std::string>>(), renderedFaults[i]) << i + 1;
+  }
+}
+
+}  // namespace
