@@ -1,13 +1,48 @@
-// The raster readers and the frame finder on any bytes, taken as a TIFF, PNG,
-// JPEG, PWG or CUPS raster by their magic. Nothing may crash, hang or pass the
-// limits; what is reported stays within the sheet.
+// The raster readers, the frame finder, the judge and the report on any bytes,
+// taken as a TIFF, PNG, JPEG, PWG or CUPS raster by their magic. Nothing may
+// crash, hang or pass the limits; what is reported stays within the sheet,
+// every uncertainty is a finite length, and no page matches without a nominal
+// value to match.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include <ostream>
+#include <streambuf>
+
 #include "FuzzCheck.h"
 #include "MeasureRaster.h"
+#include "Report.h"
+
+namespace {
+
+// Discards what is written: the report is run for what it computes, not kept.
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+void CheckVerdicts(const measure::Measurement& measurement) {
+  const measure::Nominal none;
+  for (const measure::TestPage& page : measurement.pages) {
+    const measure::FigureUncertainty& u = page.uncertainty;
+    for (const double value : {u.x, u.y, u.width, u.height, u.innerX, u.innerY, u.innerWidth, u.innerHeight,
+                               u.rotation}) {
+      FUZZ_CHECK(std::isfinite(value) && value >= 0.0, "an uncertainty of %f", value);
+    }
+    const measure::Verdict verdict = measure::Judge(page, none);
+    FUZZ_CHECK(verdict.State() != measure::VerdictState::Matches || !verdict.checked.empty(),
+               "a page matches with nothing checked");
+  }
+  NullBuffer discard;
+  std::ostream out(&discard);
+  measure::WriteTable(measurement, none, "fuzz", out);
+  measure::WriteJson(measurement, none, "fuzz", out);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   measure::RasterOptions options;
@@ -36,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       FUZZ_CHECK(page.width > 0.0 && page.height > 0.0, "%f x %f", page.width, page.height);
     }
+    CheckVerdicts(result.measurement);
   } catch (const measure::UnreadableFile& refusal) {
     FUZZ_CHECK(refusal.what()[0] != '\0', "a refusal without a message");
   }
