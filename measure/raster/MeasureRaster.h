@@ -61,6 +61,7 @@
 #include "ByteSource.h"
 #include "MeasureFile.h"
 #include "RasterLimits.h"
+#include "Report.h"
 
 namespace measure {
 
@@ -94,6 +95,10 @@ struct RasterOptions {
   // (--scanner-scale X[,Y]): positions are divided by it, and scale is trusted.
   std::optional<std::pair<double, double>> scannerScale;
   RasterLimits limits;
+  // The nominal values given as flags: of them, the sizes tell an inner frame
+  // whose outer frame is not on the sheet, and the offsets and outer size
+  // place the page from it.
+  Nominal nominal;
   std::function<void(const RasterProgress&)> progress;  // called every few hundred rows
   std::function<void(const SheetOverview&)> overview;   // called after each sheet; may throw to stop
 };
