@@ -6,7 +6,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "Orientation.h"
 
 namespace measure {
 namespace {
@@ -15,15 +14,12 @@ constexpr int kInkThreshold = 40;          // of 255: a thin line averaged into 
 constexpr int kSmallestSide = 12;          // reduced pixels
 constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle's outline, plus the stroke
 constexpr double kCornerGap = 6.0;         // reduced pixels between a line's end and the corner it makes
+constexpr double kThroughGap = 2.0;        // reduced pixels: a line that divides a rectangle runs into both its sides
 constexpr int kSolid = 7;                  // reduced pixels across: thicker ink is an area, not a line
 constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
 
-using Corners = std::array<Point, 4>;  // reduced pixel coordinates (pixel centres at whole numbers)
-
-struct Rectangle {
-  Corners corners;
-  double area = 0.0;
-};
+using Corners = Quad;  // reduced pixel coordinates (pixel centres at whole numbers)
+using Rectangle = RectangleCandidate;
 
 double AreaOf(const Corners& c) {
   double twice = 0.0;
@@ -31,48 +27,18 @@ double AreaOf(const Corners& c) {
   return std::abs(twice) / 2.0;
 }
 
-// In full-resolution pixels, labelled from the test page's top-left corner: as
-// the sheet stands, then turned by the page's quarter turns.
-Quad Ordered(const Corners& reduced, int factor, int quarterTurns) {
+// Top-left first, then clockwise as the sheet stands.
+Corners Upright(Corners corners) {
   Point centre{};
-  Quad corners{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    // The reduced pixel (u, v) covers full pixels from u * factor; its centre is half a pixel in.
-    corners[i] = {(reduced[i].x + 0.5) * factor, (reduced[i].y + 0.5) * factor};
-    centre = centre + 0.25 * corners[i];
-  }
+  for (const Point corner : corners) centre = centre + 0.25 * corner;
   std::sort(corners.begin(), corners.end(), [&](Point a, Point b) {
     return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
   });
-  // Top-left is the corner furthest up and left; the rest follow clockwise as seen.
   const auto topLeft = std::max_element(corners.begin(), corners.end(), [&](Point a, Point b) {
     return -(a.x - centre.x) - (a.y - centre.y) < -(b.x - centre.x) - (b.y - centre.y);
   });
   std::rotate(corners.begin(), topLeft, corners.end());
-  // A page turned a quarter counter-clockwise has its top-left corner where the sheet's bottom-left is.
-  std::rotate(corners.begin(), corners.begin() + (4 - quarterTurns) % 4, corners.end());
   return corners;
-}
-
-// The corners as the sheet stands (top-left first, clockwise), in reduced pixels.
-Corners Upright(const Corners& corners) {
-  const Quad ordered = Ordered(corners, 1, 0);
-  Corners upright{};
-  for (std::size_t i = 0; i < 4; ++i) upright[i] = ordered[i] - Point{0.5, 0.5};
-  return upright;
-}
-
-bool Inside(const Rectangle& inner, const Rectangle& outer) {
-  Point centre{};
-  for (const Point corner : inner.corners) centre = centre + 0.25 * corner;
-  int side = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const double turn = Cross(outer.corners[(i + 1) % 4] - outer.corners[i], centre - outer.corners[i]);
-    const int sign = turn > 0.0 ? 1 : (turn < 0.0 ? -1 : 0);
-    if (sign == 0 || (side != 0 && sign != side)) return false;
-    side = sign;
-  }
-  return inner.area < 0.98 * outer.area;
 }
 
 std::vector<std::vector<cv::Point>> ComponentPoints(const cv::Mat& ink) {
@@ -153,14 +119,14 @@ std::optional<Point> Crossing(const Segment& a, const Segment& b) {
 
 // Where two lines cross, when each reaches that point (a corner, or a T where
 // a line runs on, as where two pages placed side by side share a side).
-std::optional<Point> Corner(const Segment& a, const Segment& b) {
+std::optional<Point> Corner(const Segment& a, const Segment& b, double gap = kCornerGap) {
   const auto corner = Crossing(a, b);
   if (!corner) return std::nullopt;
   for (const Segment* line : {&a, &b}) {
     const Point along = line->end - line->start;
     const double length = Length(along);
     const double t = Dot(*corner - line->start, along) / length;
-    if (t < -kCornerGap || t > length + kCornerGap) return std::nullopt;
+    if (t < -gap || t > length + gap) return std::nullopt;
   }
   return corner;
 }
@@ -171,7 +137,7 @@ bool Split(const std::vector<Segment>& lines, const Segment& top, const Segment&
            const Segment& right, bool across) {
   for (const Segment& line : lines) {
     if (&line == &top || &line == &bottom) continue;
-    const auto first = Corner(line, left), second = Corner(line, right);
+    const auto first = Corner(line, left, kThroughGap), second = Corner(line, right, kThroughGap);
     if (!first || !second) continue;
     const auto above = Corner(top, across ? left : right), below = Corner(bottom, across ? left : right);
     if (!above || !below) continue;
@@ -182,10 +148,16 @@ bool Split(const std::vector<Segment>& lines, const Segment& top, const Segment&
   return false;
 }
 
-std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink) {
+std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink, std::vector<LineCandidate>& found) {
   const auto lines = LongLines(ink);
   const std::vector<Segment> across = SegmentsIn(lines[0], true), down = SegmentsIn(lines[1], false);
+  for (const auto* direction : {&across, &down}) {
+    for (const Segment& line : *direction) found.push_back({line.start, line.end});
+  }
   std::vector<Rectangle> rectangles;
+  const auto number = [](const std::vector<Segment>& direction, const Segment& line) {
+    return static_cast<int>(&line - direction.data());
+  };
   for (const Segment& top : across) {
     for (const Segment& left : down) {
       const auto topLeft = Corner(top, left);
@@ -198,7 +170,11 @@ std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink) {
           if (!bottomLeft || !bottomRight || bottomLeft->y < topLeft->y + kSmallestSide) continue;
           if (Split(across, top, bottom, left, right, true) || Split(down, left, right, top, bottom, false)) continue;
           const Corners corners{*topLeft, *topRight, *bottomRight, *bottomLeft};
-          rectangles.push_back({corners, AreaOf(corners)});
+          // Across lines are numbered first, then those down.
+          const int downFrom = static_cast<int>(across.size());
+          rectangles.push_back({corners, AreaOf(corners),
+                                {number(across, top), downFrom + number(down, right), number(across, bottom),
+                                 downFrom + number(down, left)}});
         }
       }
     }
@@ -241,7 +217,7 @@ std::optional<Rectangle> AsRectangle(const std::vector<cv::Point>& points) {
   box.points(points4.data());
   Corners corners{};
   for (std::size_t i = 0; i < 4; ++i) corners[i] = {points4[i].x, points4[i].y};
-  return Rectangle{corners, width * height};
+  return Rectangle{Upright(corners), width * height, {-1, -1, -1, -1}};
 }
 
 std::vector<Rectangle> RectanglesFromComponents(const cv::Mat& ink) {
@@ -254,53 +230,18 @@ std::vector<Rectangle> RectanglesFromComponents(const cv::Mat& ink) {
 
 }  // namespace
 
-std::vector<FrameCandidate> FindFrames(const CoarseImage& coarse) {
+SheetCandidates FindCandidates(const CoarseImage& coarse) {
+  SheetCandidates candidates;
+  candidates.factor = coarse.factor();
   cv::Mat ink;
   cv::threshold(coarse.image(), ink, kInkThreshold, 255, cv::THRESH_BINARY);
-  std::vector<Rectangle> rectangles = RectanglesFromLines(ink);
+  candidates.ink = ink;
+  std::vector<Rectangle> rectangles = RectanglesFromLines(ink, candidates.lines);
   if (rectangles.empty()) rectangles = RectanglesFromComponents(ink);
-  std::sort(rectangles.begin(), rectangles.end(),
-            [](const Rectangle& a, const Rectangle& b) { return a.area > b.area; });
-
-  // Largest first: a rectangle inside no outer frame is one, its largest inside
-  // rectangle its inner frame. The same rectangle found twice is nested in
-  // neither copy (too alike in size), so the second copy is dropped here.
-  std::vector<FrameCandidate> frames;
-  std::vector<bool> used(rectangles.size(), false);
-  std::vector<std::size_t> outers;
-  for (std::size_t i = 0; i < rectangles.size(); ++i) {
-    if (used[i]) continue;
-    bool taken = false;
-    for (const std::size_t j : outers) {
-      taken = taken || Inside(rectangles[i], rectangles[j]) ||
-              Length(rectangles[i].corners[0] - rectangles[j].corners[0]) < kCornerGap;
-    }
-    if (taken) continue;
-    used[i] = true;
-    outers.push_back(i);
-    std::optional<std::size_t> inner;
-    for (std::size_t j = i + 1; j < rectangles.size() && !inner; ++j) {
-      if (!used[j] && Inside(rectangles[j], rectangles[i])) inner = j;
-    }
-    // The text lies inside the inner frame, clear of the marks between the two.
-    const int turns = QuarterTurns(ink, Upright(rectangles[inner ? *inner : i].corners));
-    FrameCandidate frame{Ordered(rectangles[i].corners, coarse.factor(), turns), std::nullopt};
-    if (inner) {
-      used[*inner] = true;
-      frame.inner = Ordered(rectangles[*inner].corners, coarse.factor(), turns);
-    }
-    frames.push_back(frame);
-  }
-  // Reading order of the frames' centres: top to bottom, then left to right.
-  const auto centre = [](const FrameCandidate& frame) {
-    return 0.25 * (frame.outer[0] + frame.outer[1] + frame.outer[2] + frame.outer[3]);
-  };
-  std::sort(frames.begin(), frames.end(), [&](const FrameCandidate& a, const FrameCandidate& b) {
-    const auto band = [&](const FrameCandidate& frame) { return std::floor(centre(frame).y / 256.0); };
-    if (band(a) != band(b)) return band(a) < band(b);
-    return centre(a).x < centre(b).x;
-  });
-  return frames;
+  std::stable_sort(rectangles.begin(), rectangles.end(),
+                   [](const Rectangle& a, const Rectangle& b) { return a.area > b.area; });
+  candidates.rectangles = std::move(rectangles);
+  return candidates;
 }
 
 }  // namespace measure

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "EdgeBands.h"
-#include "FindFrames.h"
+#include "IdentifyFrames.h"
 #include "FindTestPages.h"
 #include "FitSides.h"
 #include "PageCodes.h"
@@ -102,6 +102,47 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::
   return frame;
 }
 
+// The frames a candidate was identified as, outer first.
+std::vector<Quad> QuadsOf(const FrameCandidate& candidate) {
+  std::vector<Quad> quads;
+  if (candidate.outer) quads.push_back(*candidate.outer);
+  if (candidate.inner) quads.push_back(*candidate.inner);
+  return quads;
+}
+
+// Across each side, no wider than half the gap to the other frame's line: an
+// inner frame a millimetre inside the outer one stays out of its bands.
+double HalfWidthFor(const FrameCandidate& candidate, double halfWidth) {
+  if (!candidate.outer || !candidate.inner) return halfWidth;
+  const Quad &outer = *candidate.outer, &inner = *candidate.inner;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Point a = outer[i], b = outer[(i + 1) % 4];
+    const Point middle = 0.5 * (inner[i] + inner[(i + 1) % 4]);
+    const double gap = std::abs(Cross(b - a, middle - a)) / Length(b - a);
+    halfWidth = std::min(halfWidth, std::max(2.0, 0.45 * gap));
+  }
+  return halfWidth;
+}
+
+// The direction of the test page's top side, from whichever frame was seen.
+Point SeenTop(const FrameCandidate& candidate) {
+  const Quad& quad = candidate.outer ? *candidate.outer : *candidate.inner;
+  return quad[1] - quad[0];
+}
+
+// Whether a page's outer frame was on the sheet, for the pages the finder makes.
+struct OuterState {
+  bool printed = true;
+  bool innerOnly = false;  // neither the outer frame nor the nominal values to place it: the corners are the inner's
+  std::optional<SideCuts> lost;
+};
+
+void ApplyOuterState(const OuterState& state, TestPage& page) {
+  page.outerPrinted = state.printed;
+  page.outerLost = state.lost;
+  if (state.innerOnly) page.inner = InnerFrame{0.0, 0.0, page.width, page.height};
+}
+
 class SheetMeasurer {
  public:
   SheetMeasurer(const RasterOptions& options, std::optional<std::size_t> sheets, RasterMeasurement& result)
@@ -120,7 +161,9 @@ class SheetMeasurer {
       Report(number, 0, row, sheet.height);
       coarse.AddRow(row, darkness);
     });
-    const std::vector<FrameCandidate> candidates = FindFrames(coarse);
+    const SheetFrames identified =
+        IdentifyFrames(FindCandidates(coarse), {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY}, options_.nominal);
+    const std::vector<FrameCandidate>& candidates = identified.frames;
 
     // Wide enough for the coarse find's error and a stroke up to half a millimetre.
     const double halfWidth = 3.0 * factor + 0.5 / kMmPerInch * std::max(info.dpiX, info.dpiY) + 4.0;
@@ -145,6 +188,7 @@ class SheetMeasurer {
     report.geometry = GeometryOf(sheet, scale);
     scale.heightPoints = report.geometry.media.y1;
     report.notes.push_back(Describe(info));
+    report.notes.insert(report.notes.end(), identified.notes.begin(), identified.notes.end());
     if (!CountFromPaper(scan, candidates, info, scale, report)) {
       result_.measurement.sheets.push_back(std::move(report));
       result_.sheets.push_back(info);
@@ -153,11 +197,13 @@ class SheetMeasurer {
 
     SheetDrawing drawing;
     std::vector<RasterPageFit> fits;
+    std::vector<OuterState> states;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, report.notes);
+      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, states, report.notes);
     }
     std::vector<TestPage> pages = FindTestPages(drawing, report.geometry, static_cast<int>(number));
-    if (scan && info.paper && !pages.empty()) {
+    for (std::size_t i = 0; i < pages.size() && i < states.size(); ++i) ApplyOuterState(states[i], pages[i]);
+    if (scan && info.paper && !pages.empty() && pages[0].outerPrinted) {
       Quad outer{};
       for (std::size_t i = 0; i < 4; ++i) outer[i] = scale.Pixel(pages[0].corners[i]);
       scan->ReadLadders(outer, info, *info.paper, report.notes);
@@ -220,8 +266,7 @@ class SheetMeasurer {
                       RasterSheetInfo& info, SheetScale& scale, SheetReport& report) const {
     std::optional<PaperFrame> frame;
     if (scan) {
-      const auto pageTop =
-          candidates.empty() ? std::nullopt : std::optional<Point>(candidates[0].outer[1] - candidates[0].outer[0]);
+      const auto pageTop = candidates.empty() ? std::nullopt : std::optional<Point>(SeenTop(candidates[0]));
       frame = scan->Frame(info, options_, pageTop, report.notes);
     }
     if (!frame) {
@@ -245,12 +290,9 @@ class SheetMeasurer {
     std::size_t pixels = scan ? scan->Pixels() : 0;
     for (const FrameCandidate& candidate : candidates) {
       FrameBands frame;
-      for (const auto& [a, b] : SidesOf(candidate.outer))
-        frame.bands.emplace_back(a, b, halfWidth, sheet.width, sheet.height);
-      if (candidate.inner) {
-        for (const auto& [a, b] : SidesOf(*candidate.inner)) {
-          frame.bands.emplace_back(a, b, halfWidth, sheet.width, sheet.height);
-        }
+      const double across = HalfWidthFor(candidate, halfWidth);
+      for (const Quad& quad : QuadsOf(candidate)) {
+        for (const auto& [a, b] : SidesOf(quad)) frame.bands.emplace_back(a, b, across, sheet.width, sheet.height);
       }
       for (const Band& band : frame.bands) pixels += band.Pixels();
       CheckBufferSize(pixels, "sheet " + std::to_string(number) + ": the pixels along its frames", options_.limits);
@@ -265,12 +307,13 @@ class SheetMeasurer {
     return bands;
   }
 
-  static void MeasureCandidate(const FrameCandidate& candidate, const FrameBands& bands, double halfWidth,
-                               const RasterSheetInfo& info, const SheetScale& scale, SheetDrawing& drawing,
-                               std::vector<RasterPageFit>& fits, std::vector<std::string>& notes) {
+  void MeasureCandidate(const FrameCandidate& candidate, const FrameBands& bands, double halfWidth,
+                        const RasterSheetInfo& info, const SheetScale& scale, SheetDrawing& drawing,
+                        std::vector<RasterPageFit>& fits, std::vector<OuterState>& states,
+                        std::vector<std::string>& notes) const {
     std::vector<SideSamples> sides;
-    std::vector<Quad> quads{candidate.outer};
-    if (candidate.inner) quads.push_back(*candidate.inner);
+    const std::vector<Quad> quads = QuadsOf(candidate);
+    halfWidth = HalfWidthFor(candidate, halfWidth);
     for (std::size_t q = 0; q < quads.size(); ++q) {
       const auto edges = SidesOf(quads[q]);
       for (std::size_t i = 0; i < 4; ++i) {
@@ -279,8 +322,15 @@ class SheetMeasurer {
       }
     }
     const double strokeWidth = WholeStrokeWidth(sides);
-    const Point seenAt = scale.Mm(candidate.outer[0]);
+    const Point seenAt = scale.Mm(quads[0][0]);
     const std::string where = "the frame near " + Number(seenAt.x) + ", " + Number(seenAt.y) + " mm";
+    if (!candidate.orientation.known) {
+      notes.push_back(where + ": orientation not known, its text lies where no quarter turn puts it: taken upright");
+    }
+    if (!candidate.outer) {
+      MeasureFromInner(candidate, sides, strokeWidth, info, scale, where, drawing, fits, states, notes);
+      return;
+    }
     const auto outer = FitFrame(sides, 0, strokeWidth, info, "outer");
     if (!outer) {
       notes.push_back(where + " was seen, but its sides could not be located");
@@ -294,6 +344,7 @@ class SheetMeasurer {
       if (!inner) notes.push_back(where + ": its inner frame was seen, but its sides could not be located");
     }
     AddTestPage(outer->corners, inner ? std::optional<Quad>(inner->corners) : std::nullopt, scale, drawing);
+    states.push_back({});
     notes.insert(notes.end(), outer->notes.begin(), outer->notes.end());
     RasterPageFit fit{outer->fit, std::nullopt};
     if (inner) {
@@ -301,6 +352,67 @@ class SheetMeasurer {
       fit.inner = inner->fit;
     }
     fits.push_back(fit);
+  }
+
+  // An inner frame whose outer frame is not on the sheet: the page is placed
+  // from it and the nominal offsets and outer size, where the flags give them;
+  // else only the inner frame is reported.
+  void MeasureFromInner(const FrameCandidate& candidate, const std::vector<SideSamples>& sides, double strokeWidth,
+                        const RasterSheetInfo& info, const SheetScale& scale, const std::string& where,
+                        SheetDrawing& drawing, std::vector<RasterPageFit>& fits, std::vector<OuterState>& states,
+                        std::vector<std::string>& notes) const {
+    const auto inner = FitFrame(sides, 0, strokeWidth, info, "inner");
+    if (!inner) {
+      notes.push_back(where + " is an inner frame (" + candidate.outerMissing +
+                      "), but its sides could not be located");
+      return;
+    }
+    notes.insert(notes.end(), inner->notes.begin(), inner->notes.end());
+    const Nominal& nominal = options_.nominal;
+    const auto outer = OuterFromInner(inner->corners, scale);
+    if (!outer) {
+      notes.push_back(where + " is an inner frame: " + candidate.outerMissing +
+                      ". Its outer frame was not found; without the nominal offsets and outer size (--offset-x, "
+                      "--offset-y, --outer-width, --outer-height) only the inner frame is reported");
+      AddTestPage(inner->corners, std::nullopt, scale, drawing);
+      states.push_back({false, true, std::nullopt});
+    } else {
+      notes.push_back(where + " is an inner frame: " + candidate.outerMissing +
+                      ". Outer frame not printed: the page is placed from the inner frame and the nominal offsets " +
+                      Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
+      AddTestPage(*outer, inner->corners, scale, drawing);
+      states.push_back({false, false, LostBeyondRaster(*outer, info)});
+    }
+    fits.push_back({inner->fit, std::nullopt});
+  }
+
+  // The outer frame where the nominal values put it around the fitted inner
+  // one, scaled as the inner frame was printed.
+  std::optional<Quad> OuterFromInner(const Quad& inner, const SheetScale& scale) const {
+    const Nominal& nominal = options_.nominal;
+    if (!nominal.offsetX || !nominal.offsetY || !nominal.outerWidth || !nominal.outerHeight) return std::nullopt;
+    std::array<Point, 4> mm{};
+    for (std::size_t i = 0; i < 4; ++i) mm[i] = scale.Mm(inner[i]);
+    const double width = Length(mm[1] - mm[0]), height = Length(mm[3] - mm[0]);
+    const Point right = (1.0 / width) * (mm[1] - mm[0]), down = (1.0 / height) * (mm[3] - mm[0]);
+    const double scaleX = nominal.innerWidth ? width / *nominal.innerWidth : 1.0;
+    const double scaleY = nominal.innerHeight ? height / *nominal.innerHeight : 1.0;
+    const Point topLeft = mm[0] - (scaleX * *nominal.offsetX) * right - (scaleY * *nominal.offsetY) * down;
+    const Point across = (scaleX * *nominal.outerWidth) * right, downSide = (scaleY * *nominal.outerHeight) * down;
+    return Quad{scale.Pixel(topLeft), scale.Pixel(topLeft + across), scale.Pixel(topLeft + across + downSide),
+                scale.Pixel(topLeft + downSide)};
+  }
+
+  // How far each side of the outer frame lies beyond the raster's edge, mm.
+  static SideCuts LostBeyondRaster(const Quad& outer, const RasterSheetInfo& info) {
+    std::array<double, 4> lost{};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const Point middle = 0.5 * (outer[i] + outer[(i + 1) % 4]);
+      const double dx = std::max({0.0, -middle.x, middle.x - info.width}) * kMmPerInch / info.dpiX;
+      const double dy = std::max({0.0, -middle.y, middle.y - info.height}) * kMmPerInch / info.dpiY;
+      lost[i] = std::hypot(dx, dy);
+    }
+    return {lost[3], lost[0], lost[1], lost[2]};
   }
 
   const RasterOptions& options_;

@@ -10,9 +10,9 @@
 // left to right), which is the sheet number when each sheet holds one, and
 // the nominal size comes from the flags; a page's own QR code (PageCodes.h),
 // where printed, gives its number and nominal frames instead. Which corner is the test page's
-// top-left comes from its text's ink: wider along the reading direction, and
-// heavier below the frame's centre (the "W x H" line); without text enough to
-// tell, the corner nearest the sheet's top-left.
+// top-left comes from where its text's ink lies, tested against each quarter
+// turn (Orientation.h); where no turn is clearly best, a note says so and the
+// corner nearest the sheet's top-left is taken.
 //
 // Accuracy, proven in tests/measure on renders by Ghostscript and poppler (1-bit
 // to CMYK, 300 to 1200 dpi), on those turned and scaled by qpdf, on synthetic
@@ -61,6 +61,7 @@
 #include "ByteSource.h"
 #include "MeasureFile.h"
 #include "RasterLimits.h"
+#include "Report.h"
 
 namespace measure {
 
@@ -94,6 +95,10 @@ struct RasterOptions {
   // (--scanner-scale X[,Y]): positions are divided by it, and scale is trusted.
   std::optional<std::pair<double, double>> scannerScale;
   RasterLimits limits;
+  // The nominal values given as flags: of them, the sizes tell an inner frame
+  // whose outer frame is not on the sheet, and the offsets and outer size
+  // place the page from it.
+  Nominal nominal;
   std::function<void(const RasterProgress&)> progress;  // called every few hundred rows
   std::function<void(const SheetOverview&)> overview;   // called after each sheet; may throw to stop
 };

@@ -68,7 +68,9 @@ std::optional<ScannedSheet> ScannedSheet::Find(const CoarseImage& coarse,
   const auto corners = FindPaper(coarse);
   if (!corners) return std::nullopt;
   ScannedSheet sheet(*corners, halfWidth, info);
-  if (!candidates.empty()) sheet.AddLadderBands(candidates.front().outer, 3.0 * coarse.factor() + 2.0, info);
+  if (!candidates.empty() && candidates.front().outer) {
+    sheet.AddLadderBands(*candidates.front().outer, 3.0 * coarse.factor() + 2.0, info);
+  }
   return sheet;
 }
 

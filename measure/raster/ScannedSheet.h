@@ -12,7 +12,7 @@
 
 #include "CoarseImage.h"
 #include "EdgeBands.h"
-#include "FindFrames.h"
+#include "IdentifyFrames.h"
 #include "MeasureRaster.h"
 #include "PaperFrame.h"
 

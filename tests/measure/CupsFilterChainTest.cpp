@@ -136,11 +136,13 @@ TEST_P(CupsFilterChain, RastersAgreeWithThePdfStage) {
   RecordProperty("pwg_largest_difference_pixels", std::to_string(pwgError / kPixel));
   const auto cups = measure::MeasureRasterFile(Filter("application/vnd.cups-raster", "page.ras").string(), {});
   if (!GetParam().framesInsideMargins) {
-    // Only the inner frames are whole: each is found, and said to stand alone.
+    // Only the inner frames are whole: each is found and known for an inner frame, its outer one not printed.
     const auto& notes = cups.measurement.sheets.at(0).notes;
     EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
-                            [](const std::string& note) { return note.find("holds no other") != std::string::npos; }),
+                            [](const std::string& note) { return note.find("is an inner frame") != std::string::npos; }),
               2);
+    ASSERT_EQ(cups.measurement.pages.size(), 2u);
+    for (const measure::TestPage& page : cups.measurement.pages) EXPECT_FALSE(page.outerPrinted);
     return;
   }
 

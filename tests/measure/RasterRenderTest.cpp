@@ -305,3 +305,96 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// Identification on renders: large pages read upright with their own size;
+// an inner frame a millimetre inside the outer one is one page.
+struct IdentifiedPage {
+  std::string name;
+  std::vector<std::string> flags;
+  int dpi = 100;
+  double width = 0.0, height = 0.0;  // the outer frame, mm
+  double offset = 10.0;              // the inner frame's, on each side
+};
+
+class IdentifiedRender : public ::testing::TestWithParam<IdentifiedPage> {};
+
+TEST_P(IdentifiedRender, ReadUprightWithItsFramesApart) {
+  const IdentifiedPage& known = GetParam();
+  testsupport::TempFolder folder;
+  std::vector<std::string> flags = known.flags;
+  flags.insert(flags.end(), {"--bleed", "3"});
+  const fs::path pdf = WriteTestFile(folder, flags);
+  const measure::RasterMeasurement result =
+      measure::MeasureRasterFile(RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, known.dpi}).string(), {});
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const double pixel = kMmPerInch / known.dpi;
+  EXPECT_NEAR(RotationFromUpright(page.rotation), 0.0, 0.01);
+  EXPECT_NEAR(page.width, known.width, pixel);
+  EXPECT_NEAR(page.height, known.height, pixel);
+  ASSERT_TRUE(page.inner.has_value());
+  EXPECT_NEAR(page.inner->offsetX, known.offset, pixel);
+  EXPECT_NEAR(page.inner->offsetY, known.offset, pixel);
+  EXPECT_NEAR(page.inner->width, known.width - 2 * known.offset, pixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, IdentifiedRender,
+    ::testing::Values(IdentifiedPage{"a2", {"--size", "a2"}, 100, 420, 594},
+                      IdentifiedPage{"a1", {"--size", "a1"}, 75, 594, 841},
+                      IdentifiedPage{"a0", {"--size", "a0", "--margin", "4"}, 60, 841, 1189, 4},
+                      IdentifiedPage{"b3", {"--size", "b3"}, 100, 353, 500},
+                      IdentifiedPage{"b2", {"--size", "b2"}, 75, 500, 707},
+                      IdentifiedPage{"b1", {"--size", "b1"}, 60, 707, 1000},
+                      IdentifiedPage{"inner_1mm_inside", {"--margin", "1", "--size", "a4"}, 300, 210, 297, 1}),
+    [](const ::testing::TestParamInfo<IdentifiedPage>& param) { return param.param.name; });
+
+// A printer's unprintable margin: the outer 4.2 mm of an A4 page whited out
+// before rendering, so its outer frame is not on the raster. Given the
+// nominal values, the page is placed from its inner frame.
+fs::path WithMarginsWhitedOut(const testsupport::TempFolder& folder, const fs::path& source, double margin) {
+  QPDF pdf;
+  pdf.processFile(source.string().c_str());
+  QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
+  const double m = margin * kPointsPerMm, w = 210 * kPointsPerMm, h = 297 * kPointsPerMm;
+  const std::string white = "q 1 g 0 0 " + std::to_string(w) + " " + std::to_string(m) + " re f 0 " +
+                            std::to_string(h - m) + " " + std::to_string(w) + " " + std::to_string(m) + " re f 0 0 " +
+                            std::to_string(m) + " " + std::to_string(h) + " re f " + std::to_string(w - m) + " 0 " +
+                            std::to_string(m) + " " + std::to_string(h) + " re f Q";
+  page.addPageContents(pdf.newStream(white), false);
+  const fs::path target = folder.File("clipped.pdf");
+  const std::string targetName = target.string();
+  QPDFWriter writer(pdf, targetName.c_str());
+  writer.write();
+  return target;
+}
+
+TEST(PrinterMargin, ThePageIsPlacedFromItsInnerFrame) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = WithMarginsWhitedOut(folder, WriteTestFile(folder, {"--size", "a4"}), 4.2);
+  const fs::path raster = RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, 300});
+  measure::RasterOptions options;
+  options.nominal.outerWidth = 210.0;
+  options.nominal.outerHeight = 297.0;
+  options.nominal.innerWidth = 190.0;
+  options.nominal.innerHeight = 277.0;
+  options.nominal.offsetX = 10.0;
+  options.nominal.offsetY = 10.0;
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(raster.string(), options);
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  EXPECT_FALSE(page.outerPrinted);
+  // Ghostscript puts the page's bottom on the raster's and rounds its height to whole pixels.
+  const double top = result.sheets[0].height * kMmPerInch / 300 - 297.0;
+  ASSERT_TRUE(page.inner.has_value());
+  EXPECT_NEAR(page.corners[0].x + page.inner->offsetX, 10.0, 0.1);
+  EXPECT_NEAR(page.corners[0].y + page.inner->offsetY, 10.0 + top, 0.1);
+  EXPECT_NEAR(page.width / 210.0, 1.0, 0.0005);
+  EXPECT_NEAR(page.height / 297.0, 1.0, 0.0005);
+  EXPECT_NEAR(page.corners[0].x, 0.0, 0.1);
+  EXPECT_TRUE(page.outerLost.has_value());
+}
+
+}  // namespace

@@ -1,0 +1,234 @@
+#include "IdentifyFrames.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+namespace measure {
+namespace {
+
+constexpr double kSamePlace = 3.0;       // reduced pixels between the corners of one rectangle found twice
+constexpr double kWithin = 1.0;          // reduced pixels a nested rectangle's corners lie inside the other's sides
+constexpr double kFinderSide = 3.5;      // mm: a page code's finder square, 7 modules of 0.5 mm
+constexpr double kFinderSlack = 1.0;     // mm either way: printer's and scanner's scale, the coarse pixels
+constexpr double kFinderCore = 1.5;      // mm: its solid 3 x 3 modules
+constexpr double kEnclosingMost = 80.0;  // mm from a rectangle to an outer frame's line around it
+constexpr double kAlongSide = 0.6;       // of a side's length, covered by a line around it
+
+using Rectangle = RectangleCandidate;
+
+Point CentreOf(const Quad& corners) { return 0.25 * (corners[0] + corners[1] + corners[2] + corners[3]); }
+
+// Signed distance from the side a -> b, positive inside a clockwise (as seen, y down) outline.
+double Inward(Point p, Point a, Point b) { return Cross(b - a, p - a) / Length(b - a); }
+
+bool AllInside(const Quad& inner, const Quad& outer, double by) {
+  for (const Point corner : inner) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (Inward(corner, outer[i], outer[(i + 1) % 4]) < by) return false;
+    }
+  }
+  return true;
+}
+
+bool CentreInside(const Rectangle& inner, const Rectangle& outer) {
+  const Point centre = CentreOf(inner.corners);
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (Inward(centre, outer.corners[i], outer.corners[(i + 1) % 4]) <= 0.0) return false;
+  }
+  return true;
+}
+
+bool SharesALine(const Rectangle& a, const Rectangle& b) {
+  for (const int line : a.lines) {
+    if (line >= 0 && std::find(b.lines.begin(), b.lines.end(), line) != b.lines.end()) return true;
+  }
+  return false;
+}
+
+bool SamePlace(const Rectangle& a, const Rectangle& b) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (Length(a.corners[i] - b.corners[i]) > kSamePlace) return false;
+  }
+  return true;
+}
+
+Point MmOf(Point reduced, Point mmPerReduced) { return {reduced.x * mmPerReduced.x, reduced.y * mmPerReduced.y}; }
+
+std::pair<double, double> SidesMm(const Quad& corners, Point mmPerReduced) {
+  return {Length(MmOf(corners[1], mmPerReduced) - MmOf(corners[0], mmPerReduced)),
+          Length(MmOf(corners[3], mmPerReduced) - MmOf(corners[0], mmPerReduced))};
+}
+
+// A square of 7 modules with a solid core: one of the three corners a QR code is found by.
+bool IsFinderSquare(const Rectangle& rectangle, const cv::Mat& ink, Point mmPerReduced) {
+  const auto [width, height] = SidesMm(rectangle.corners, mmPerReduced);
+  if (std::abs(width - kFinderSide) > kFinderSlack || std::abs(height - kFinderSide) > kFinderSlack) return false;
+  const Point centre = CentreOf(rectangle.corners);
+  const int halfX = std::max(0, static_cast<int>(kFinderCore / 2.0 / mmPerReduced.x) - 1);
+  const int halfY = std::max(0, static_cast<int>(kFinderCore / 2.0 / mmPerReduced.y) - 1);
+  const cv::Rect core = cv::Rect(cvRound(centre.x) - halfX, cvRound(centre.y) - halfY, 2 * halfX + 1, 2 * halfY + 1) &
+                        cv::Rect(0, 0, ink.cols, ink.rows);
+  if (core.area() == 0) return false;
+  return cv::countNonZero(ink(core)) * 2 >= core.area();
+}
+
+// The sides of a rectangle that an outer frame's line runs along outside of:
+// then the rectangle is an inner frame whose outer one was not seen whole.
+int SidesWithALineAround(const Rectangle& rectangle, const std::vector<LineCandidate>& lines, Point mmPerReduced) {
+  int sides = 0;
+  const double most = kEnclosingMost / std::max(mmPerReduced.x, mmPerReduced.y);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Point a = rectangle.corners[i], b = rectangle.corners[(i + 1) % 4];
+    const double length = Length(b - a);
+    const Point along = (1.0 / length) * (b - a);
+    for (const LineCandidate& line : lines) {
+      const Point direction = line.end - line.start;
+      if (std::abs(Cross(along, (1.0 / Length(direction)) * direction)) > 0.05) continue;  // not parallel
+      const double away = -Inward(0.5 * (line.start + line.end), a, b);
+      if (away < kSamePlace || away > most) continue;
+      const double t0 = Dot(line.start - a, along), t1 = Dot(line.end - a, along);
+      const double covered = std::min(length, std::max(t0, t1)) - std::max(0.0, std::min(t0, t1));
+      if (covered >= kAlongSide * length) {
+        ++sides;
+        break;
+      }
+    }
+  }
+  return sides;
+}
+
+// Relative misfit of a rectangle's sides to a nominal width and height, either way round.
+double Misfit(std::pair<double, double> sides, double width, double height) {
+  const auto misfit = [](double a, double b, double w, double h) { return std::abs(a / w - 1.0) + std::abs(b / h - 1.0); };
+  return std::min(misfit(sides.first, sides.second, width, height), misfit(sides.first, sides.second, height, width));
+}
+
+// Why a rectangle that holds no other is an inner frame, or empty when it is an outer one.
+std::string InnerAlone(const Rectangle& rectangle, const SheetCandidates& candidates, Point mmPerReduced,
+                       const Nominal& nominal) {
+  const auto sides = SidesMm(rectangle.corners, mmPerReduced);
+  if (nominal.outerWidth && nominal.outerHeight && nominal.innerWidth && nominal.innerHeight) {
+    const bool inner = Misfit(sides, *nominal.innerWidth, *nominal.innerHeight) <
+                       Misfit(sides, *nominal.outerWidth, *nominal.outerHeight);
+    return inner ? "its size is the nominal inner frame's, and no outer frame lies around it" : "";
+  }
+  const int around = SidesWithALineAround(rectangle, candidates.lines, mmPerReduced);
+  if (around >= 2) {
+    return "an outer frame's lines run around it on " + std::to_string(around) +
+           " sides but make no rectangle: the rest lies off the raster or was not printed";
+  }
+  return "";
+}
+
+// In full-resolution pixels, labelled from the test page's top-left corner:
+// as the sheet stands, then turned by the page's quarter turns.
+Quad Labelled(const Quad& reduced, int factor, int quarterTurns) {
+  Quad corners{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    // The reduced pixel (u, v) covers full pixels from u * factor; its centre is half a pixel in.
+    corners[i] = {(reduced[i].x + 0.5) * factor, (reduced[i].y + 0.5) * factor};
+  }
+  // A page turned a quarter counter-clockwise has its top-left corner where the sheet's bottom-left is.
+  std::rotate(corners.begin(), corners.begin() + (4 - quarterTurns) % 4, corners.end());
+  return corners;
+}
+
+struct Extent {
+  double top = 0.0, bottom = 0.0, left = 0.0;
+};
+
+Extent ExtentOf(const FrameCandidate& frame) {
+  const Quad& quad = frame.outer ? *frame.outer : *frame.inner;
+  Extent extent{INFINITY, -INFINITY, INFINITY};
+  for (const Point corner : quad) {
+    extent.top = std::min(extent.top, corner.y);
+    extent.bottom = std::max(extent.bottom, corner.y);
+    extent.left = std::min(extent.left, corner.x);
+  }
+  return extent;
+}
+
+// Rows of frames whose heights overlap by half the shorter one, top row
+// first; left to right within a row.
+void ReadingOrder(std::vector<FrameCandidate>& frames) {
+  std::stable_sort(frames.begin(), frames.end(),
+                   [](const FrameCandidate& a, const FrameCandidate& b) { return ExtentOf(a).top < ExtentOf(b).top; });
+  std::vector<FrameCandidate> ordered;
+  std::vector<bool> placed(frames.size(), false);
+  for (std::size_t first = 0; first < frames.size(); ++first) {
+    if (placed[first]) continue;
+    const Extent row = ExtentOf(frames[first]);
+    std::vector<std::size_t> members;
+    for (std::size_t i = first; i < frames.size(); ++i) {
+      if (placed[i]) continue;
+      const Extent e = ExtentOf(frames[i]);
+      const double overlap = std::min(row.bottom, e.bottom) - std::max(row.top, e.top);
+      if (overlap >= 0.5 * std::min(row.bottom - row.top, e.bottom - e.top)) members.push_back(i);
+    }
+    std::stable_sort(members.begin(), members.end(),
+                     [&](std::size_t a, std::size_t b) { return ExtentOf(frames[a]).left < ExtentOf(frames[b]).left; });
+    for (const std::size_t i : members) {
+      placed[i] = true;
+      ordered.push_back(frames[i]);
+    }
+  }
+  frames = std::move(ordered);
+}
+
+}  // namespace
+
+SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, const Nominal& nominal) {
+  const Point mmPerReduced = candidates.factor * mmPerPixel;
+  std::vector<Rectangle> rectangles;
+  for (const Rectangle& rectangle : candidates.rectangles) {
+    if (IsFinderSquare(rectangle, candidates.ink, mmPerReduced)) continue;
+    const bool again = std::any_of(rectangles.begin(), rectangles.end(),
+                                   [&](const Rectangle& kept) { return SamePlace(kept, rectangle); });
+    if (!again) rectangles.push_back(rectangle);
+  }
+
+  SheetFrames sheet;
+  std::vector<bool> used(rectangles.size(), false);
+  std::vector<std::size_t> outers;
+  for (std::size_t i = 0; i < rectangles.size(); ++i) {
+    if (used[i]) continue;
+    // Inside a page already found: its inner frame, one made of both frames' lines, or its marks.
+    const bool taken = std::any_of(outers.begin(), outers.end(), [&](std::size_t j) {
+      return AllInside(rectangles[i].corners, rectangles[j].corners, kWithin) ||
+             (SharesALine(rectangles[i], rectangles[j]) && CentreInside(rectangles[i], rectangles[j]));
+    });
+    if (taken) continue;
+    used[i] = true;
+    outers.push_back(i);
+    std::optional<std::size_t> inner;
+    for (std::size_t j = i + 1; j < rectangles.size() && !inner; ++j) {
+      if (!used[j] && !SharesALine(rectangles[j], rectangles[i]) &&
+          AllInside(rectangles[j].corners, rectangles[i].corners, kWithin)) {
+        inner = j;
+      }
+    }
+    if (inner) used[*inner] = true;
+
+    FrameCandidate frame;
+    std::vector<Quad> lines{rectangles[i].corners};
+    if (inner) lines.push_back(rectangles[*inner].corners);
+    const std::string innerAlone = inner ? "" : InnerAlone(rectangles[i], candidates, mmPerReduced, nominal);
+    // The text is placed on the outer frame; where only the inner one is seen, it stands in.
+    frame.orientation = OrientationOf(candidates.ink, rectangles[i].corners, lines, mmPerReduced);
+    const int turns = frame.orientation.quarterTurns;
+    if (innerAlone.empty()) {
+      frame.outer = Labelled(rectangles[i].corners, candidates.factor, turns);
+      if (inner) frame.inner = Labelled(rectangles[*inner].corners, candidates.factor, turns);
+    } else {
+      frame.inner = Labelled(rectangles[i].corners, candidates.factor, turns);
+      frame.outerMissing = innerAlone;
+    }
+    sheet.frames.push_back(frame);
+  }
+  ReadingOrder(sheet.frames);
+  return sheet;
+}
+
+}  // namespace measure

@@ -1,0 +1,219 @@
+// Identification on small sheets drawn here with OpenCV: rectangles of thin
+// lines for the frames, filled blocks where the writer puts the text, at 6
+// pixels a millimetre (the coarse find's 150 dpi), unless a case says other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgproc.hpp>
+
+#include "IdentifyFrames.h"
+#include "PageTextPlacement.h"
+
+namespace {
+
+using measure::Point;
+
+constexpr double kPixelsPerMm = 6.0;
+
+struct Sheet {
+  cv::Mat darkness;  // 0 white, 255 full ink
+  double pixelsPerMm = kPixelsPerMm;
+
+  Sheet(double widthMm, double heightMm, double pixelsPerMillimetre = kPixelsPerMm)
+      : darkness(cv::Mat::zeros(cvRound(heightMm * pixelsPerMillimetre), cvRound(widthMm * pixelsPerMillimetre), CV_8U)),
+        pixelsPerMm(pixelsPerMillimetre) {}
+
+  cv::Point At(double x, double y) const { return {cvRound(x * pixelsPerMm), cvRound(y * pixelsPerMm)}; }
+  void Frame(double x, double y, double width, double height) {
+    cv::rectangle(darkness, At(x, y), At(x + width, y + height), cv::Scalar(255), 1);
+  }
+  void Block(double x0, double y0, double x1, double y1) {
+    cv::rectangle(darkness, At(x0, y0), At(x1, y1), cv::Scalar(255), cv::FILLED);
+  }
+};
+
+// A test page as the writer lays it out, turned `turns` quarters
+// counter-clockwise (its top side then runs up the sheet's left), its outer
+// frame's top-left corner as it lies at (x, y) mm.
+void DrawPage(Sheet& sheet, double x, double y, double width, double height, int turns, double offset = 10.0) {
+  const bool sideways = turns % 2 == 1;
+  const double seenWidth = sideways ? height : width, seenHeight = sideways ? width : height;
+  sheet.Frame(x, y, seenWidth, seenHeight);
+  sheet.Frame(x + offset, y + offset, seenWidth - 2 * offset, seenHeight - 2 * offset);
+  // Page coordinates (across its top, down its side) to the sheet's.
+  const auto place = [&](double across, double down) -> Point {
+    switch (turns) {
+      case 1: return {x + down, y + width - across};
+      case 2: return {x + width - across, y + height - down};
+      case 3: return {x + height - down, y + across};
+      default: return {x + across, y + down};
+    }
+  };
+  const auto block = [&](const measure::TextBlock& text) {
+    const Point a = place(text.left, text.top), b = place(text.right, text.bottom);
+    sheet.Block(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+  };
+  measure::TextBlock pageLine = measure::PageLineBlock(width, height);
+  const double lineWidth = std::min(140.0, 0.8 * width);  // "Test page Page 1" at 40 pt
+  pageLine.left = (width - lineWidth) / 2.0;
+  pageLine.right = (width + lineWidth) / 2.0;
+  block(pageLine);
+  block(measure::SizeLineBlock(width, height));
+}
+
+measure::SheetFrames Identify(const Sheet& sheet, const measure::Nominal& nominal = {}) {
+  measure::CoarseImage coarse(static_cast<std::uint32_t>(sheet.darkness.cols),
+                              static_cast<std::uint32_t>(sheet.darkness.rows), 1);
+  for (int row = 0; row < sheet.darkness.rows; ++row) {
+    coarse.AddRow(static_cast<std::uint32_t>(row), sheet.darkness.ptr<std::uint8_t>(row));
+  }
+  const double mm = 1.0 / sheet.pixelsPerMm;
+  return measure::IdentifyFrames(measure::FindCandidates(coarse), {mm, mm}, nominal);
+}
+
+Point TopLeftMm(const measure::Quad& quad, const Sheet& sheet) {
+  return {quad[0].x / sheet.pixelsPerMm, quad[0].y / sheet.pixelsPerMm};
+}
+
+struct TurnCase {
+  std::string name;
+  double width = 0.0, height = 0.0;  // mm, the outer frame
+  int turns = 0;
+  double pixelsPerMm = kPixelsPerMm;
+};
+
+class PageTurn : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(PageTurn, ReadFromWhereEachTurnPutsTheText) {
+  const TurnCase& turn = GetParam();
+  const bool sideways = turn.turns % 2 == 1;
+  Sheet sheet((sideways ? turn.height : turn.width) + 20.0, (sideways ? turn.width : turn.height) + 20.0,
+              turn.pixelsPerMm);
+  DrawPage(sheet, 10.0, 10.0, turn.width, turn.height, turn.turns);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  const measure::FrameCandidate& frame = found.frames[0];
+  EXPECT_TRUE(frame.orientation.known);
+  EXPECT_EQ(frame.orientation.quarterTurns, turn.turns);
+  ASSERT_TRUE(frame.outer.has_value());
+  ASSERT_TRUE(frame.inner.has_value());
+  // The page's own top side, as long as its width, starts at its top-left corner.
+  const measure::Quad& outer = *frame.outer;
+  EXPECT_NEAR(measure::Length(outer[1] - outer[0]) / turn.pixelsPerMm, turn.width, 1.0);
+  EXPECT_NEAR(measure::Length(outer[3] - outer[0]) / turn.pixelsPerMm, turn.height, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PageTurn,
+    ::testing::Values(TurnCase{"a4", 210, 297, 0}, TurnCase{"a4_quarter", 210, 297, 1},
+                      TurnCase{"a4_half", 210, 297, 2}, TurnCase{"a4_three_quarters", 210, 297, 3},
+                      TurnCase{"a2", 420, 594, 0, 1.5}, TurnCase{"a1", 594, 841, 0, 1.0},
+                      TurnCase{"a0", 841, 1189, 0, 0.7}, TurnCase{"a0_half", 841, 1189, 2, 0.7},
+                      TurnCase{"b3", 353, 500, 0, 1.5}, TurnCase{"b2", 500, 707, 0, 1.0},
+                      TurnCase{"b1", 707, 1000, 0, 1.0}, TurnCase{"b1_quarter", 707, 1000, 1, 1.0},
+                      TurnCase{"landscape", 297, 210, 0}, TurnCase{"landscape_three_quarters", 297, 210, 3}),
+    [](const ::testing::TestParamInfo<TurnCase>& param) { return param.param.name; });
+
+TEST(PageTurn, TextWhereNoTurnPutsItIsNotKnownAndTakenUpright) {
+  Sheet sheet(250, 337);
+  sheet.Frame(10, 10, 230, 317);
+  sheet.Frame(20, 20, 210, 297);
+  sheet.Block(40, 40, 90, 60);  // a block in the upper left, where no line of the page goes
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  EXPECT_FALSE(found.frames[0].orientation.known);
+  EXPECT_EQ(found.frames[0].orientation.quarterTurns, 0);
+}
+
+TEST(Nesting, AnInnerFrameOneMillimetreInsideIsOnePage) {
+  Sheet sheet(250, 337);
+  sheet.Frame(10, 10, 230, 317);
+  sheet.Frame(11, 11, 228, 315);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  ASSERT_TRUE(found.frames[0].outer.has_value());
+  ASSERT_TRUE(found.frames[0].inner.has_value());
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].outer, sheet).x, 10.0, 0.5);
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].inner, sheet).x, 11.0, 0.5);
+  EXPECT_NEAR(measure::Length((*found.frames[0].inner)[1] - (*found.frames[0].inner)[0]) / kPixelsPerMm, 228.0, 0.5);
+}
+
+TEST(Nesting, ALoneRectangleWithAnOuterFramesLinesAroundItIsAnInnerFrame) {
+  // The outer frame's right and bottom sides are off the sheet, as on a page without bleed rounded to whole pixels.
+  Sheet sheet(229, 316);
+  cv::line(sheet.darkness, sheet.At(0, 0), sheet.At(229, 0), cv::Scalar(255), 1);
+  cv::line(sheet.darkness, sheet.At(0, 0), sheet.At(0, 316), cv::Scalar(255), 1);
+  sheet.Frame(10, 10, 210, 297);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  EXPECT_FALSE(found.frames[0].outer.has_value());
+  ASSERT_TRUE(found.frames[0].inner.has_value());
+  EXPECT_NE(found.frames[0].outerMissing, "");
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].inner, sheet).x, 10.0, 0.5);
+}
+
+struct LoneCase {
+  std::string name;
+  double innerWidth, innerHeight;  // nominal
+  bool inner;                      // the rectangle drawn (210 x 297) is taken for the inner frame
+};
+
+class LoneRectangle : public ::testing::TestWithParam<LoneCase> {};
+
+TEST_P(LoneRectangle, TheNominalSizeItMatchesSaysWhichFrameItIs) {
+  Sheet sheet(230, 317);
+  sheet.Frame(10, 10, 210, 297);
+  measure::Nominal nominal;
+  nominal.outerWidth = 230.0;
+  nominal.outerHeight = 317.0;
+  nominal.innerWidth = GetParam().innerWidth;
+  nominal.innerHeight = GetParam().innerHeight;
+  const measure::SheetFrames found = Identify(sheet, nominal);
+  ASSERT_EQ(found.frames.size(), 1u);
+  EXPECT_EQ(found.frames[0].inner.has_value(), GetParam().inner);
+  EXPECT_EQ(found.frames[0].outer.has_value(), !GetParam().inner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, LoneRectangle,
+                         ::testing::Values(LoneCase{"inner_size", 210, 297, true},
+                                           LoneCase{"outer_size", 150, 200, false}),
+                         [](const ::testing::TestParamInfo<LoneCase>& param) { return param.param.name; });
+
+TEST(ReadingOrder, PagesSideBySideAtDifferentHeightsReadLeftToRight) {
+  // The left page sits 2.5 mm lower than the right one: a band of fixed height would read the right one first.
+  Sheet sheet(480, 340);
+  DrawPage(sheet, 5.0, 15.0, 230, 317, 0);
+  DrawPage(sheet, 245.0, 12.5, 230, 317, 0);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 2u);
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].outer, sheet).x, 5.0, 0.5);
+  EXPECT_NEAR(TopLeftMm(*found.frames[1].outer, sheet).x, 245.0, 0.5);
+}
+
+TEST(ReadingOrder, RowsTopToBottomEachLeftToRight) {
+  Sheet sheet(250, 250, 3.0);
+  DrawPage(sheet, 130.0, 8.0, 105, 148, 0);   // top right, a little lower than its neighbour
+  DrawPage(sheet, 10.0, 5.0, 105, 148, 0);    // top left
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 2u);
+  EXPECT_LT(TopLeftMm(*found.frames[0].outer, sheet).x, TopLeftMm(*found.frames[1].outer, sheet).x);
+}
+
+TEST(FinderSquares, APageCodesSquaresAreNoFrames) {
+  // Three 7 x 7 module finder patterns of 0.5 mm modules: a ring one module wide and a 3 x 3 core.
+  Sheet sheet(60, 60);
+  for (const Point at : {Point{10, 10}, Point{30, 10}, Point{10, 30}}) {
+    sheet.Block(at.x, at.y, at.x + 3.5, at.y + 3.5);
+    cv::rectangle(sheet.darkness, sheet.At(at.x + 0.5, at.y + 0.5), sheet.At(at.x + 3.0, at.y + 3.0), cv::Scalar(0),
+                  cv::FILLED);
+    sheet.Block(at.x + 1.0, at.y + 1.0, at.x + 2.5, at.y + 2.5);
+  }
+  const measure::SheetFrames found = Identify(sheet);
+  EXPECT_TRUE(found.frames.empty());
+  EXPECT_TRUE(found.notes.empty());
+}
+
+}  // namespace
