@@ -47,6 +47,12 @@ Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place) {
   d.turned = SignedRotation(page.rotation);
   d.mirrored = page.mirrored;
   std::vector<std::string> parts;
+  if (!page.outerPlaced) {
+    // Nothing places the page: only the inner frame itself is known.
+    d.text = "outer frame not printed: the inner frame alone lies at " + Fixed(page.corners[0].x, 2) + ", " +
+             Fixed(page.corners[0].y, 2) + " mm, " + Fixed(page.width, 2) + " x " + Fixed(page.height, 2) + " mm";
+    return d;
+  }
   if (!page.outerPrinted) {
     parts.push_back("outer frame not printed" + (page.outerLost ? Lost(*page.outerLost) : std::string()));
   }

@@ -61,6 +61,10 @@ struct TestPage {
   // nominal offsets, and these are the mm lost from each side, where known.
   bool outerPrinted = true;
   std::optional<SideCuts> outerLost;
+  // False when the outer frame was neither printed nor placed from nominal
+  // values: corners, width and height are then the inner frame's own, on the
+  // sheet, and no figure of the page itself is known.
+  bool outerPlaced = true;
 };
 
 // The number n of a line that ends in "Page n" (spaces optional).

@@ -50,8 +50,12 @@ void InnerMember(JsonWriter& json, const TestPage& p) {
     return;
   }
   json.BeginObject();
-  MmMember(json, "offset_x", p.inner->offsetX);
-  MmMember(json, "offset_y", p.inner->offsetY);
+  if (p.outerPlaced) {
+    MmMember(json, "offset_x", p.inner->offsetX);
+    MmMember(json, "offset_y", p.inner->offsetY);
+  } else {
+    json.Key("offset_x").Null().Key("offset_y").Null();
+  }
   MmMember(json, "width", p.inner->width);
   MmMember(json, "height", p.inner->height);
   const FigureUncertainty& u = p.uncertainty;
@@ -107,6 +111,7 @@ void DiagnosisMember(JsonWriter& json, const TestPage& p, const Diagnosis& d) {
   OptionalMember(json, "moved_down", RoundedOf(d.movedDown, 3));
   json.Key("turned").Number(Rounded(d.turned, 3));
   json.Key("outer_printed").Bool(p.outerPrinted);
+  json.Key("outer_placed").Bool(p.outerPlaced);
   if (p.outerLost) {
     CutsMember(json, "outer_lost", *p.outerLost);
   } else {
@@ -124,16 +129,19 @@ void PageMembers(JsonWriter& json, const TestPage& p, const PageContext& context
   const Verdict v = Judge(p, context.nominal);
   json.Key("sheet").Integer(p.sheet);
   json.Key("page").Integer(p.page);
-  MmMember(json, "x", p.corners[0].x);
-  MmMember(json, "y", p.corners[0].y);
-  MmMember(json, "width", p.width);
-  MmMember(json, "height", p.height);
+  // Where nothing placed the page, its own figures are not known: only its inner frame's (diagnosis, inner).
+  const auto placed = [&p](double value) { return p.outerPlaced ? std::optional<double>(Mm(value)) : std::nullopt; };
+  OptionalMember(json, "x", placed(p.corners[0].x));
+  OptionalMember(json, "y", placed(p.corners[0].y));
+  OptionalMember(json, "width", placed(p.width));
+  OptionalMember(json, "height", placed(p.height));
   OptionalMember(json, "scale_x", RoundedOf(v.scaleX, 6));
   OptionalMember(json, "scale_y", RoundedOf(v.scaleY, 6));
   json.Key("rotation").Number(Rounded(SignedRotation(Rounded(p.rotation, 3)), 3));
   json.Key("mirrored").Bool(p.mirrored);
   MmMember(json, "shift_x", p.shift.x);
   MmMember(json, "shift_y", p.shift.y);
+  // The corners of the frame that was seen: the inner frame's where nothing placed the page.
   json.Key("corners").BeginArray();
   for (const Point corner : p.corners) json.BeginArray().Number(Mm(corner.x)).Number(Mm(corner.y)).EndArray();
   json.EndArray();

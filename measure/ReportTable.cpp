@@ -38,8 +38,12 @@ Place PlaceOf(const Measurement& m, const TestPage& page, bool raster) {
 void AppendPageRow(std::string& out, const TestPage& p, const Verdict& v) {
   TableLine line(out);
   line.RightInteger(5, p.sheet).RightInteger(6, p.page);
-  line.RightFixed(10, p.corners[0].x, 3).RightFixed(10, p.corners[0].y, 3);
-  line.RightFixed(10, p.width, 3).RightFixed(10, p.height, 3);
+  if (p.outerPlaced) {
+    line.RightFixed(10, p.corners[0].x, 3).RightFixed(10, p.corners[0].y, 3);
+    line.RightFixed(10, p.width, 3).RightFixed(10, p.height, 3);
+  } else {
+    for (int column = 0; column < 4; ++column) line.Right(10, "-");
+  }
   if (v.scaleX) line.RightFixed(11, *v.scaleX, 6); else line.Right(11, "?");
   if (v.scaleY) line.RightFixed(11, *v.scaleY, 6); else line.Right(11, "?");
   line.RightFixed(10, SignedRotation(p.rotation), 3);
@@ -49,7 +53,9 @@ void AppendPageRow(std::string& out, const TestPage& p, const Verdict& v) {
 void AppendInnerRow(std::string& out, const TestPage& p, const Verdict& v) {
   TableLine line(out);
   line.RightInteger(5, p.sheet).RightInteger(6, p.page);
-  if (p.inner) {
+  if (p.inner && !p.outerPlaced) {
+    line.Right(10, "-").Right(10, "-").RightFixed(10, p.inner->width, 3).RightFixed(10, p.inner->height, 3);
+  } else if (p.inner) {
     line.RightFixed(10, p.inner->offsetX, 3).RightFixed(10, p.inner->offsetY, 3);
     line.RightFixed(10, p.inner->width, 3).RightFixed(10, p.inner->height, 3);
   } else {

@@ -140,6 +140,7 @@ struct OuterState {
 void ApplyOuterState(const OuterState& state, TestPage& page) {
   page.outerPrinted = state.printed;
   page.outerLost = state.lost;
+  page.outerPlaced = !state.innerOnly;
   if (state.innerOnly) page.inner = InnerFrame{0.0, 0.0, page.width, page.height};
 }
 
