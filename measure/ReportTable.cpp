@@ -201,10 +201,10 @@ void WriteTable(const Measurement& m, const Nominal& nominal, const std::string&
                 const ReportAdditions& additions) {
   std::string text = file + ": " + std::to_string(m.sheets.size()) + (m.sheets.size() == 1 ? " sheet, " : " sheets, ") +
                      std::to_string(m.pages.size()) + (m.pages.size() == 1 ? " test page" : " test pages") +
-                     "; mm from each sheet's visible top-left corner, y down; tolerance " +
-                     Fixed(nominal.tolerance, 3) + " mm";
+                     "; tolerance " + Fixed(nominal.tolerance, 3) + " mm";
   std::string head;
   AppendWrapped(head, text, kTableColumns, 4);
+  head += "mm from each sheet's visible top-left corner, y down; turns in degrees, counter-clockwise\n";
   out << head << "\n";
   text.clear();
   if (!m.pages.empty()) WritePageTables(text, out, m, nominal, additions);
