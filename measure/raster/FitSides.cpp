@@ -194,6 +194,13 @@ std::optional<FittedSide> FitSide(const SideSamples& side, double strokeWidth, s
   for (const Point p : kept) squares += std::pow(Distance(p, fitted.point, fitted.direction), 2);
   fitted.rms = std::sqrt(squares / static_cast<double>(kept.size()));
   fitted.samples = kept.size();
+  double low = INFINITY, high = -INFINITY;
+  for (const Point p : kept) {
+    const double t = Dot(p - fitted.point, fitted.direction);
+    low = std::min(low, t);
+    high = std::max(high, t);
+  }
+  fitted.length = high - low;
   fitted.onEdge = onEdge;
   return fitted;
 }

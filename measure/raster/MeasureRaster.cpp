@@ -10,6 +10,7 @@
 #include "FindFrames.h"
 #include "FindTestPages.h"
 #include "FitSides.h"
+#include "FitUncertainty.h"
 #include "PageCodes.h"
 #include "RasterDrawing.h"
 #include "RasterReader.h"
@@ -68,10 +69,12 @@ struct FittedFrame {
   Quad corners;
   FrameFit fit;
   std::vector<std::string> notes;
+  std::array<SideKnowledge, 4> sides;
 };
 
-std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::size_t first, double strokeWidth,
-                                    const RasterSheetInfo& info, const char* name) {
+std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, const std::vector<Band>& bands,
+                                    std::size_t first, double strokeWidth, const RasterSheetInfo& info,
+                                    const char* name) {
   std::array<FittedSide, 4> fitted{};
   FittedFrame frame;
   double squares = 0.0;
@@ -80,6 +83,7 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::
     const auto side = FitSide(sides[first + i], strokeWidth, info.width, info.height);
     if (!side) return std::nullopt;
     fitted[i] = *side;
+    frame.sides[i] = {*side, bands[first + i].TwoLevels()};
     const double micronsPerPixel = kMmPerInch * 1000.0 / (sides[first + i].acrossRows ? info.dpiY : info.dpiX);
     squares += std::pow(side->rms * micronsPerPixel, 2) * static_cast<double>(side->samples);
     frame.fit.edgeSamples += side->samples;
@@ -153,10 +157,14 @@ class SheetMeasurer {
 
     SheetDrawing drawing;
     std::vector<RasterPageFit> fits;
+    std::vector<FrameKnowledge> knowledge;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, report.notes);
+      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, knowledge, report.notes);
     }
     std::vector<TestPage> pages = FindTestPages(drawing, report.geometry, static_cast<int>(number));
+    for (std::size_t i = 0; i < pages.size() && i < knowledge.size(); ++i) {
+      pages[i].uncertainty = UncertaintyOf(knowledge[i], pages[i], info);
+    }
     if (scan && info.paper && !pages.empty()) {
       Quad outer{};
       for (std::size_t i = 0; i < 4; ++i) outer[i] = scale.Pixel(pages[0].corners[i]);
@@ -267,7 +275,8 @@ class SheetMeasurer {
 
   static void MeasureCandidate(const FrameCandidate& candidate, const FrameBands& bands, double halfWidth,
                                const RasterSheetInfo& info, const SheetScale& scale, SheetDrawing& drawing,
-                               std::vector<RasterPageFit>& fits, std::vector<std::string>& notes) {
+                               std::vector<RasterPageFit>& fits, std::vector<FrameKnowledge>& knowledge,
+                               std::vector<std::string>& notes) {
     std::vector<SideSamples> sides;
     std::vector<Quad> quads{candidate.outer};
     if (candidate.inner) quads.push_back(*candidate.inner);
@@ -281,7 +290,7 @@ class SheetMeasurer {
     const double strokeWidth = WholeStrokeWidth(sides);
     const Point seenAt = scale.Mm(candidate.outer[0]);
     const std::string where = "the frame near " + Number(seenAt.x) + ", " + Number(seenAt.y) + " mm";
-    const auto outer = FitFrame(sides, 0, strokeWidth, info, "outer");
+    const auto outer = FitFrame(sides, bands.bands, 0, strokeWidth, info, "outer");
     if (!outer) {
       notes.push_back(where + " was seen, but its sides could not be located");
       return;
@@ -290,7 +299,7 @@ class SheetMeasurer {
     if (!candidate.inner) {
       notes.push_back(where + " holds no other: if it is an inner frame, its outer frame lies off the raster");
     } else {
-      inner = FitFrame(sides, 4, strokeWidth, info, "inner");
+      inner = FitFrame(sides, bands.bands, 4, strokeWidth, info, "inner");
       if (!inner) notes.push_back(where + ": its inner frame was seen, but its sides could not be located");
     }
     AddTestPage(outer->corners, inner ? std::optional<Quad>(inner->corners) : std::nullopt, scale, drawing);
@@ -301,6 +310,7 @@ class SheetMeasurer {
       fit.inner = inner->fit;
     }
     fits.push_back(fit);
+    knowledge.push_back({outer->sides, inner ? std::optional(inner->sides) : std::nullopt, strokeWidth});
   }
 
   const RasterOptions& options_;
