@@ -36,9 +36,15 @@ class Judgement {
     Weigh(value);
   }
 
-  // A value that must stay under the tolerance whatever the nominal values: a cut, the fit.
+  // A value that must stay under the tolerance whatever the nominal values: a cut.
   void Limit(const char* what, double measured, double uncertainty) {
     Weigh(CheckedValue{what, measured, 0.0, uncertainty, NominalSource::None}, measured);
+  }
+
+  // The fit checks the measurement itself (four corners of one rectangle), not
+  // the page: it can only show a fault, never leave the verdict open.
+  void Consistency(const char* what, double measured, double uncertainty) {
+    if (!(measured <= tolerance_ + uncertainty)) verdict_.differences.push_back({what, measured});
   }
 
  private:
@@ -74,7 +80,7 @@ void JudgeOuter(const TestPage& page, const Nominal& nominal, Verdict& v, Judgem
   if (!page.outerPrinted) return;
   judgement.Check("width", page.width, width, u.width);
   judgement.Check("height", page.height, height, u.height);
-  judgement.Limit("fit", page.fitError, std::hypot(u.x, u.y));
+  judgement.Consistency("fit", page.fitError, std::hypot(u.x, u.y));
 }
 
 void JudgeCuts(const TestPage& page, Judgement& judgement) {

@@ -62,6 +62,21 @@ int Band::At(std::int64_t x, std::int64_t y) const {
   return pixels_[start_[r] + static_cast<std::size_t>(x - left_[r])];
 }
 
+bool Band::TwoLevels() const {
+  int first = -1, second = -1;
+  for (const std::uint8_t value : pixels_) {
+    if (value == first || value == second) continue;
+    if (first < 0) {
+      first = value;
+    } else if (second < 0) {
+      second = value;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 void Band::AddRow(std::uint32_t row, const std::uint8_t* darkness) {
   const std::int64_t index = static_cast<std::int64_t>(row) - firstRow_;
   if (index < 0 || index >= static_cast<std::int64_t>(left_.size())) return;

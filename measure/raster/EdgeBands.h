@@ -21,6 +21,8 @@ class Band {
   int At(std::int64_t x, std::int64_t y) const;
   void AddRow(std::uint32_t row, const std::uint8_t* darkness);
   std::size_t Pixels() const { return size_; }
+  // Whether its pixels hold two grey levels at most: a bilevel raster's edge.
+  bool TwoLevels() const;
 
  private:
   std::int64_t firstRow_ = 0;

@@ -6,11 +6,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "InkLevel.h"
 
 namespace measure {
 namespace {
 
-constexpr int kInkThreshold = 40;          // of 255: a thin line averaged into a reduced pixel still passes
 constexpr int kSmallestSide = 12;          // reduced pixels
 constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle's outline, plus the stroke
 constexpr double kCornerGap = 6.0;         // reduced pixels between a line's end and the corner it makes
@@ -233,8 +233,7 @@ std::vector<Rectangle> RectanglesFromComponents(const cv::Mat& ink) {
 SheetCandidates FindCandidates(const CoarseImage& coarse) {
   SheetCandidates candidates;
   candidates.factor = coarse.factor();
-  cv::Mat ink;
-  cv::threshold(coarse.image(), ink, kInkThreshold, 255, cv::THRESH_BINARY);
+  const cv::Mat ink = InkOf(coarse);
   candidates.ink = ink;
   std::vector<Rectangle> rectangles = RectanglesFromLines(ink, candidates.lines);
   if (rectangles.empty()) rectangles = RectanglesFromComponents(ink);

@@ -8,7 +8,11 @@
 namespace measure {
 namespace {
 
-constexpr int kLeastContrast = 64;         // of 255, between the paper and the line's darkest pixel
+// Between the paper and the line's darkest pixel: at least this many levels,
+// and this many times the paper's noise, so that a faint line 25 % darker than
+// the paper and thinner than a pixel is still seen, and grain is not.
+constexpr int kLeastContrast = 12;
+constexpr double kContrastOverNoise = 5.0;
 constexpr std::size_t kFewestSamples = 8;  // centres for a line fit
 constexpr std::size_t kSamplesPerSide = 2000;
 
@@ -31,10 +35,13 @@ std::optional<Centre> CentreOf(const Profile& profile, std::int64_t extent) {
   std::vector<int> sorted = v;
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n * 3 / 10), sorted.end());
   const int paper = sorted[n * 3 / 10];
+  // The paper's lower tail: a normal distribution's 10th and 30th percentiles lie 0.76 deviations apart.
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n / 10), sorted.end());
+  const double noise = (paper - sorted[n / 10]) / 0.76;
   const auto darkest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
   const int contrast = v[darkest] - paper;
-  if (contrast < kLeastContrast) return std::nullopt;
-  const int threshold = paper + std::max(4, contrast / 20);
+  if (contrast < std::max<double>(kLeastContrast, kContrastOverNoise * noise)) return std::nullopt;
+  const int threshold = paper + std::max({4, contrast / 20, static_cast<int>(std::ceil(2.0 * noise))});
   std::size_t low = darkest, high = darkest;
   while (low > 0 && v[low - 1] > threshold) --low;
   while (high + 1 < n && v[high + 1] > threshold) ++high;
@@ -187,6 +194,13 @@ std::optional<FittedSide> FitSide(const SideSamples& side, double strokeWidth, s
   for (const Point p : kept) squares += std::pow(Distance(p, fitted.point, fitted.direction), 2);
   fitted.rms = std::sqrt(squares / static_cast<double>(kept.size()));
   fitted.samples = kept.size();
+  double low = INFINITY, high = -INFINITY;
+  for (const Point p : kept) {
+    const double t = Dot(p - fitted.point, fitted.direction);
+    low = std::min(low, t);
+    high = std::max(high, t);
+  }
+  fitted.length = high - low;
   fitted.onEdge = onEdge;
   return fitted;
 }

@@ -35,6 +35,7 @@ struct FittedSide {
   double rms = 0.0;         // of the kept centres from the line, pixels
   std::size_t samples = 0;  // centres kept
   bool onEdge = false;      // placed from its inner half
+  double length = 0.0;      // pixels between the first and the last kept centre
 };
 
 // The stroke width as rendered, from the sides not cut by the raster's edge; 0 when none.

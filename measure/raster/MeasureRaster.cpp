@@ -10,6 +10,7 @@
 #include "IdentifyFrames.h"
 #include "FindTestPages.h"
 #include "FitSides.h"
+#include "FitUncertainty.h"
 #include "PageCodes.h"
 #include "RasterDrawing.h"
 #include "RasterReader.h"
@@ -68,10 +69,12 @@ struct FittedFrame {
   Quad corners;
   FrameFit fit;
   std::vector<std::string> notes;
+  std::array<SideKnowledge, 4> sides;
 };
 
-std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::size_t first, double strokeWidth,
-                                    const RasterSheetInfo& info, const char* name) {
+std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, const std::vector<Band>& bands,
+                                    std::size_t first, double strokeWidth, const RasterSheetInfo& info,
+                                    const char* name) {
   std::array<FittedSide, 4> fitted{};
   FittedFrame frame;
   double squares = 0.0;
@@ -80,6 +83,7 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, std::
     const auto side = FitSide(sides[first + i], strokeWidth, info.width, info.height);
     if (!side) return std::nullopt;
     fitted[i] = *side;
+    frame.sides[i] = {*side, bands[first + i].TwoLevels()};
     const double micronsPerPixel = kMmPerInch * 1000.0 / (sides[first + i].acrossRows ? info.dpiY : info.dpiX);
     squares += std::pow(side->rms * micronsPerPixel, 2) * static_cast<double>(side->samples);
     frame.fit.edgeSamples += side->samples;
@@ -199,11 +203,16 @@ class SheetMeasurer {
     SheetDrawing drawing;
     std::vector<RasterPageFit> fits;
     std::vector<OuterState> states;
+    std::vector<FrameKnowledge> knowledge;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, states, report.notes);
+      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, states, knowledge,
+                       report.notes);
     }
     std::vector<TestPage> pages = FindTestPages(drawing, report.geometry, static_cast<int>(number));
     for (std::size_t i = 0; i < pages.size() && i < states.size(); ++i) ApplyOuterState(states[i], pages[i]);
+    for (std::size_t i = 0; i < pages.size() && i < knowledge.size(); ++i) {
+      pages[i].uncertainty = UncertaintyOf(knowledge[i], pages[i], info);
+    }
     if (scan && info.paper && !pages.empty() && pages[0].outerPrinted) {
       Quad outer{};
       for (std::size_t i = 0; i < 4; ++i) outer[i] = scale.Pixel(pages[0].corners[i]);
@@ -311,7 +320,7 @@ class SheetMeasurer {
   void MeasureCandidate(const FrameCandidate& candidate, const FrameBands& bands, double halfWidth,
                         const RasterSheetInfo& info, const SheetScale& scale, SheetDrawing& drawing,
                         std::vector<RasterPageFit>& fits, std::vector<OuterState>& states,
-                        std::vector<std::string>& notes) const {
+                        std::vector<FrameKnowledge>& knowledge, std::vector<std::string>& notes) const {
     std::vector<SideSamples> sides;
     const std::vector<Quad> quads = QuadsOf(candidate);
     halfWidth = HalfWidthFor(candidate, halfWidth);
@@ -329,10 +338,11 @@ class SheetMeasurer {
       notes.push_back(where + ": orientation not known, its text lies where no quarter turn puts it: taken upright");
     }
     if (!candidate.outer) {
-      MeasureFromInner(candidate, sides, strokeWidth, info, scale, where, drawing, fits, states, notes);
+      MeasureFromInner(candidate, sides, bands, strokeWidth, info, scale, where, drawing, fits, states, knowledge,
+                       notes);
       return;
     }
-    const auto outer = FitFrame(sides, 0, strokeWidth, info, "outer");
+    const auto outer = FitFrame(sides, bands.bands, 0, strokeWidth, info, "outer");
     if (!outer) {
       notes.push_back(where + " was seen, but its sides could not be located");
       return;
@@ -341,7 +351,7 @@ class SheetMeasurer {
     if (!candidate.inner) {
       notes.push_back(where + " holds no other: if it is an inner frame, its outer frame lies off the raster");
     } else {
-      inner = FitFrame(sides, 4, strokeWidth, info, "inner");
+      inner = FitFrame(sides, bands.bands, 4, strokeWidth, info, "inner");
       if (!inner) notes.push_back(where + ": its inner frame was seen, but its sides could not be located");
     }
     AddTestPage(outer->corners, inner ? std::optional<Quad>(inner->corners) : std::nullopt, scale, drawing);
@@ -353,16 +363,18 @@ class SheetMeasurer {
       fit.inner = inner->fit;
     }
     fits.push_back(fit);
+    knowledge.push_back({outer->sides, inner ? std::optional(inner->sides) : std::nullopt, strokeWidth});
   }
 
   // An inner frame whose outer frame is not on the sheet: the page is placed
   // from it and the nominal offsets and outer size, where the flags give them;
   // else only the inner frame is reported.
-  void MeasureFromInner(const FrameCandidate& candidate, const std::vector<SideSamples>& sides, double strokeWidth,
-                        const RasterSheetInfo& info, const SheetScale& scale, const std::string& where,
-                        SheetDrawing& drawing, std::vector<RasterPageFit>& fits, std::vector<OuterState>& states,
-                        std::vector<std::string>& notes) const {
-    const auto inner = FitFrame(sides, 0, strokeWidth, info, "inner");
+  void MeasureFromInner(const FrameCandidate& candidate, const std::vector<SideSamples>& sides,
+                        const FrameBands& bands, double strokeWidth, const RasterSheetInfo& info,
+                        const SheetScale& scale, const std::string& where, SheetDrawing& drawing,
+                        std::vector<RasterPageFit>& fits, std::vector<OuterState>& states,
+                        std::vector<FrameKnowledge>& knowledge, std::vector<std::string>& notes) const {
+    const auto inner = FitFrame(sides, bands.bands, 0, strokeWidth, info, "inner");
     if (!inner) {
       notes.push_back(where + " is an inner frame (" + candidate.outerMissing +
                       "), but its sides could not be located");
@@ -385,6 +397,8 @@ class SheetMeasurer {
       states.push_back({false, false, LostBeyondRaster(*outer, info)});
     }
     fits.push_back({inner->fit, std::nullopt});
+    // Placed from the inner frame, the page's figures are known as well as that frame's.
+    knowledge.push_back({inner->sides, inner->sides, strokeWidth});
   }
 
   // The outer frame where the nominal values put it around the fitted inner

@@ -132,6 +132,7 @@ struct ScannedPaper {
   double skewDegrees = 0.0;      // the paper's turn in the raster, taken out of every position
   double width = 0.0, height = 0.0;  // mm, as scanned (after --scanner-scale, when given)
   bool scaleTrusted = false;     // --scanner-scale was given; otherwise scale carries the scanner's error
+  double edgeStandardMm = 0.0;   // the standard uncertainty of a corner from the edges' fit
   std::vector<LadderReading> ladders;  // those printed and read along the first test page's sides
 };
 

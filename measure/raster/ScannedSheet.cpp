@@ -142,6 +142,10 @@ std::optional<PaperFrame> ScannedSheet::Frame(const RasterSheetInfo& info, const
   const Point placedAt = info.placedAt ? Point{info.placedAt->first, info.placedAt->second} : Point{};
   PaperFrame frame = FramePaper(fitted->corners, info.dpiX, info.dpiY, placedAt, options.scannerScale, pageTop);
   const double micronsPerPixel = kMmPerInch * 1000.0 / std::max(info.dpiX, info.dpiY);
+  // A corner from two sides' ends; a side's profiles a few pixels apart share the blur, counted once in four.
+  const double independentPerSide = std::max(2.0, static_cast<double>(fitted->samples) / 16.0);
+  frame.paper.edgeStandardMm =
+      2.0 * std::sqrt(2.0) * fitted->rms / std::sqrt(independentPerSide) * micronsPerPixel / 1000.0;
   notes.push_back("a scan: the paper's edges found against the darker background (" +
                   std::to_string(fitted->samples) + " edge samples, " +
                   Number(fitted->rms * micronsPerPixel, 1) + " µm from the fitted sides); its skew of " +

@@ -103,7 +103,11 @@ TEST_P(FrontToBack, ReportsTheBacksOffsetSeenThroughTheSheet) {
   }
   if (c.raster) file = RenderTiff(file, folder.File("duplex.tif"));
   std::vector<std::string> arguments{"measure", "--json", "--duplex", c.binding, file.string()};
-  if (c.raster) arguments.insert(arguments.end(), {"--inner-width", "180", "--inner-height", "280"});
+  // A 300 dpi render knows each side to half a pixel: the tolerance is set beyond that uncertainty, so that
+  // the registered pages are judged.
+  if (c.raster) {
+    arguments.insert(arguments.end(), {"--inner-width", "180", "--inner-height", "280", "--tolerance", "0.15"});
+  }
   const ToolResult run = FramePages(arguments);
   const bool registered = c.moveX == 0.0 && c.moveY == 0.0;
   EXPECT_EQ(run.exitStatus, registered ? 0 : 1) << run.standardError << run.standardOutput;

@@ -52,9 +52,10 @@ TEST_P(PageCodeRender, IdentityAndNominalValuesComeFromTheCode) {
   const measure::RasterMeasurement result = measure::MeasureRasterFile(raster.string(), {});
   ASSERT_EQ(result.measurement.pages.size(), c.expected.size());
   // No nominal flags; the tolerance is the renders' accuracy for a length between two sides,
-  // each within half a device pixel (0.085 mm at 300 dpi, more than the default 0.05).
+  // each within half a device pixel (0.085 mm at 300 dpi, more than the default 0.05), plus the
+  // uncertainty the measure states for it: a match must hold beyond that.
   measure::Nominal none;
-  none.tolerance = 25.4 / c.dpi;
+  none.tolerance = 2 * 25.4 / c.dpi;
   for (std::size_t i = 0; i < c.expected.size(); ++i) {
     const measure::TestPage& page = result.measurement.pages[i];
     const CodedPage& truth = c.expected[i];
@@ -72,6 +73,7 @@ TEST_P(PageCodeRender, IdentityAndNominalValuesComeFromTheCode) {
     const measure::Verdict verdict = measure::Judge(page, none);
     std::string differences;
     for (const measure::Difference& d : verdict.differences) differences += " " + d.what + " " + std::to_string(d.by);
+    for (const measure::CheckedValue& v : verdict.undecided) differences += " open: " + v.what;
     EXPECT_TRUE(verdict.Matches()) << "page " << truth.page << ":" << differences;
     // The code's inner values are what the page is judged by: a code 1 mm off is a difference.
     measure::TestPage shifted = page;

@@ -435,7 +435,9 @@ TEST(ScannedPaperTool, ScanAndScannerScaleThroughFramepages) {
     int exitStatus;
     bool trusted;
   };
-  for (const Run& run : {Run{{"--scan"}, 1, false}, Run{{"--scan", "--scanner-scale", "0.98,1.003"}, 0, true}}) {
+  // Without the scanner's scale every size carries its error (up to 3 %): the scan cannot tell, so the page is
+  // not judged; with it, the page matches.
+  for (const Run& run : {Run{{"--scan"}, 2, false}, Run{{"--scan", "--scanner-scale", "0.98,1.003"}, 0, true}}) {
     std::vector<std::string> arguments{FRAMEPAGES_PATH, "measure", "--json"};
     arguments.insert(arguments.end(), run.flags.begin(), run.flags.end());
     arguments.insert(arguments.end(), nominal.begin(), nominal.end());
