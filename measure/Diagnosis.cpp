@@ -42,7 +42,20 @@ double SignedRotation(double degrees) {
   return turn + 0.0;  // never -0
 }
 
-Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place) {
+namespace {
+
+// A sheet the page's own size (and bleed) leaves it one place to be.
+constexpr double kSameSizeMm = 1.0;
+
+bool SheetIsThePage(const Verdict& verdict, double bleed, SheetSize sheet) {
+  if (!verdict.nominalWidth || !verdict.nominalHeight) return false;
+  const double width = *verdict.nominalWidth + 2.0 * bleed, height = *verdict.nominalHeight + 2.0 * bleed;
+  return std::abs(sheet.width - width) <= kSameSizeMm && std::abs(sheet.height - height) <= kSameSizeMm;
+}
+
+}  // namespace
+
+Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place, SheetSize sheet) {
   Diagnosis d;
   d.turned = SignedRotation(page.rotation);
   d.mirrored = page.mirrored;
@@ -64,7 +77,7 @@ Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place) {
   if (place == Place::TrimBox) {
     d.movedRight = -page.trimCut.left;
     d.movedDown = -page.trimCut.top;
-  } else if (place == Place::SheetCorner) {
+  } else if (place == Place::SheetCorner && SheetIsThePage(verdict, page.writtenBleed.value_or(0.0), sheet)) {
     const double bleed = page.writtenBleed.value_or(0.0);
     d.movedRight = page.corners[0].x - bleed;
     d.movedDown = page.corners[0].y - bleed;

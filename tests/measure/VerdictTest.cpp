@@ -153,13 +153,22 @@ TEST(Diagnosis, SaysWhatMovedScaledAndTurnedBeyondItsUncertainty) {
   page.uncertainty.x = page.uncertainty.y = 0.05;
   page.uncertainty.rotation = 0.01;
   const measure::Verdict verdict = Judge(page, Outer(230.0, 317.0));
-  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner).text,
+  const measure::SheetSize thePage{230.2, 316.9};
+  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner, thePage).text,
             "printed at 96.80 % x 96.80 %, moved 2.30 mm right and 1.10 mm down, turned 0.20° clockwise");
   page.corners[0] = {0.04, -0.03};
   page.rotation = 0.005;
-  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner).text, "printed at 96.80 % x 96.80 %, in place");
-  // Several pages on one sheet: no place is known for each.
+  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner, thePage).text,
+            "printed at 96.80 % x 96.80 %, in place");
+  // Several pages on one sheet, or a sheet larger than the page: no place is known for it.
   EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::Unknown).text, "printed at 96.80 % x 96.80 %");
+  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner, {236.0, 323.0}).text,
+            "printed at 96.80 % x 96.80 %");
+  // With the bleed the page's code gives, that sheet is the page's own again.
+  page.writtenBleed = 3.0;
+  page.corners[0] = {3.0, 3.0};
+  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner, {236.0, 323.0}).text,
+            "printed at 96.80 % x 96.80 %, in place");
 }
 
 TEST(Diagnosis, TurnsAreStatedInTheHalfOpenIntervalAroundZero) {
