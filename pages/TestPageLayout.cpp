@@ -42,11 +42,6 @@ TextLineBand BandOf(const LinePlace& place, std::string text, double pageHeight)
   return line;
 }
 
-FrameRect FrameOf(double left, double bottom, double right, double top, double pageHeight, double stroke) {
-  return {left / kPointsPerMm, pageHeight - top / kPointsPerMm, (right - left) / kPointsPerMm,
-          (top - bottom) / kPointsPerMm, stroke / kPointsPerMm};
-}
-
 }  // namespace
 
 std::optional<double> SizeLineWidthEm(std::string_view text) {
@@ -112,9 +107,9 @@ PageDescription DescribePage(const PageFrames& frames, std::string_view pageText
     description.lines.push_back(
         BandOf(place, TextOf(place.role, pageText, page, frames, back), frames.outerHeight));
   }
-  description.outer = FrameOf(0.0, 0.0, points.frameWidth, points.frameHeight, frames.outerHeight, points.lineWidth);
-  description.inner = FrameOf(points.innerLeft, points.innerBottom, points.innerRight, points.innerTop,
-                              frames.outerHeight, points.lineWidth);
+  // The frames as given, which the writer's points are these times kPointsPerMm.
+  description.outer = {0.0, 0.0, frames.outerWidth, frames.outerHeight, frames.lineWidth};
+  description.inner = {frames.offsetX, frames.offsetY, frames.innerWidth, frames.innerHeight, frames.lineWidth};
   return description;
 }
 

@@ -35,10 +35,10 @@ inline constexpr double kThirdPointsPerMm = 0.9448818897637794;
 // Bold's, whose widths it uses and which Ghostscript shows for Helvetica-Bold.
 inline constexpr std::string_view kFontName = "Helvetica-Bold";
 inline constexpr double kCapHeightEm = 0.729;
-// The ink of letters without accents, in either font a viewer may show:
-// Nimbus Sans Bold's b, d, h, l reach 729 and its y 219 below the baseline;
-// Adobe's Helvetica-Bold says 718 and -207.
-inline constexpr double kAscenderEm = 0.729;
+// The ink of letters and digits without accents, in either font a viewer may
+// show: Nimbus Sans Bold's round capitals overshoot to 741 and its y reaches
+// 219 below the baseline; Adobe's Helvetica-Bold says 718 and -207.
+inline constexpr double kAscenderEm = 0.741;
 inline constexpr double kDescenderEm = -0.219;
 
 inline constexpr double kPageLineSize = 40.0;  // points: "<text> Page n"
