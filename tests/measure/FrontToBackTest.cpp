@@ -196,8 +196,8 @@ TEST_P(NearSquareFrontToBack, RegisteredBacksMeasureNoOffset) {
   std::vector<std::string> arguments{"measure", "--json", "--duplex", c.binding};
   if (c.raster) {
     file = RenderTiff(file, folder.File("square.tif"));
-    // A 300 dpi render is known to half a pixel a side, 0.042 mm, on the front and on the back.
-    // As above: beyond what a 300 dpi render's half pixel a side leaves open, so the page is judged.
+    // A 300 dpi render is known to half a pixel a side, 0.042 mm, on the front and on the back: the
+    // tolerance lies beyond what that leaves open, so the pages are judged.
     arguments.insert(arguments.end(), {"--inner-width", "180", "--inner-height", "170", "--tolerance", "0.15"});
   }
   arguments.push_back(file.string());
