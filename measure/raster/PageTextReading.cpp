@@ -11,7 +11,6 @@ namespace measure {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr double kLadderReach = 12.0;    // mm: a ladder runs 10 mm into the page at the middle of each side
 constexpr double kShapeTolerance = 0.05;  // a size read must have the frame's shape within this much
 
 double LengthMm(Point pixels, const RasterSheetInfo& info) {
@@ -106,9 +105,10 @@ PageTextCapture::PageTextCapture(const std::vector<FrameCandidate>& candidates, 
   for (const FrameCandidate& candidate : candidates) {
     const Quad& q = candidate.outer;
     const FrameAxes axes = AxesOf(q, info);
-    // The size line is at most "9999.99 x 9999.99" wide, some 67 mm; the page line's text is the user's.
+    // The size line is at most "9999.99 x 9999.99" wide, some 67 mm; the page line's text is the user's,
+    // as wide as the page or wider (cut off at its edges).
     const double sizeHalf = std::min(0.5 * axes.width - 1.0, 40.0);
-    const double pageHalf = 0.5 * axes.width - (axes.width > 4.0 * kLadderReach ? kLadderReach : 1.0);
+    const double pageHalf = 0.5 * axes.width - 1.0;
     FrameLines lines{Within(q, 0.5, 0.5), 0, 0};
     lines.sizeLine = capture_.Add(RegionOf(q, axes, kSizeLine, sizeHalf, sizeCap));
     lines.pageLine = capture_.Add(RegionOf(q, axes, kPageLine, pageHalf, 1.2 * pageCap));

@@ -119,14 +119,21 @@ INSTANTIATE_TEST_SUITE_P(Renders, RasterRenderThroughTool,
 // The resolution given scales every length by the file's over the one given.
 TEST_F(RasterMeasureTool, DpiGivenOverridesTheFilesAndScalesTheSizes) {
   const fs::path raster = Render("pnggray", 300, "render.png");
+  // The page's own "W x H" line is its nominal size: at half the size the page
+  // differs from it (exit 1); a size of another shape than the frame's is not used.
   const struct {
     std::string dpi;
     double scaleX, scaleY;
-  } cases[] = {{"600", 0.5, 0.5}, {"600,300", 0.5, 1.0}, {"150,200", 2.0, 1.5}};
+    int exitStatus;
+  } cases[] = {{"600", 0.5, 0.5, 1}, {"600,300", 0.5, 1.0, 0}, {"150,200", 2.0, 1.5, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dpi);
-    const auto doc = MeasureJson({raster.string(), "--dpi", c.dpi});
+    const auto doc = MeasureJson({raster.string(), "--dpi", c.dpi}, c.exitStatus);
     const auto& page = doc["pages"].at(0);
+    EXPECT_EQ(page["nominal_width"].is_number(), c.exitStatus == 1);
+    if (c.exitStatus == 1) {
+      EXPECT_EQ(page["nominal_width"], kOuterWidth);
+    }
     EXPECT_NEAR(page["width"].get<double>(), kOuterWidth * c.scaleX, 0.1 * c.scaleX);
     EXPECT_NEAR(page["height"].get<double>(), kOuterHeight * c.scaleY, 0.1 * c.scaleY);
     EXPECT_NEAR(page["x"].get<double>(), kOuterLeft * c.scaleX, 0.1 * c.scaleX);
