@@ -130,7 +130,8 @@ class SheetMeasurer {
     std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number, scan);
     PageCodeReader codes(sheet.width, sheet.height, std::min(info.dpiX, info.dpiY), options_.limits,
                          "sheet " + std::to_string(number));
-    PageTextCapture texts(candidates, info, options_.limits, "sheet " + std::to_string(number));
+    PageTextCapture texts(options_.readPageLines ? candidates : std::vector<FrameCandidate>{}, info, options_.limits,
+                          "sheet " + std::to_string(number));
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       Report(number, 1, row, sheet.height);
       codes.AddRow(row, darkness);

@@ -94,6 +94,9 @@ struct RasterOptions {
   // (--scanner-scale X[,Y]): positions are divided by it, and scale is trusted.
   std::optional<std::pair<double, double>> scannerScale;
   RasterLimits limits;
+  // Each page's own "W x H" and "Page n" lines read where no code gives its
+  // values; off where the flags give the page's size, which wins over them.
+  bool readPageLines = true;
   std::function<void(const RasterProgress&)> progress;  // called every few hundred rows
   std::function<void(const SheetOverview&)> overview;   // called after each sheet; may throw to stop
 };
