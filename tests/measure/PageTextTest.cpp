@@ -4,6 +4,7 @@
 // was told to write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -255,5 +256,196 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"own_text_300", A(210, 297, 2, "Proof 12b: press 4"), 300, false, 0},
                       RenderCase{"own_text_150_aa", A(148, 210, 3, "Run Q"), 150, true, 0}),
     [](const ::testing::TestParamInfo<RenderCase>& param) { return param.param.name; });
+
+}  // namespace
+
+namespace {
+
+// ---- Through the whole raster front ----
+
+std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(gray.cols);
+  info.image_height = static_cast<JDIMENSION>(gray.rows);
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  info.density_unit = 1;  // dots per inch, in the JFIF header
+  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
+  jpeg_start_compress(&info, TRUE);
+  for (int y = 0; y < gray.rows; ++y) {
+    JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+// What a print and a scan make of a render: turned and scaled about its
+// centre onto a white canvas, blurred, given noise and saved as JPEG.
+struct ScanOf {
+  double degrees = 0.0, scaleX = 1.0, scaleY = 1.0;
+  double blur = 0.0;  // sigma, pixels
+  double noise = 0.0;  // sigma, gray levels
+  int quality = 0;     // JPEG; 0 leaves the render as a PNG-like plain raster
+};
+
+struct MeasuredCase {
+  std::string name;
+  Written written;
+  int dpi;
+  std::vector<long long> rendered;  // the pages rendered, one sheet each
+  std::optional<ScanOf> scan;
+};
+
+class PageLinesMeasured : public ::testing::TestWithParam<MeasuredCase> {};
+
+measure::RasterMeasurement MeasureScanned(const fs::path& pdf, const MeasuredCase& c) {
+  const ScanOf& s = *c.scan;
+  const fs::path pgm = pdf.parent_path() / "sheet.pgm";
+  const long long page = c.rendered.at(0);
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r" + std::to_string(c.dpi),
+           "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(page),
+           "-dLastPage=" + std::to_string(page), "-sOutputFile=" + pgm.string(), pdf.string()});
+  const cv::Mat render = ReadPgm(pgm);
+  const int margin = c.dpi / 4;  // paper beyond the render, a quarter inch each side
+  const cv::Size canvas(render.cols + 2 * margin, render.rows + 2 * margin);
+  cv::Mat matrix = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(render.cols) / 2.0f,
+                                                       static_cast<float>(render.rows) / 2.0f), s.degrees, 1.0);
+  matrix.row(0) *= s.scaleX;
+  matrix.row(1) *= s.scaleY;
+  matrix.at<double>(0, 2) += margin + (1.0 - s.scaleX) * render.cols / 2.0;
+  matrix.at<double>(1, 2) += margin + (1.0 - s.scaleY) * render.rows / 2.0;
+  cv::Mat scanned;
+  cv::warpAffine(render, scanned, matrix, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+  if (s.blur > 0.0) cv::GaussianBlur(scanned, scanned, cv::Size(0, 0), s.blur);
+  cv::Mat noise(scanned.size(), CV_16SC1);
+  cv::theRNG().state = 20270104;
+  cv::randn(noise, 0, s.noise);
+  scanned.convertTo(scanned, CV_16SC1);
+  cv::add(scanned, noise, scanned);
+  scanned.convertTo(scanned, CV_8UC1);
+  measure::RasterOptions options;
+  options.scan = measure::ScanMode::NotScan;
+  return measure::MeasureRasterBytes(measure::MemoryBytes(Jpeg(scanned, s.quality, c.dpi)), options);
+}
+
+TEST_P(PageLinesMeasured, EveryPageTakesItsSizeAndNumberFromItsLines) {
+  const MeasuredCase& c = GetParam();
+  testsupport::TempFolder folder;
+  const fs::path pdf = Write(folder, c.written, "pages");
+  measure::RasterMeasurement result;
+  if (c.scan) {
+    result = MeasureScanned(pdf, c);
+  } else {
+    const fs::path png = folder.File("sheets.png");
+    const std::vector<std::string> pages{"-dFirstPage=" + std::to_string(c.rendered.front()),
+                                         "-dLastPage=" + std::to_string(c.rendered.back())};
+    const fs::path tif = folder.File("sheets.tif");
+    std::vector<std::string> render{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffgray",
+                                    "-r" + std::to_string(c.dpi), "-sOutputFile=" + tif.string()};
+    render.insert(render.end(), pages.begin(), pages.end());
+    render.push_back(pdf.string());
+    MustRun(render);
+    result = measure::MeasureRasterFile(tif.string(), {});
+  }
+  std::string said;
+  for (const measure::SheetReport& sheet : result.measurement.sheets) {
+    for (const std::string& note : sheet.notes) said += "\n  " + note;
+  }
+  ASSERT_EQ(result.measurement.pages.size(), c.rendered.size()) << said;
+  for (std::size_t i = 0; i < c.rendered.size(); ++i) {
+    const measure::TestPage& page = result.measurement.pages[i];
+    EXPECT_EQ(page.page, c.rendered[i]) << said;
+    EXPECT_EQ(page.writtenBy, measure::WrittenBy::Text) << said;
+    EXPECT_EQ(page.writtenWidth, c.written.width) << said;
+    EXPECT_EQ(page.writtenHeight, c.written.height) << said;
+  }
+}
+
+Written WithBleed(double width, double height, long long pages, std::string text = "") {
+  return {width, height, std::move(text), pages, {"--bleed", "3"}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, PageLinesMeasured,
+    ::testing::Values(
+        MeasuredCase{"pages_2_and_3_of_3_300", WithBleed(210, 297, 3), 300, {2, 3}, std::nullopt},
+        MeasuredCase{"own_text_page_2_600", WithBleed(148, 210, 2, "Proof 12b"), 600, {2}, std::nullopt},
+        MeasuredCase{"scan_300_blur_jpeg_75", WithBleed(210, 297, 2), 300, {2}, ScanOf{0.7, 0.985, 0.99, 1.5, 5, 75}},
+        MeasuredCase{"scan_600_blur_jpeg_85", WithBleed(176, 250, 3), 600, {3}, ScanOf{-1.2, 0.97, 0.975, 2.0, 4, 85}},
+        MeasuredCase{"scan_150_jpeg_90", WithBleed(297, 210, 1), 150, {1}, ScanOf{0.3, 1.0, 1.0, 0.8, 3, 90}},
+        MeasuredCase{"scan_1200_blur_jpeg_80", WithBleed(105, 148, 1, "Q"), 1200, {1},
+                     ScanOf{2.0, 0.99, 0.99, 2.0, 6, 80}}),
+    [](const ::testing::TestParamInfo<MeasuredCase>& param) { return param.param.name; });
+
+// ---- Without Tesseract's English data ----
+
+// Tesseract looks where TESSDATA_PREFIX says, here a folder without it: one
+// line says what to install, the measure goes on, and the pages stay unjudged.
+TEST(PageLinesWithoutTheirLanguage, OneLineSaysWhatIsMissingAndThePagesStayAsFound) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = Write(folder, WithBleed(210, 297, 1), "page");
+  const fs::path png = folder.File("page.png");
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r150",
+           "-sOutputFile=" + png.string(), pdf.string()});
+  const fs::path empty = folder.File("tessdata");
+  fs::create_directories(empty);
+  const char* before = std::getenv("TESSDATA_PREFIX");
+  const std::optional<std::string> kept = before ? std::optional<std::string>(before) : std::nullopt;
+  setenv("TESSDATA_PREFIX", empty.c_str(), 1);
+  measure::PageTextReader reader;
+  const std::string unavailable = reader.Unavailable();
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(png.string(), {});
+  if (kept) setenv("TESSDATA_PREFIX", kept->c_str(), 1);
+  else unsetenv("TESSDATA_PREFIX");
+
+  EXPECT_NE(unavailable.find("eng.traineddata"), std::string::npos) << unavailable;
+  EXPECT_NE(unavailable.find("install tesseract-ocr-eng"), std::string::npos) << unavailable;
+  EXPECT_EQ(unavailable.find('\n'), std::string::npos) << unavailable;
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  EXPECT_EQ(result.measurement.pages[0].writtenBy, measure::WrittenBy::Nothing);
+  EXPECT_FALSE(result.measurement.pages[0].writtenWidth.has_value());
+  const std::vector<std::string>& notes = result.measurement.sheets.at(0).notes;
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), "the pages' own lines were not read: " + unavailable), 1);
+}
+
+// ---- Letters too small ----
+
+// An A0 page fitted onto A6 paper: its size line stands 0.6 mm tall. Read
+// right or said unread, never a wrong size.
+TEST(PageLinesShrunk, ASizeReadIsRightOrNoneIsTaken) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = Write(folder, WithBleed(841, 1189, 1), "page");
+  for (const int dpi : {150, 300}) {
+    SCOPED_TRACE(dpi);
+    const fs::path png = folder.File("page-" + std::to_string(dpi) + ".png");
+    MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r" + std::to_string(dpi),
+             "-sPAPERSIZE=a6", "-dFIXEDMEDIA", "-dPDFFitPage", "-sOutputFile=" + png.string(), pdf.string()});
+    const measure::RasterMeasurement result = measure::MeasureRasterFile(png.string(), {});
+    ASSERT_EQ(result.measurement.pages.size(), 1u);
+    const measure::TestPage& page = result.measurement.pages[0];
+    const std::vector<std::string>& notes = result.measurement.sheets.at(0).notes;
+    if (page.writtenWidth) {
+      EXPECT_EQ(page.writtenWidth, 841.0);
+      EXPECT_EQ(page.writtenHeight, 1189.0);
+    } else {
+      EXPECT_EQ(page.writtenBy, measure::WrittenBy::Nothing);
+      EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                              [](const std::string& note) { return note.find("\"W x H\" line") != std::string::npos; }),
+                1);
+    }
+  }
+}
 
 }  // namespace
