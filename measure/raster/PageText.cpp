@@ -6,6 +6,7 @@
 #include <regex>
 #include <vector>
 
+#include <omp.h>
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
 
@@ -75,6 +76,20 @@ std::string Trimmed(const char* text) {
   while (start < line.size() && std::isspace(static_cast<unsigned char>(line[start]))) ++start;
   return line.substr(start);
 }
+
+// Tesseract's LSTM runs its loops on OpenMP's threads, which wait for work by
+// spinning: for one short line that costs several times the reading's own CPU.
+// No active level makes every parallel region run on the calling thread alone.
+class OneThread {
+ public:
+  OneThread() : levels_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+  ~OneThread() { omp_set_max_active_levels(levels_); }
+  OneThread(const OneThread&) = delete;
+  OneThread& operator=(const OneThread&) = delete;
+
+ private:
+  int levels_;
+};
 
 std::string Millimetres(double mm) {
   const long tenths = std::lround(mm * 10.0);
@@ -152,6 +167,7 @@ LineText PageTextReader::Read(const UprightText& region, TextLineKind kind) {
   if (!Unavailable().empty()) return {"", Unavailable()};
   const PreparedLine prepared = PrepareLine(region);
   if (!prepared.problem.empty()) return {"", prepared.problem};
+  const OneThread serial;
   api_->SetVariable("tessedit_char_whitelist", kind == TextLineKind::Size ? kSizeCharacters : kPageCharacters);
   const cv::Mat& image = prepared.luminance;
   api_->SetImage(image.data, image.cols, image.rows, 1, static_cast<int>(image.step[0]));
