@@ -6,7 +6,7 @@
 #include <regex>
 #include <vector>
 
-#include <omp.h>
+#include <dlfcn.h>
 #include <opencv2/imgproc.hpp>
 #include <tesseract/baseapi.h>
 
@@ -79,16 +79,28 @@ std::string Trimmed(const char* text) {
 
 // Tesseract's LSTM runs its loops on OpenMP's threads, which wait for work by
 // spinning: for one short line that costs several times the reading's own CPU.
-// No active level makes every parallel region run on the calling thread alone.
+// No active level makes every parallel region run on the calling thread
+// alone. The OpenMP library is the one Tesseract was built with, found in the
+// process rather than linked, so that any compiler builds this; none, none to limit.
 class OneThread {
  public:
-  OneThread() : levels_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
-  ~OneThread() { omp_set_max_active_levels(levels_); }
+  OneThread()
+      : get_(reinterpret_cast<int (*)()>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"))),
+        set_(reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) {
+    if (get_ == nullptr || set_ == nullptr) return;
+    levels_ = get_();
+    set_(0);
+  }
+  ~OneThread() {
+    if (get_ != nullptr && set_ != nullptr) set_(levels_);
+  }
   OneThread(const OneThread&) = delete;
   OneThread& operator=(const OneThread&) = delete;
 
  private:
-  int levels_;
+  int (*get_)();
+  void (*set_)(int);
+  int levels_ = 0;
 };
 
 std::string Millimetres(double mm) {

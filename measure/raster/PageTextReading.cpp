@@ -11,6 +11,7 @@ namespace measure {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
+constexpr double kSmallestPage = 5.0;     // mm
 constexpr double kShapeTolerance = 0.05;  // a size read must have the frame's shape within this much
 
 double LengthMm(Point pixels, const RasterSheetInfo& info) {
@@ -42,17 +43,16 @@ TextRegion RegionOf(const Quad& q, const FrameAxes& axes, const PageTextLine& li
           halfHeight};
 }
 
-std::string Where(const TestPage& page) {
-  Point centre{};
-  for (const Point corner : page.corners) centre = centre + 0.25 * corner;
-  return "the page near " + std::to_string(std::lround(centre.x)) + ", " + std::to_string(std::lround(centre.y)) +
-         " mm";
-}
-
 Point CentreMm(const TestPage& page) {
   Point centre{};
   for (const Point corner : page.corners) centre = centre + 0.25 * corner;
   return centre;
+}
+
+std::string Where(const TestPage& page) {
+  const Point centre = CentreMm(page);
+  return "the page near " + std::to_string(std::lround(centre.x)) + ", " + std::to_string(std::lround(centre.y)) +
+         " mm";
 }
 
 bool FitsShape(const std::pair<double, double>& size, const TestPage& page) {
@@ -105,6 +105,7 @@ PageTextCapture::PageTextCapture(const std::vector<FrameCandidate>& candidates, 
   for (const FrameCandidate& candidate : candidates) {
     const Quad& q = candidate.outer;
     const FrameAxes axes = AxesOf(q, info);
+    if (!(axes.width > kSmallestPage && axes.height > kSmallestPage)) continue;  // no lines to read on it
     // The size line is at most "9999.99 x 9999.99" wide, some 67 mm; the page line's text is the user's,
     // as wide as the page or wider (cut off at its edges).
     const double sizeHalf = std::min(0.5 * axes.width - 1.0, 40.0);

@@ -14,6 +14,7 @@ constexpr double kKeptDpi = 600.0;  // letters 5 mm tall are some 120 pixels the
 int ReductionFor(double dpi) { return std::max(1, static_cast<int>(std::lround(dpi / kKeptDpi))); }
 
 std::uint32_t Clamped(double value, std::uint32_t limit) {
+  if (!std::isfinite(value)) return 0;
   return static_cast<std::uint32_t>(std::clamp(value, 0.0, static_cast<double>(limit)));
 }
 
