@@ -140,7 +140,8 @@ PreparedLine PrepareLine(const UprightText& region) {
                                   std::min(ink.rows, rows.last + 1 + marginRows)));
   // Paper to white and ink to black, whatever the scan's contrast.
   cv::Mat line;
-  darkness(around).convertTo(line, CV_8U, -255.0 / (inkMean - paperMean), 255.0 + 255.0 * paperMean / (inkMean - paperMean));
+  const double contrast = inkMean - paperMean;
+  darkness(around).convertTo(line, CV_8U, -255.0 / contrast, 255.0 + 255.0 * paperMean / contrast);
   const double scale = kReadHeight / rows.Size();
   cv::Mat scaled;
   cv::resize(line, scaled, cv::Size(), scale, scale, scale < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);

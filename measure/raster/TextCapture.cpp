@@ -27,7 +27,8 @@ std::size_t TextCapture::Add(const TextRegion& region) {
   double left = region.centre.x, right = left, top = region.centre.y, bottom = top;
   for (const double a : {-1.0, 1.0}) {
     for (const double d : {-1.0, 1.0}) {
-      const Point corner = region.centre + (a * region.halfLength) * region.along + (d * region.halfHeight) * region.down;
+      const Point corner =
+          region.centre + (a * region.halfLength) * region.along + (d * region.halfHeight) * region.down;
       left = std::min(left, corner.x), right = std::max(right, corner.x);
       top = std::min(top, corner.y), bottom = std::max(bottom, corner.y);
     }

@@ -150,7 +150,8 @@ bool NumberShown(const fs::path& pdf, long long page, double widthMm) {
   const std::string number = std::to_string(page);
   const std::string boxes =
       MustRun({"pdftotext", "-f", number, "-l", number, "-bbox", pdf.string(), "-"}).standardOutput;
-  const std::regex word(R"re(<word xMin="([-0-9.]+)" yMin="[-0-9.]+" xMax="([-0-9.]+)" yMax="[-0-9.]+">([^<]*)</word>)re");
+  const std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="[-0-9.]+" xMax="([-0-9.]+)" yMax="[-0-9.]+">([^<]*)</word>)re");
   const double widthPoints = widthMm * 72.0 / kMmPerInch;
   bool pageWordShown = false;
   for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
@@ -222,7 +223,7 @@ TEST_P(PageLinesOnRenders, SizeAndNumberReadFromThePagesOwnLines) {
   }
 }
 
-const Written A(double width, double height, long long page = 1, std::string text = "") {
+Written A(double width, double height, long long page = 1, std::string text = "") {
   return {width, height, std::move(text), page, {}};
 }
 
@@ -256,10 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"own_text_300", A(210, 297, 2, "Proof 12b: press 4"), 300, false, 0},
                       RenderCase{"own_text_150_aa", A(148, 210, 3, "Run Q"), 150, true, 0}),
     [](const ::testing::TestParamInfo<RenderCase>& param) { return param.param.name; });
-
-}  // namespace
-
-namespace {
 
 // ---- Through the whole raster front ----
 
@@ -297,7 +294,7 @@ struct ScanOf {
   double degrees = 0.0, scaleX = 1.0, scaleY = 1.0;
   double blur = 0.0;  // sigma, pixels
   double noise = 0.0;  // sigma, gray levels
-  int quality = 0;     // JPEG; 0 leaves the render as a PNG-like plain raster
+  int quality = 90;    // JPEG
 };
 
 struct MeasuredCase {
@@ -348,7 +345,6 @@ TEST_P(PageLinesMeasured, EveryPageTakesItsSizeAndNumberFromItsLines) {
   if (c.scan) {
     result = MeasureScanned(pdf, c);
   } else {
-    const fs::path png = folder.File("sheets.png");
     const std::vector<std::string> pages{"-dFirstPage=" + std::to_string(c.rendered.front()),
                                          "-dLastPage=" + std::to_string(c.rendered.back())};
     const fs::path tif = folder.File("sheets.tif");
