@@ -170,7 +170,9 @@ class SheetMeasurer {
     const std::vector<bool> numbered = texts.Apply(scale, pages, textReader_, report.notes);
     report.testPages = pages.size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (!pages[i].pageCount && !numbered[i]) pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
+      if (!pages[i].pageCount && !numbered[i]) {
+        pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
+      }
       result_.measurement.pages.push_back(pages[i]);
       result_.fits.push_back(i < fits.size() ? fits[i] : RasterPageFit{});
     }
