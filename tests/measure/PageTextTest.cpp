@@ -24,6 +24,7 @@
 #include "MustRun.h"
 #include "PageText.h"
 #include "PageTextReading.h"
+#include "RasterReader.h"
 #include "TempFolder.h"
 #include "TextCapture.h"
 
@@ -144,6 +145,69 @@ cv::Mat RenderDarkness(const fs::path& pdf, long long page, int dpi, bool antial
   return darkness;
 }
 
+std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(gray.cols);
+  info.image_height = static_cast<JDIMENSION>(gray.rows);
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  info.density_unit = 1;  // dots per inch, in the JFIF header
+  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
+  jpeg_start_compress(&info, TRUE);
+  for (int y = 0; y < gray.rows; ++y) {
+    JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+// What a print and a scan make of a render: turned and scaled about its
+// centre onto a white canvas, blurred, given noise and saved as JPEG.
+struct ScanOf {
+  double degrees = 0.0, scaleX = 1.0, scaleY = 1.0;
+  double blur = 0.0;  // sigma, pixels
+  double noise = 0.0;  // sigma, gray levels
+  int quality = 90;    // JPEG
+};
+
+struct Scanned {
+  std::vector<std::uint8_t> jpeg;
+  cv::Matx23d matrix;  // the render's pixels (OpenCV's: 0 at the first pixel's centre) to the scan's
+};
+
+Scanned Scan(const cv::Mat& render, const ScanOf& s, int dpi) {
+  const int margin = dpi / 4;  // paper beyond the render, a quarter inch each side
+  const cv::Size canvas(render.cols + 2 * margin, render.rows + 2 * margin);
+  cv::Mat matrix = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(render.cols) / 2.0f,
+                                                       static_cast<float>(render.rows) / 2.0f), s.degrees, 1.0);
+  matrix.row(0) *= s.scaleX;
+  matrix.row(1) *= s.scaleY;
+  matrix.at<double>(0, 2) += margin + (1.0 - s.scaleX) * render.cols / 2.0;
+  matrix.at<double>(1, 2) += margin + (1.0 - s.scaleY) * render.rows / 2.0;
+  cv::Mat scanned;
+  cv::warpAffine(render, scanned, matrix, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
+  if (s.blur > 0.0) cv::GaussianBlur(scanned, scanned, cv::Size(0, 0), s.blur);
+  cv::Mat noise(scanned.size(), CV_16SC1);
+  cv::theRNG().state = 20270104;
+  cv::randn(noise, 0, s.noise);
+  scanned.convertTo(scanned, CV_16SC1);
+  cv::add(scanned, noise, scanned);
+  scanned.convertTo(scanned, CV_8UC1);
+  return {Jpeg(scanned, s.quality, dpi), cv::Matx23d(matrix)};
+}
+
 // Whether the words "Page" and n of page n's line lie whole on the page, as
 // pdftotext -bbox places them (it keeps a glyph whose origin is on the page).
 bool NumberShown(const fs::path& pdf, long long page, double widthMm) {
@@ -168,6 +232,7 @@ struct RenderCase {
   int dpi;
   bool antialiased;
   int quarterTurns;  // the render turned clockwise before it is read
+  std::optional<ScanOf> scan = std::nullopt;  // then printed and scanned, after the turns
 };
 
 class PageLinesOnRenders : public ::testing::TestWithParam<RenderCase> {};
@@ -190,11 +255,33 @@ TEST_P(PageLinesOnRenders, SizeAndNumberReadFromThePagesOwnLines) {
     for (measure::Point& corner : quad) corner = {rows - corner.y, corner.x};
   }
   measure::RasterSheetInfo info;
-  info.width = static_cast<std::uint32_t>(darkness.cols);
-  info.height = static_cast<std::uint32_t>(darkness.rows);
   info.dpiX = info.dpiY = c.dpi;
+  std::optional<Scanned> scanned;
+  if (c.scan) {
+    cv::Mat gray;
+    cv::subtract(cv::Scalar(255), darkness, gray);
+    scanned = Scan(gray, *c.scan, c.dpi);
+    for (measure::Point& corner : quad) {
+      const cv::Vec3d at(corner.x - 0.5, corner.y - 0.5, 1.0);
+      const cv::Vec2d moved = scanned->matrix * at;
+      corner = {moved[0] + 0.5, moved[1] + 0.5};
+    }
+  }
+  // The scan's pixels as the raster front decodes them, from the JPEG.
+  const auto decoder = scanned ? measure::OpenRasterReader(measure::MemoryBytes(scanned->jpeg), {}) : nullptr;
+  measure::RasterSheet sheet;
+  if (decoder) {
+    ASSERT_TRUE(decoder->NextSheet(sheet));
+    info.width = sheet.width, info.height = sheet.height;
+  } else {
+    info.width = static_cast<std::uint32_t>(darkness.cols), info.height = static_cast<std::uint32_t>(darkness.rows);
+  }
   measure::PageTextCapture capture({measure::FrameCandidate{quad, std::nullopt}}, info, {}, "sheet 1");
-  for (int y = 0; y < darkness.rows; ++y) capture.AddRow(static_cast<std::uint32_t>(y), darkness.ptr<std::uint8_t>(y));
+  if (decoder) {
+    decoder->ReadRows([&](std::uint32_t row, const std::uint8_t* dark) { capture.AddRow(row, dark); });
+  } else {
+    for (int y = 0; y < darkness.rows; ++y) capture.AddRow(static_cast<std::uint32_t>(y), darkness.ptr<std::uint8_t>(y));
+  }
 
   const measure::SheetScale scale{info.dpiX, info.dpiY, 0.0, 0.0, 0.0, measure::Matrix{}};
   measure::TestPage page;
@@ -255,47 +342,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"A0_150_aa", A(841, 1189, 2), 150, true, 0},
                       RenderCase{"odd_size_300", A(123.45, 98.76), 300, false, 0},
                       RenderCase{"own_text_300", A(210, 297, 2, "Proof 12b: press 4"), 300, false, 0},
-                      RenderCase{"own_text_150_aa", A(148, 210, 3, "Run Q"), 150, true, 0}),
+                      RenderCase{"own_text_150_aa", A(148, 210, 3, "Run Q"), 150, true, 0},
+                      // Printed and scanned: turned, scaled, blurred, noisy, JPEG.
+                      RenderCase{"A7_300_scan", A(74, 105, 2), 300, true, 0, ScanOf{0.8, 0.985, 0.99, 1.2, 4, 80}},
+                      RenderCase{"A6_1200_scan", A(105, 148), 1200, true, 0, ScanOf{1.0, 1.0, 1.0, 3.0, 6, 75}},
+                      RenderCase{"A5_300_scan_turned", A(148, 210, 5), 300, false, 3,
+                                 ScanOf{-2.5, 0.99, 0.985, 1.0, 3, 85}},
+                      RenderCase{"A4_600_scan", A(210, 297, 2), 600, true, 0, ScanOf{-1.5, 0.97, 0.975, 2.0, 5, 75}},
+                      RenderCase{"letter_150_scan", A(215.9, 279.4), 150, true, 0, ScanOf{0.3, 1.0, 1.0, 0.7, 3, 90}},
+                      RenderCase{"A3_200_scan", A(297, 420), 200, true, 0, ScanOf{2.5, 1.0, 1.0, 1.0, 3, 85}},
+                      RenderCase{"B2_150_scan_turned", A(500, 707, 3), 150, true, 1, ScanOf{0.4, 0.99, 0.99, 0.8, 4, 90}},
+                      RenderCase{"A0_150_scan", A(841, 1189), 150, true, 0, ScanOf{-0.6, 0.98, 0.98, 1.0, 3, 80}}),
     [](const ::testing::TestParamInfo<RenderCase>& param) { return param.param.name; });
 
 // ---- Through the whole raster front ----
-
-std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(gray.cols);
-  info.image_height = static_cast<JDIMENSION>(gray.rows);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  info.density_unit = 1;  // dots per inch, in the JFIF header
-  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
-  jpeg_start_compress(&info, TRUE);
-  for (int y = 0; y < gray.rows; ++y) {
-    JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
-}
-
-// What a print and a scan make of a render: turned and scaled about its
-// centre onto a white canvas, blurred, given noise and saved as JPEG.
-struct ScanOf {
-  double degrees = 0.0, scaleX = 1.0, scaleY = 1.0;
-  double blur = 0.0;  // sigma, pixels
-  double noise = 0.0;  // sigma, gray levels
-  int quality = 90;    // JPEG
-};
 
 struct MeasuredCase {
   std::string name;
@@ -315,26 +375,9 @@ measure::RasterMeasurement MeasureScanned(const fs::path& pdf, const MeasuredCas
            "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(page),
            "-dLastPage=" + std::to_string(page), "-sOutputFile=" + pgm.string(), pdf.string()});
   const cv::Mat render = ReadPgm(pgm);
-  const int margin = c.dpi / 4;  // paper beyond the render, a quarter inch each side
-  const cv::Size canvas(render.cols + 2 * margin, render.rows + 2 * margin);
-  cv::Mat matrix = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(render.cols) / 2.0f,
-                                                       static_cast<float>(render.rows) / 2.0f), s.degrees, 1.0);
-  matrix.row(0) *= s.scaleX;
-  matrix.row(1) *= s.scaleY;
-  matrix.at<double>(0, 2) += margin + (1.0 - s.scaleX) * render.cols / 2.0;
-  matrix.at<double>(1, 2) += margin + (1.0 - s.scaleY) * render.rows / 2.0;
-  cv::Mat scanned;
-  cv::warpAffine(render, scanned, matrix, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(255));
-  if (s.blur > 0.0) cv::GaussianBlur(scanned, scanned, cv::Size(0, 0), s.blur);
-  cv::Mat noise(scanned.size(), CV_16SC1);
-  cv::theRNG().state = 20270104;
-  cv::randn(noise, 0, s.noise);
-  scanned.convertTo(scanned, CV_16SC1);
-  cv::add(scanned, noise, scanned);
-  scanned.convertTo(scanned, CV_8UC1);
   measure::RasterOptions options;
   options.scan = measure::ScanMode::NotScan;
-  return measure::MeasureRasterBytes(measure::MemoryBytes(Jpeg(scanned, s.quality, c.dpi)), options);
+  return measure::MeasureRasterBytes(measure::MemoryBytes(Scan(render, s, c.dpi).jpeg), options);
 }
 
 TEST_P(PageLinesMeasured, EveryPageTakesItsSizeAndNumberFromItsLines) {
