@@ -280,7 +280,9 @@ TEST_P(PageLinesOnRenders, SizeAndNumberReadFromThePagesOwnLines) {
   if (decoder) {
     decoder->ReadRows([&](std::uint32_t row, const std::uint8_t* dark) { capture.AddRow(row, dark); });
   } else {
-    for (int y = 0; y < darkness.rows; ++y) capture.AddRow(static_cast<std::uint32_t>(y), darkness.ptr<std::uint8_t>(y));
+    for (int y = 0; y < darkness.rows; ++y) {
+      capture.AddRow(static_cast<std::uint32_t>(y), darkness.ptr<std::uint8_t>(y));
+    }
   }
 
   const measure::SheetScale scale{info.dpiX, info.dpiY, 0.0, 0.0, 0.0, measure::Matrix{}};
@@ -351,7 +353,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RenderCase{"A4_600_scan", A(210, 297, 2), 600, true, 0, ScanOf{-1.5, 0.97, 0.975, 2.0, 5, 75}},
                       RenderCase{"letter_150_scan", A(215.9, 279.4), 150, true, 0, ScanOf{0.3, 1.0, 1.0, 0.7, 3, 90}},
                       RenderCase{"A3_200_scan", A(297, 420), 200, true, 0, ScanOf{2.5, 1.0, 1.0, 1.0, 3, 85}},
-                      RenderCase{"B2_150_scan_turned", A(500, 707, 3), 150, true, 1, ScanOf{0.4, 0.99, 0.99, 0.8, 4, 90}},
+                      RenderCase{"B2_150_scan_turned", A(500, 707, 3), 150, true, 1,
+                                 ScanOf{0.4, 0.99, 0.99, 0.8, 4, 90}},
                       RenderCase{"A0_150_scan", A(841, 1189), 150, true, 0, ScanOf{-0.6, 0.98, 0.98, 1.0, 3, 80}}),
     [](const ::testing::TestParamInfo<RenderCase>& param) { return param.param.name; });
 
