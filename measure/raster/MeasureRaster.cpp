@@ -12,6 +12,7 @@
 #include "FitSides.h"
 #include "FitUncertainty.h"
 #include "PageCodes.h"
+#include "PageTextReading.h"
 #include "RasterDrawing.h"
 #include "RasterReader.h"
 #include "ScannedSheet.h"
@@ -177,9 +178,12 @@ class SheetMeasurer {
     std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number, scan);
     PageCodeReader codes(sheet.width, sheet.height, std::min(info.dpiX, info.dpiY), options_.limits,
                          "sheet " + std::to_string(number));
+    PageTextCapture texts(options_.readPageLines ? candidates : std::vector<FrameCandidate>{}, info, options_.limits,
+                          "sheet " + std::to_string(number));
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       Report(number, 1, row, sheet.height);
       codes.AddRow(row, darkness);
+      texts.AddRow(row, darkness);
       for (FrameBands& frame : bands) {
         for (Band& band : frame.bands) band.AddRow(row, darkness);
       }
@@ -219,9 +223,12 @@ class SheetMeasurer {
       scan->ReadLadders(outer, info, *info.paper, report.notes);
     }
     codes.Apply(scale, pages, report.notes);
+    const std::vector<bool> numbered = texts.Apply(scale, pages, textReader_, report.notes);
     report.testPages = pages.size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (!pages[i].pageCount) pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
+      if (!pages[i].pageCount && !numbered[i]) {
+        pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
+      }
       result_.measurement.pages.push_back(pages[i]);
       result_.fits.push_back(i < fits.size() ? fits[i] : RasterPageFit{});
     }
@@ -433,6 +440,7 @@ class SheetMeasurer {
   const RasterOptions& options_;
   std::optional<std::size_t> sheets_;
   RasterMeasurement& result_;
+  PageTextReader textReader_;  // one Tesseract for the run, started when a page first needs it
 };
 
 }  // namespace
