@@ -1,10 +1,12 @@
 #pragma once
 
-// Where the writer (pages/WriteFramePages.cpp) sets a test page's two lines of
-// text, all in this one place until pages/ shares its own description: each
-// line is centred across the page and on its cap height, along the page's top side.
+// Where the writer sets a test page's two lines of text, for reading them:
+// each line is centred across the page and on its cap height, along the
+// page's top side. The sizes and the cap height are the test page's shared
+// description's; the places are the fractions of the page it puts them at.
 
 #include "SheetGeometry.h"
+#include "TestPageLayout.h"
 
 namespace measure {
 
@@ -15,14 +17,12 @@ struct PageTextLine {
 };
 
 // "<text> Page n", at the page's centre.
-inline constexpr PageTextLine kPageLine{0.5, 0.5, 40.0};
+inline constexpr PageTextLine kPageLine{0.5, 0.5, varnholt::layout::kPageLineSize};
 // "W x H", printed "%.2f x %.2f", a third of the height above the bottom.
-inline constexpr PageTextLine kSizeLine{0.5, 2.0 / 3.0, 20.0};
+inline constexpr PageTextLine kSizeLine{0.5, 2.0 / 3.0, varnholt::layout::kSizeLineSize};
 
-// Cap height in ems that the writer's PDF_fit_textline centres a line on
-// (Helvetica-Bold's capitals, as pdf/include/pdflib.h says).
-inline constexpr double kCapHeightEm = 0.729;
-
-inline constexpr double CapHeightMm(const PageTextLine& line) { return line.fontSize * kCapHeightEm / kPointsPerMm; }
+inline constexpr double CapHeightMm(const PageTextLine& line) {
+  return line.fontSize * varnholt::layout::kCapHeightEm / kPointsPerMm;
+}
 
 }  // namespace measure

@@ -23,9 +23,11 @@
 #include "MeasureRaster.h"
 #include "MustRun.h"
 #include "PageText.h"
+#include "PageTextLayout.h"
 #include "PageTextReading.h"
 #include "RasterReader.h"
 #include "TempFolder.h"
+#include "TestPageLayout.h"
 #include "TextCapture.h"
 
 namespace {
@@ -488,6 +490,23 @@ TEST(PageLinesShrunk, ASizeReadIsRightOrNoneIsTaken) {
       EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
                               [](const std::string& note) { return note.find("\"W x H\" line") != std::string::npos; }),
                 1);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The lines are looked for where the page's shared description says the writer sets them.
+TEST(PageTextLayout, PlacesTheLinesWhereThePagesDescriptionDoes) {
+  for (const auto& [width, height] : {std::pair{230.0, 317.0}, std::pair{10.0, 10.0}, std::pair{1189.0, 841.0}}) {
+    const auto page = varnholt::layout::DescribePage({width, height, 0.0, 0.0, 0.0, 0.0, 0.1}, "Test page", 1);
+    for (const auto& [line, described] : {std::pair{measure::kPageLine, page.lines.at(0)},
+                                          std::pair{measure::kSizeLine, page.lines.at(1)}}) {
+      EXPECT_NEAR(line.acrossWidth * width, described.centreX, 1e-9) << width;
+      EXPECT_NEAR(line.downHeight * height, described.centreY, 1e-9) << height;
+      EXPECT_NEAR(measure::CapHeightMm(line), described.cap.bottom - described.cap.top, 1e-9);
     }
   }
 }
