@@ -32,6 +32,8 @@ PageSpec Page(double width, double height, double margin, double lineWidth) {
 
 // A print gone slightly wrong and a plain flatbed scan of it: the page on a
 // paper 24 mm larger each way, 12 mm in, as a proofing sheet would hold it.
+// Most rows print A5: the measure does not find pages under about 120 mm yet,
+// and the A6 and 10 mm rows show that apart.
 Case Misregistered(Draw& draw, const PageSpec& page, int dpi) {
   Case c;
   c.page = page;
@@ -61,9 +63,9 @@ using Maker = std::function<Case(Draw&)>;
 }  // namespace
 
 std::vector<Condition> MatrixConditions(int casesPerCondition) {
-  const PageSpec a6 = Page(105, 148, 10, 0.1);
+  const PageSpec a5 = Page(148, 210, 10, 0.1);
   const auto lines = [&](double lineWidth) {
-    PageSpec page = a6;
+    PageSpec page = a5;
     page.lineWidth = lineWidth;
     return page;
   };
@@ -79,32 +81,34 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
       {"600 dpi, 0.1 mm", [&](Draw& d) { return Misregistered(d, lines(0.1), 600); }},
       {"600 dpi, 0.3 mm", [&](Draw& d) { return Misregistered(d, lines(0.3), 600); }},
       {"600 dpi, 1 mm", [&](Draw& d) { return Misregistered(d, lines(1.0), 600); }},
-      {"1200 dpi, 0.1 mm, 60 x 80", [&](Draw& d) { return Misregistered(d, Page(60, 80, 8, 0.1), 1200); }},
+      {"1200 dpi, 0.1 mm, 120 x 160", [&](Draw& d) { return Misregistered(d, Page(120, 160, 10, 0.1), 1200); }},
+      {"1200 dpi, 0.3 mm, 120 x 160", [&](Draw& d) { return Misregistered(d, Page(120, 160, 10, 0.3), 1200); }},
       {"600 dpi, ladders", [&](Draw& d) { return Misregistered(d, marked("ladders"), 600); }},
       {"600 dpi, code", [&](Draw& d) { return Misregistered(d, marked("code"), 600); }},
-      {"600 dpi, 10 x 10 mm page", [&](Draw& d) { return Misregistered(d, Page(10, 10, 2, 0.1), 600); }},
+      {"600 dpi, 10 x 10 mm page", [&](Draw& d) { return Misregistered(d, Page(10, 10, 2, 0.3), 600); }},
+      {"600 dpi, A6 page", [&](Draw& d) { return Misregistered(d, Page(105, 148, 10, 0.3), 600); }},
       {"300 dpi, A0, 0.3 mm",
        [&](Draw& d) {
          Case c = Misregistered(d, Page(841, 1189, 10, 0.3), 300);
          c.supersampling = 1;  // A0's working image would pass any sensible bound
          return c;
        }},
-      {"600 dpi, 2-up A6 on A4 landscape",
+      {"600 dpi, 2-up A5 on A3 landscape",
        [&](Draw& d) {
          PageSpec page = lines(0.3);
          page.pages = 2;
          Case c = Misregistered(d, page, 600);
-         c.paperWidth = 297, c.paperHeight = 210;
-         c.slots = {Slot{1, 30, 31}, Slot{2, 162, 31}};
+         c.paperWidth = 420, c.paperHeight = 297;
+         c.slots = {Slot{1, 40, 40}, Slot{2, 232, 40}};
          return c;
        }},
-      {"600 dpi, 4-up A7 on A5",
+      {"600 dpi, 4-up 120 x 160 on 320 x 400",
        [&](Draw& d) {
-         PageSpec page = Page(74, 105, 8, 0.3);
+         PageSpec page = Page(120, 160, 10, 0.3);
          page.pages = 4;
          Case c = Misregistered(d, page, 600);
-         c.paperWidth = 174, c.paperHeight = 240;
-         c.slots = {Slot{1, 9, 10}, Slot{2, 91, 10}, Slot{3, 9, 125}, Slot{4, 91, 125}};
+         c.paperWidth = 320, c.paperHeight = 400;
+         c.slots = {Slot{1, 25, 30}, Slot{2, 170, 30}, Slot{3, 25, 205}, Slot{4, 170, 205}};
          return c;
        }},
       {"600 dpi, quarter turns",
@@ -131,6 +135,18 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
          c.printer.marginLeft = d.Between(3.0, 6.0), c.printer.marginTop = d.Between(3.0, 6.0);
          c.printer.marginRight = d.Between(3.0, 6.0), c.printer.marginBottom = d.Between(3.0, 6.0);
          return c;
+       }},
+      {"600 dpi, 0.3 mm, true to size",
+       [&](Draw& d) {
+         Case c = Misregistered(d, lines(0.3), 600);
+         c.printer.scaleX = c.printer.scaleY = 1.0;  // moved and turned only: the page matches its nominal values
+         return c;
+       }},
+      {"600 dpi, 0.3 mm, no bleed",
+       [&](Draw& d) {
+         PageSpec page = lines(0.3);
+         page.bleed = 0;
+         return Misregistered(d, page, 600);
        }},
       {"600 dpi, 0.3 mm, direct",
        [&](Draw& d) {

@@ -1,5 +1,6 @@
 #include "MeasureComparison.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -118,7 +119,7 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
     const cv::Point2d centre = Centre(measured[m].outer);
     bool isOuter = false;
     for (const PageTruth& page : truth.pages) {
-      const Corners& outer = page.outer.seenMm;
+      const Corners& outer = page.outer.uprightMm;
       double largest = 0.0;
       for (double e : CornerErrors(outer, measured[m].outer)) largest = std::max(largest, e);
       if (largest < kMatchDistanceMm && cv::norm(centre - Centre(outer)) < kMatchDistanceMm) isOuter = true;
@@ -132,7 +133,7 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
     for (std::size_t m = 0; m < measured.size(); ++m) {
       if (used[m]) continue;
       double largest = 0.0;
-      for (double e : CornerErrors(page.outer.seenMm, measured[m].outer)) largest = std::max(largest, e);
+      for (double e : CornerErrors(page.outer.uprightMm, measured[m].outer)) largest = std::max(largest, e);
       if (largest < best) best = largest, match = m;
     }
     if (!match) {
@@ -143,18 +144,22 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
     used[*match] = true;
     const MeasuredPage& found = measured[*match];
     if (found.page != page.page) ++outcome.orderErrors;
-    if (AngleBetween(found.rotation, page.seenRotation) > kOrientationDegrees || found.mirrored != page.seenMirrored) {
+    if (AngleBetween(found.rotation, page.uprightRotation) > kOrientationDegrees || found.mirrored != page.seenMirrored) {
       ++outcome.orientationErrors;
     }
-    for (double e : CornerErrors(page.outer.seenMm, found.outer)) outcome.positionErrors.push_back(e);
+    for (double e : CornerErrors(page.outer.uprightMm, found.outer)) outcome.positionErrors.push_back(e);
     if (found.inner) {
-      for (double e : CornerErrors(page.inner.seenMm, *found.inner)) outcome.positionErrors.push_back(e);
+      for (double e : CornerErrors(page.inner.uprightMm, *found.inner)) outcome.positionErrors.push_back(e);
     } else if (page.inner.printed) {
       ++outcome.notFound;
     }
     if (!found.matches.has_value() || *found.matches != page.matchesNominal) ++outcome.wrongVerdicts;
   }
   if (outcome.measuredPages != outcome.truthPages) outcome.countErrors = 1;
+  // An exit status of 0 says every page matches: wrong if the truth has one that does not.
+  const bool allMatch = std::all_of(truth.pages.begin(), truth.pages.end(),
+                                    [](const PageTruth& page) { return page.matchesNominal; });
+  if (exitStatus == 0 && !allMatch) ++outcome.wrongVerdicts;
   return outcome;
 }
 

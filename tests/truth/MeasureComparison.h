@@ -19,7 +19,8 @@ struct Outcome {
   int countErrors = 0;        // 1 when the number of pages differs
   int orderErrors = 0;        // a page's number not the truth's
   int notFound = 0;           // a frame the truth says was printed, not reported
-  int wrongVerdicts = 0;      // matches where the truth differs from nominal, or the other way round
+  int wrongVerdicts = 0;      // a page's matches where the truth differs from nominal or the other way round,
+                              // and exit 0 where a page differs
   int exitStatus = -1;
   std::vector<double> positionErrors;  // mm, each corner of each frame found, from the paper's corner
   std::string failure;                 // why there was no report, if there was none

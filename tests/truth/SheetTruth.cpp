@@ -49,6 +49,9 @@ FrameTruth Frame(const Case& testCase, const SheetGeometry& geometry, const Affi
   for (std::size_t i = 0; i < 4; ++i) {
     truth.paperMm[i] = Apply(pageToPaper, corners[i]);
     truth.seenMm[i] = Apply(geometry.paperToSeen, truth.paperMm[i]);
+    truth.uprightMm[i] = testCase.scanner.mirrored
+                             ? cv::Point2d(geometry.paperWidth - truth.paperMm[i].x, truth.paperMm[i].y)
+                             : truth.paperMm[i];
     truth.scanPixels[i] = Apply(geometry.seenToScanPixels, truth.seenMm[i]);
   }
   truth.sides = Sides(testCase, geometry, pageToPaper, frame, inset);
@@ -73,6 +76,7 @@ nlohmann::json FrameJson(const FrameTruth& frame) {
   return {{"printed", frame.printed},
           {"paper_mm", Points(frame.paperMm, 1e-4)},
           {"seen_mm", Points(frame.seenMm, 1e-4)},
+          {"upright_mm", Points(frame.uprightMm, 1e-4)},
           {"scan_px", Points(frame.scanPixels, 1e-3)},
           {"sides", sides}};
 }
@@ -92,11 +96,15 @@ SheetTruth TruthOf(const Case& testCase, double tolerance) {
     page.page = testCase.slots[i].page;
     page.slot = testCase.slots[i];
     const Affine& map = truth.geometry.pageToPaper[i];
-    // Only the outer frame's inner half is printed: its visible stroke's centre is a quarter line in.
-    page.outer = Frame(testCase, truth.geometry, map, outer, spec.lineWidth / 4.0);
+    // The outer frame is stroked on the trim edge: without a bleed to hold its
+    // outer half, only the inner half is on the page, its centre a quarter line in.
+    const double outerInset = spec.bleed >= spec.lineWidth / 2.0 ? 0.0 : spec.lineWidth / 4.0;
+    page.outer = Frame(testCase, truth.geometry, map, outer, outerInset);
     page.inner = Frame(testCase, truth.geometry, map, inner, 0.0);
     const cv::Point2d top = page.outer.seenMm[1] - page.outer.seenMm[0];
     page.seenRotation = std::atan2(-top.y, top.x) * 180.0 / kPi;
+    const cv::Point2d uprightTop = page.outer.uprightMm[1] - page.outer.uprightMm[0];
+    page.uprightRotation = std::atan2(-uprightTop.y, uprightTop.x) * 180.0 / kPi;
     page.seenMirrored = testCase.scanner.mirrored;
     const double largest = std::max({spec.outerWidth, spec.outerHeight}) ;
     const bool scaled = std::abs(printer.scaleX - 1.0) * largest > tolerance ||
@@ -116,7 +124,8 @@ std::string TruthJson(const SheetTruth& truth, const std::filesystem::path& scan
   for (const PageTruth& page : truth.pages) {
     pages.push_back({{"page", page.page},
                      {"slot", {page.slot.x, page.slot.y}},
-                     {"rotation", std::round(page.seenRotation * 1e4) / 1e4},
+                     {"rotation_seen", std::round(page.seenRotation * 1e4) / 1e4},
+                     {"rotation_upright", std::round(page.uprightRotation * 1e4) / 1e4},
                      {"mirrored", page.seenMirrored},
                      {"matches_nominal", page.matchesNominal},
                      {"outer", FrameJson(page.outer)},
