@@ -37,7 +37,13 @@ std::array<double, 4> Box(const std::string& pdf, const std::string& name, const
     throw std::runtime_error("no /" + name + " in '" + file.string() + "'");
   }
   std::array<double, 4> box{};
-  for (std::size_t i = 0; i < 4; ++i) box[i] = std::stod(match[i + 1].str());
+  for (std::size_t i = 0; i < 4; ++i) {
+    // from_chars, not stod: a number in a PDF has a full stop whatever the locale.
+    const std::string text = match[i + 1].str();
+    if (std::from_chars(text.data(), text.data() + text.size(), box[i]).ec != std::errc()) {
+      throw std::runtime_error("/" + name + " in '" + file.string() + "' holds '" + text + "', not a number");
+    }
+  }
   return box;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "MeasureComparison.h"
 #include "ScanFile.h"
@@ -17,6 +18,8 @@ struct Baseline {
   double skew, scannerScaleX, scannerScaleY, blur;
   int jpegQuality;
 };
+
+void PrintTo(const Baseline& baseline, std::ostream* out) { *out << baseline.name; }
 
 class MeasureBaseline : public ::testing::TestWithParam<Baseline> {};
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "ExternalTools.h"
 #include "MustRun.h"
 #include "PageRender.h"
 #include "ScanFile.h"
@@ -82,6 +82,13 @@ struct Layout {
   bool antialiased;
 };
 
+std::string Named(const Layout& l) {
+  return std::to_string(l.dpi) + "dpi_" + std::to_string(l.quarterTurns) + "turns" + (l.mirrored ? "_mirrored" : "") +
+         (l.resampling == truth::Resampling::Direct ? "_direct" : "_supersampled") + (l.antialiased ? "" : "_bilevel");
+}
+
+void PrintTo(const Layout& layout, std::ostream* out) { *out << Named(layout); }
+
 class InkWhereTheTruthSays : public ::testing::TestWithParam<Layout> {};
 
 // Each inner frame side's ink centred on the truth's line, and each outer side's
@@ -129,12 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{600, 2, true, truth::Resampling::Supersampled, true},
                       Layout{600, 3, true, truth::Resampling::Direct, true},
                       Layout{1200, 0, false, truth::Resampling::Supersampled, false}),
-    [](const ::testing::TestParamInfo<Layout>& param) {
-      const Layout& l = param.param;
-      return std::to_string(l.dpi) + "dpi_" + std::to_string(l.quarterTurns) + "turns" + (l.mirrored ? "_mirrored" : "") +
-             (l.resampling == truth::Resampling::Direct ? "_direct" : "_supersampled") +
-             (l.antialiased ? "" : "_bilevel");
-    });
+    [](const ::testing::TestParamInfo<Layout>& param) { return Named(param.param); });
 
 // A 4 x 5 inch page, whole pixels at 300 and 1200 dpi, on paper of its own
 // size, nothing moved: the supersampled scan is Ghostscript's 1200 dpi render
@@ -275,9 +277,8 @@ TEST(TruthGenerator, SupersamplingStaysWithinTheWorkingBound) {
   }
 }
 
-// The files: the scan with its resolution, read by a tool we did not write
-// (Ghostscript cannot read JPEG back, so the record is read back instead), and a
-// truth record with a page for each slot of a 2-up sheet.
+// The files: a JPEG scan that states its resolution, and a truth record with a
+// page for each slot of a 2-up sheet, placed where the printer put them.
 TEST(TruthGenerator, TwoUpRecordNamesEachPage) {
   truth::Case c = SquareCase(300);
   c.page.pages = 2;
@@ -298,8 +299,15 @@ TEST(TruthGenerator, TwoUpRecordNamesEachPage) {
   const double x1 = record["pages"][0]["outer"]["paper_mm"][0][0], x2 = record["pages"][1]["outer"]["paper_mm"][0][0];
   EXPECT_NEAR(x2 - x1, 90 * 0.985, 1e-3);
   EXPECT_EQ(record["resampling"]["supersampling_used"], 4);
-  const auto file = testsupport::RunProgram({"file", files.scan.string()});
-  EXPECT_NE(file.standardOutput.find("density 300x300"), std::string::npos) << file.standardOutput;
+  // The JFIF header (JPEG's APP0 segment first): units 1 (dots per inch), 300 x 300.
+  std::ifstream jpeg(files.scan, std::ios::binary);
+  std::string header(18, '\0');
+  jpeg.read(header.data(), 18);
+  ASSERT_EQ(header.substr(0, 4), std::string("\xFF\xD8\xFF\xE0", 4));
+  EXPECT_EQ(header.substr(6, 5), std::string("JFIF\0", 5));
+  EXPECT_EQ(header[13], 1);
+  EXPECT_EQ((static_cast<unsigned char>(header[14]) << 8) | static_cast<unsigned char>(header[15]), 300);
+  EXPECT_EQ((static_cast<unsigned char>(header[16]) << 8) | static_cast<unsigned char>(header[17]), 300);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ std::string Fixed(double value, int decimals) {
 }
 
 void PrintTable(const std::vector<truth::Condition>& conditions, const std::vector<Job>& jobs, bool verbose) {
-  std::printf("%-34s %5s %5s %6s %5s %5s %9s %7s %8s %8s\n", "condition", "cases", "ident", "orient", "count",
+  std::printf("%-38s %5s %5s %6s %5s %5s %9s %7s %8s %8s\n", "condition", "cases", "ident", "orient", "count",
               "order", "not found", "verdict", "max mm", "RMS mm");
   for (std::size_t c = 0; c < conditions.size(); ++c) {
     int cases = 0, identity = 0, orientation = 0, count = 0, order = 0, notFound = 0, verdicts = 0, failed = 0;
@@ -114,7 +114,7 @@ void PrintTable(const std::vector<truth::Condition>& conditions, const std::vect
     }
     if (cases == 0) continue;
     const std::string rms = samples ? Fixed(std::sqrt(squares / static_cast<double>(samples)), 3) : "-";
-    std::printf("%-34s %5d %5d %6d %5d %5d %9d %7d %8s %8s%s\n", conditions[c].name.c_str(), cases, identity,
+    std::printf("%-38s %5d %5d %6d %5d %5d %9d %7d %8s %8s%s\n", conditions[c].name.c_str(), cases, identity,
                 orientation, count, order, notFound, verdicts, samples ? Fixed(largest, 3).c_str() : "-", rms.c_str(),
                 failed ? ("  (" + std::to_string(failed) + " not generated)").c_str() : "");
   }
