@@ -136,6 +136,26 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
          c.printer.marginRight = d.Between(3.0, 6.0), c.printer.marginBottom = d.Between(3.0, 6.0);
          return c;
        }},
+      {"600 dpi, A4 on A4, 4.2 mm margins",
+       [&](Draw& d) {
+         // A CUPS queue with the hardware margins of many office printers, at 100 %: the page exactly in place.
+         Case c = Misregistered(d, Page(210, 297, 10, 0.1), 600);
+         c.page.bleed = 0;
+         c.paperWidth = c.paperHeight = 0.0;
+         c.slots = {Slot{}};
+         c.printer = Printer{0, 0, 1, 1, 0, 4.2, 4.2, 4.2, 4.2};
+         return c;
+       }},
+      {"600 dpi, A4 on Letter, 4.2 mm margins",
+       [&](Draw& d) {
+         // Centred across, from the top: the paper's own edge cuts the page's foot.
+         Case c = Misregistered(d, Page(210, 297, 10, 0.1), 600);
+         c.page.bleed = 0;
+         c.paperWidth = 215.9, c.paperHeight = 279.4;
+         c.slots = {Slot{1, 2.95, 0}};
+         c.printer = Printer{0, 0, 1, 1, 0, 4.2, 4.2, 4.2, 4.2};
+         return c;
+       }},
       {"600 dpi, 0.3 mm, true to size",
        [&](Draw& d) {
          Case c = Misregistered(d, lines(0.3), 600);

@@ -155,7 +155,10 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
     }
     if (!found.matches.has_value() || *found.matches != page.matchesNominal) ++outcome.wrongVerdicts;
   }
-  if (outcome.measuredPages != outcome.truthPages) outcome.countErrors = 1;
+  // A page with neither frame whole on the paper need not be found, but may be.
+  const auto findable = std::count_if(truth.pages.begin(), truth.pages.end(),
+                                      [](const PageTruth& page) { return page.outer.printed || page.inner.printed; });
+  if (outcome.measuredPages < findable || outcome.measuredPages > outcome.truthPages) outcome.countErrors = 1;
   // An exit status of 0 says every page matches: wrong if the truth has one that does not.
   const bool allMatch = std::all_of(truth.pages.begin(), truth.pages.end(),
                                     [](const PageTruth& page) { return page.matchesNominal; });

@@ -16,7 +16,7 @@ struct Outcome {
   int measuredPages = 0;
   int identityErrors = 0;     // a frame taken for another, or a page where the truth has none
   int orientationErrors = 0;  // rotation off by more than 2 degrees, or the mirroring not seen
-  int countErrors = 0;        // 1 when the number of pages differs
+  int countErrors = 0;        // 1 when fewer pages are reported than have a frame printed whole, or more than there are
   int orderErrors = 0;        // a page's number not the truth's
   int notFound = 0;           // a frame the truth says was printed, not reported
   int wrongVerdicts = 0;      // a page's matches where the truth differs from nominal or the other way round,

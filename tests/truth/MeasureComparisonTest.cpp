@@ -76,4 +76,18 @@ TEST(TruthComparison, ExitZeroWhereTheTruthDiffers) {
   EXPECT_EQ(o.wrongVerdicts, 3);  // each page's "matches", and the exit status
 }
 
+// Margins wider than the inner frame's offsets: neither frame is whole, so a
+// report of no page is no fault, and the truth says what the margin took.
+TEST(TruthComparison, NothingWholeNeedNotBeFound) {
+  truth::Case c;
+  c.printer.marginLeft = c.printer.marginTop = c.printer.marginRight = c.printer.marginBottom = 12;
+  const truth::SheetTruth clipped = truth::TruthOf(c);
+  ASSERT_FALSE(clipped.pages[0].outer.printed);
+  ASSERT_FALSE(clipped.pages[0].inner.printed);
+  EXPECT_NEAR(clipped.pages[0].inner.sides[0].cutMm, 2.0, 0.0015);
+  const truth::Outcome o = truth::Compare(Report({}), 2, clipped);
+  EXPECT_EQ(o.countErrors, 0);
+  EXPECT_EQ(o.notFound, 0);
+}
+
 }  // namespace

@@ -96,17 +96,30 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
+// The tolerance a position on a scan is held to: 0.05 mm at 600 dpi and over, 0.1 mm below.
+double PositionTolerance(int dpi) { return dpi >= 600 ? 0.05 : 0.1; }
+
+// A case is right when nothing went wrong and every corner lies within the tolerance.
+bool Right(const truth::Outcome& o, int dpi) {
+  const bool faultless = o.failure.empty() && o.identityErrors + o.orientationErrors + o.countErrors + o.orderErrors +
+                                                      o.notFound + o.wrongVerdicts == 0;
+  return faultless && std::all_of(o.positionErrors.begin(), o.positionErrors.end(),
+                                  [&](double e) { return e <= PositionTolerance(dpi); });
+}
+
 void PrintTable(const std::vector<truth::Condition>& conditions, const std::vector<Job>& jobs, bool verbose) {
-  std::printf("%-38s %5s %5s %6s %5s %5s %9s %7s %8s %8s\n", "condition", "cases", "ident", "orient", "count",
-              "order", "not found", "verdict", "max mm", "RMS mm");
+  std::printf("%-38s %5s %5s %5s %6s %5s %5s %9s %7s %8s %8s\n", "condition", "cases", "right", "ident", "orient",
+              "count", "order", "not found", "verdict", "max mm", "RMS mm");
   for (std::size_t c = 0; c < conditions.size(); ++c) {
-    int cases = 0, identity = 0, orientation = 0, count = 0, order = 0, notFound = 0, verdicts = 0, failed = 0;
+    int cases = 0, right = 0, identity = 0, orientation = 0, count = 0, order = 0, notFound = 0, verdicts = 0;
+    int failed = 0;
     double largest = 0.0, squares = 0.0;
     std::size_t samples = 0;
     for (const Job& job : jobs) {
       if (job.condition != c) continue;
       const truth::Outcome& o = job.outcome;
       ++cases;
+      if (Right(o, job.testCase->scanner.dpi)) ++right;
       if (o.failure.rfind("not generated", 0) == 0) ++failed;
       identity += o.identityErrors, orientation += o.orientationErrors, count += o.countErrors;
       order += o.orderErrors, notFound += o.notFound, verdicts += o.wrongVerdicts;
@@ -114,18 +127,17 @@ void PrintTable(const std::vector<truth::Condition>& conditions, const std::vect
     }
     if (cases == 0) continue;
     const std::string rms = samples ? Fixed(std::sqrt(squares / static_cast<double>(samples)), 3) : "-";
-    std::printf("%-38s %5d %5d %6d %5d %5d %9d %7d %8s %8s%s\n", conditions[c].name.c_str(), cases, identity,
-                orientation, count, order, notFound, verdicts, samples ? Fixed(largest, 3).c_str() : "-", rms.c_str(),
-                failed ? ("  (" + std::to_string(failed) + " not generated)").c_str() : "");
+    std::printf("%-38s %5d %5d %5d %6d %5d %5d %9d %7d %8s %8s%s\n", conditions[c].name.c_str(), cases, right,
+                identity, orientation, count, order, notFound, verdicts, samples ? Fixed(largest, 3).c_str() : "-",
+                rms.c_str(), failed ? ("  (" + std::to_string(failed) + " not generated)").c_str() : "");
   }
   if (!verbose) return;
   for (const Job& job : jobs) {
     const truth::Outcome& o = job.outcome;
-    double largest = 0.0;
-    for (double e : o.positionErrors) largest = std::max(largest, e);
-    std::printf("  %-40s exit %d, %d of %d pages, largest %s mm%s%s\n", job.testCase->name.c_str(), o.exitStatus,
-                o.measuredPages, o.truthPages, Fixed(largest, 3).c_str(), o.failure.empty() ? "" : ": ",
-                o.failure.c_str());
+    const std::string largest =
+        o.positionErrors.empty() ? "-" : Fixed(*std::max_element(o.positionErrors.begin(), o.positionErrors.end()), 3);
+    std::printf("  %-44s exit %d, %d of %d pages, largest %s mm%s%s\n", job.testCase->name.c_str(), o.exitStatus,
+                o.measuredPages, o.truthPages, largest.c_str(), o.failure.empty() ? "" : ": ", o.failure.c_str());
   }
 }
 
