@@ -168,6 +168,36 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
          page.bleed = 0;
          return Misregistered(d, page, 600);
        }},
+      {"300 dpi, 0.1 mm, no bleed",
+       [&](Draw& d) {
+         PageSpec page = lines(0.1);
+         page.bleed = 0;
+         return Misregistered(d, page, 300);
+       }},
+      {"600 dpi, 0.1 mm, no bleed",
+       [&](Draw& d) {
+         PageSpec page = lines(0.1);
+         page.bleed = 0;
+         return Misregistered(d, page, 600);
+       }},
+      {"300 dpi, 0.05 mm, 25 % ink",
+       [&](Draw& d) {
+         Case c = Misregistered(d, lines(0.05), 300);
+         c.printer.inkDensity = 0.25;
+         return c;
+       }},
+      {"600 dpi, 0.05 mm, 25 % ink",
+       [&](Draw& d) {
+         Case c = Misregistered(d, lines(0.05), 600);
+         c.printer.inkDensity = 0.25;
+         return c;
+       }},
+      {"1200 dpi, 0.05 mm, 25 % ink, 120 x 160",
+       [&](Draw& d) {
+         Case c = Misregistered(d, Page(120, 160, 10, 0.05), 1200);
+         c.printer.inkDensity = 0.25;
+         return c;
+       }},
       {"600 dpi, 0.3 mm, direct",
        [&](Draw& d) {
          Case c = Misregistered(d, lines(0.3), 600);

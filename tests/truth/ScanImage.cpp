@@ -71,7 +71,7 @@ void LayPaperOnLid(const Case& testCase, const SheetGeometry& geometry, const Af
                                Coverage(right - printer.marginRight / gradX) *
                                Coverage(top - printer.marginTop / gradY) * Coverage(bottom - printer.marginBottom / gradY);
       // Ink, as a fraction of the paper's white, where it could be printed.
-      const double ink = (255.0 - row[x]) / 255.0 * printable;
+      const double ink = (255.0 - row[x]) / 255.0 * printable * printer.inkDensity;
       const double paperValue = white * (1.0 - ink);
       double lid = scanner.lid;
       if (onPaper < 1.0 && scanner.shadowDepth > 0.0) {

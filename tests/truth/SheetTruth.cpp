@@ -145,7 +145,7 @@ std::string TruthJson(const SheetTruth& truth, const std::filesystem::path& scan
                  {"seen_width", truth.geometry.seenWidth}, {"seen_height", truth.geometry.seenHeight}}},
       {"printer",
        {{"offset_x", printer.offsetX}, {"offset_y", printer.offsetY}, {"scale_x", printer.scaleX},
-        {"scale_y", printer.scaleY}, {"rotation", printer.degrees},
+        {"scale_y", printer.scaleY}, {"rotation", printer.degrees}, {"ink_density", printer.inkDensity},
         {"margins", {{"left", printer.marginLeft}, {"top", printer.marginTop}, {"right", printer.marginRight},
                      {"bottom", printer.marginBottom}}}}},
       {"scanner",

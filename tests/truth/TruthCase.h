@@ -28,6 +28,7 @@ struct Printer {
   double scaleX = 1.0, scaleY = 1.0;
   double degrees = 0.0;
   double marginLeft = 0.0, marginTop = 0.0, marginRight = 0.0, marginBottom = 0.0;
+  double inkDensity = 1.0;  // how much of the paper's white full ink takes away: 0.25 prints black as a light gray
 };
 
 // A flatbed: the paper laid mirrored (film, scanned from its back) and a

@@ -251,6 +251,22 @@ TEST(TruthGenerator, MarginLeavesExactlyPaperWhite) {
   EXPECT_EQ(notWhite, 0);
 }
 
+// Faint ink: a 1 mm line printed at 25 % takes a quarter of the paper's
+// white away at its core, and the paper around it keeps its white.
+TEST(TruthGenerator, FaintInkTakesItsShareOfTheWhite) {
+  truth::Case c = SquareCase(300);
+  c.page.lineWidth = 1.0;
+  c.printer.inkDensity = 0.25;
+  testsupport::TempFolder folder;
+  const truth::GeneratedScan scan = truth::ComposeScan(c, FRAMEPAGES_PATH, folder.Path());
+  const std::array<cv::Point2d, 4>& inner = scan.truth.pages.at(0).inner.scanPixels;
+  // Across the inner frame's left side, a tenth of the way down.
+  const int row = static_cast<int>(inner[0].y + 0.1 * (inner[3].y - inner[0].y));
+  const int column = static_cast<int>(inner[0].x);
+  EXPECT_NEAR(scan.gray.at<std::uint8_t>(row, column), 250 * 0.75, 1.0);
+  EXPECT_EQ(scan.gray.at<std::uint8_t>(row, column + 30), 250);
+}
+
 // The working image is bounded: past the bound the factor drops, and the record says so.
 TEST(TruthGenerator, SupersamplingStaysWithinTheWorkingBound) {
   struct Row {
