@@ -60,6 +60,14 @@ Case Misregistered(Draw& draw, const PageSpec& page, int dpi) {
 
 using Maker = std::function<Case(Draw&)>;
 
+// Each condition's draws start from its name (FNV-1a), so a row added or moved
+// leaves every other row's cases as they were.
+std::uint32_t SeedOf(const std::string& name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return hash;
+}
+
 }  // namespace
 
 std::vector<Condition> MatrixConditions(int casesPerCondition) {
@@ -212,10 +220,9 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
        }},
   };
   std::vector<Condition> conditions;
-  std::uint32_t seed = 20270104;
   for (const auto& [name, make] : makers) {
     Condition condition{name, {}};
-    Draw draw(seed++);
+    Draw draw(SeedOf(name));
     for (int i = 0; i < casesPerCondition; ++i) {
       Case c = make(draw);
       c.name = name + " #" + std::to_string(i + 1);
