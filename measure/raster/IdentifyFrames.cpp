@@ -40,12 +40,15 @@ bool CentreInside(const Rectangle& inner, const Rectangle& outer) {
   return true;
 }
 
-bool SharesALine(const Rectangle& a, const Rectangle& b) {
+int SharedLines(const Rectangle& a, const Rectangle& b) {
+  int shared = 0;
   for (const int line : a.lines) {
-    if (line >= 0 && std::find(b.lines.begin(), b.lines.end(), line) != b.lines.end()) return true;
+    if (line >= 0 && std::find(b.lines.begin(), b.lines.end(), line) != b.lines.end()) ++shared;
   }
-  return false;
+  return shared;
 }
+
+bool SharesALine(const Rectangle& a, const Rectangle& b) { return SharedLines(a, b) > 0; }
 
 bool SamePlace(const Rectangle& a, const Rectangle& b) {
   for (std::size_t i = 0; i < 4; ++i) {
@@ -177,6 +180,29 @@ void ReadingOrder(std::vector<FrameCandidate>& frames) {
   frames = std::move(ordered);
 }
 
+// The largest rectangle inside the outer one that shares none of its lines;
+// failing that, one that runs along two of them at most: an inner frame as
+// wide as the outer one less its offset ends on the outer frame's right or
+// bottom line. Rectangles of both frames' lines only arise where no true
+// inner frame was found first.
+std::optional<std::size_t> InnerFrameOf(std::size_t outer, const std::vector<Rectangle>& rectangles,
+                                        const std::vector<bool>& used) {
+  const Rectangle& frame = rectangles[outer];
+  for (std::size_t j = outer + 1; j < rectangles.size(); ++j) {
+    if (!used[j] && !SharesALine(rectangles[j], frame) && AllInside(rectangles[j].corners, frame.corners, kWithin)) {
+      return j;
+    }
+  }
+  for (std::size_t j = outer + 1; j < rectangles.size(); ++j) {
+    const int shared = SharedLines(rectangles[j], frame);
+    if (!used[j] && shared > 0 && shared <= 2 && !SamePlace(rectangles[j], frame) &&
+        AllInside(rectangles[j].corners, frame.corners, -kSamePlace)) {
+      return j;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, const Nominal& nominal) {
@@ -202,13 +228,7 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
     if (taken) continue;
     used[i] = true;
     outers.push_back(i);
-    std::optional<std::size_t> inner;
-    for (std::size_t j = i + 1; j < rectangles.size() && !inner; ++j) {
-      if (!used[j] && !SharesALine(rectangles[j], rectangles[i]) &&
-          AllInside(rectangles[j].corners, rectangles[i].corners, kWithin)) {
-        inner = j;
-      }
-    }
+    std::optional<std::size_t> inner = InnerFrameOf(i, rectangles, used);
     if (inner) used[*inner] = true;
 
     FrameCandidate frame;

@@ -20,6 +20,7 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
+constexpr double kSameLineReduced = 3.0;  // reduced pixels the coarse find can place one line apart from itself
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
 
 // Up to three decimals, no trailing zeros, a full stop under every locale.
@@ -111,14 +112,17 @@ std::vector<Quad> QuadsOf(const FrameCandidate& candidate) {
 }
 
 // Across each side, no wider than half the gap to the other frame's line: an
-// inner frame a millimetre inside the outer one stays out of its bands.
-double HalfWidthFor(const FrameCandidate& candidate, double halfWidth) {
+// inner frame a millimetre inside the outer one stays out of its bands. A
+// side both frames share (closer than the coarse find can tell apart) is one
+// line, and leaves the width as it is.
+double HalfWidthFor(const FrameCandidate& candidate, double halfWidth, double sameLine) {
   if (!candidate.outer || !candidate.inner) return halfWidth;
   const Quad &outer = *candidate.outer, &inner = *candidate.inner;
   for (std::size_t i = 0; i < 4; ++i) {
     const Point a = outer[i], b = outer[(i + 1) % 4];
     const Point middle = 0.5 * (inner[i] + inner[(i + 1) % 4]);
     const double gap = std::abs(Cross(b - a, middle - a)) / Length(b - a);
+    if (gap < sameLine) continue;
     halfWidth = std::min(halfWidth, std::max(2.0, 0.45 * gap));
   }
   return halfWidth;
@@ -156,6 +160,7 @@ class SheetMeasurer {
     if (sheet.placement)
       info.placedAt = std::make_pair(sheet.placement->left / kPointsPerMm, sheet.placement->top / kPointsPerMm);
     const int factor = std::max(1, static_cast<int>(std::lround(std::min(info.dpiX, info.dpiY) / kCoarseDpi)));
+    sameLine_ = kSameLineReduced * factor;
 
     CoarseImage coarse(sheet.width, sheet.height, factor);
     coarsePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
@@ -291,7 +296,7 @@ class SheetMeasurer {
     std::size_t pixels = scan ? scan->Pixels() : 0;
     for (const FrameCandidate& candidate : candidates) {
       FrameBands frame;
-      const double across = HalfWidthFor(candidate, halfWidth);
+      const double across = HalfWidthFor(candidate, halfWidth, sameLine_);
       for (const Quad& quad : QuadsOf(candidate)) {
         for (const auto& [a, b] : SidesOf(quad)) frame.bands.emplace_back(a, b, across, sheet.width, sheet.height);
       }
@@ -314,7 +319,7 @@ class SheetMeasurer {
                         std::vector<std::string>& notes) const {
     std::vector<SideSamples> sides;
     const std::vector<Quad> quads = QuadsOf(candidate);
-    halfWidth = HalfWidthFor(candidate, halfWidth);
+    halfWidth = HalfWidthFor(candidate, halfWidth, sameLine_);
     for (std::size_t q = 0; q < quads.size(); ++q) {
       const auto edges = SidesOf(quads[q]);
       for (std::size_t i = 0; i < 4; ++i) {
@@ -417,6 +422,7 @@ class SheetMeasurer {
   }
 
   const RasterOptions& options_;
+  double sameLine_ = kSameLineReduced;  // full pixels: frames' sides closer than this are one line
   std::optional<std::size_t> sheets_;
   RasterMeasurement& result_;
 };

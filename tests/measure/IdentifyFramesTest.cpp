@@ -141,6 +141,24 @@ TEST(Nesting, AnInnerFrameOneMillimetreInsideIsOnePage) {
   EXPECT_NEAR(measure::Length((*found.frames[0].inner)[1] - (*found.frames[0].inner)[0]) / kPixelsPerMm, 228.0, 0.5);
 }
 
+TEST(Nesting, AnInnerFrameEndingOnTheOuterFramesSidesIsItsInnerFrame) {
+  // framepages --offset-x 14: the inner frame keeps the outer one's right and bottom lines.
+  Sheet sheet(230, 317);
+  DrawPage(sheet, 10.0, 10.0, 210, 297, 0);
+  cv::rectangle(sheet.darkness, sheet.At(20, 20), sheet.At(210, 297), cv::Scalar(0), 1);  // its usual inner frame gone
+  sheet.Frame(24, 20, 196, 287);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  ASSERT_TRUE(found.frames[0].outer.has_value());
+  ASSERT_TRUE(found.frames[0].inner.has_value());
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].outer, sheet).x, 10.0, 0.5);
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].inner, sheet).x, 24.0, 0.5);
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].inner, sheet).y, 20.0, 0.5);
+  const measure::Quad& inner = *found.frames[0].inner;
+  EXPECT_NEAR(measure::Length(inner[1] - inner[0]) / kPixelsPerMm, 196.0, 0.5);
+  EXPECT_NEAR(measure::Length(inner[3] - inner[0]) / kPixelsPerMm, 287.0, 0.5);
+}
+
 TEST(Nesting, ALoneRectangleWithAnOuterFramesLinesAroundItIsAnInnerFrame) {
   // The outer frame's right and bottom sides are off the sheet, as on a page without bleed rounded to whole pixels.
   Sheet sheet(229, 316);
