@@ -74,4 +74,14 @@ std::optional<std::pair<double, double>> SizeOf(const std::string& line);
 
 std::vector<TestPage> FindTestPages(const SheetDrawing& drawing, const SheetGeometry& geometry, int sheet);
 
+// The geometry of a test page from its outer frame's corners in the sheet's
+// user space, the test page's top-left, top-right, bottom-right and
+// bottom-left in turn: corners, sides, rotation, mirroring, the fit's error,
+// its shift and the cuts by the sheet's boxes. Both fronts measure with it,
+// the PDF front once a page line has told it which corner is which.
+TestPage PageFromFrame(const std::array<Point, 4>& outer, const SheetGeometry& geometry);
+// The inner frame's offsets and size along the page's own axes, from its
+// corners in the sheet's user space.
+void PlaceInnerFrame(TestPage& page, const std::array<Point, 4>& inner, const SheetGeometry& geometry);
+
 }  // namespace measure

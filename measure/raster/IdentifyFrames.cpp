@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <opencv2/imgproc.hpp>
+
+#include "PageTextLines.h"
 
 namespace measure {
 namespace {
@@ -108,21 +111,62 @@ double Misfit(std::pair<double, double> sides, double width, double height) {
   return std::min(misfit(sides.first, sides.second, width, height), misfit(sides.first, sides.second, height, width));
 }
 
-// Why a rectangle that holds no other is an inner frame, or empty when it is an outer one.
-std::string InnerAlone(const Rectangle& rectangle, const SheetCandidates& candidates, Point mmPerReduced,
-                       const Nominal& nominal) {
-  const auto sides = SidesMm(rectangle.corners, mmPerReduced);
-  if (nominal.outerWidth && nominal.outerHeight && nominal.innerWidth && nominal.innerHeight) {
-    const bool inner = Misfit(sides, *nominal.innerWidth, *nominal.innerHeight) <
-                       Misfit(sides, *nominal.outerWidth, *nominal.outerHeight);
-    return inner ? "its size is the nominal inner frame's, and no outer frame lies around it" : "";
+// A lone rectangle's corners in reduced pixels, the page's top-left first.
+Quad TurnedCorners(Quad corners, int quarterTurns) {
+  std::rotate(corners.begin(), corners.begin() + (4 - quarterTurns) % 4, corners.end());
+  return corners;
+}
+
+std::string Mm(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// What a lone rectangle is: `inner` says why it is an inner frame (empty for
+// an outer one), `note` what the sheet's notes should say of it.
+struct LoneIdentity {
+  std::string inner;
+  std::string note;
+};
+
+// The text decides where nothing else does: the lines' distance gives the
+// outer frame's height (PageTextLines.h). Within the error, the rectangle is
+// that outer frame; clearly lower, it is an inner frame; clearly higher, or
+// with no lines to read, nothing says which it is.
+LoneIdentity FromText(const Rectangle& rectangle, const SheetCandidates& candidates, Point mmPerReduced, int turns) {
+  std::string why;
+  const Quad corners = TurnedCorners(rectangle.corners, turns);
+  const auto lines = FindPageTextLines(candidates.ink, corners, mmPerReduced, why);
+  const double height = Length(MmOf(corners[3], mmPerReduced) - MmOf(corners[0], mmPerReduced));
+  const std::string either =
+      "holds no other frame and may be the outer frame or an inner frame whose outer frame was not printed; ";
+  if (!lines) return {"", either + "its text cannot tell: " + why + ". Taken as the outer frame"};
+  const double outer = lines->OuterHeight();
+  const std::string evidence = "its text lines' centres lie " + Mm(outer / 6.0) + " mm apart, those of a page " +
+                               Mm(outer) + " mm high (to " + Mm(lines->error) + " mm), and it is " + Mm(height) +
+                               " mm high";
+  if (outer - height > lines->error) return {evidence + ": the outer frame was not printed", ""};
+  if (height - outer > lines->error) {
+    return {"", either + "its text cannot tell: " + evidence + ", higher than its text allows. Taken as the outer frame"};
+  }
+  return {"", ""};
+}
+
+// Why a rectangle that holds no other is an inner frame: its size against
+// the nominal sizes, an outer frame's lines around it, or its text.
+LoneIdentity InnerAlone(const Rectangle& rectangle, const SheetCandidates& candidates, Point mmPerReduced,
+                        const Nominal& nominal, int turns) {
+  if (const auto inner = InnerBySize(SidesMm(rectangle.corners, mmPerReduced), nominal)) {
+    return {*inner ? "its size is the nominal inner frame's, and no outer frame lies around it" : "", ""};
   }
   const int around = SidesWithALineAround(rectangle, candidates.lines, mmPerReduced);
   if (around >= 2) {
-    return "an outer frame's lines run around it on " + std::to_string(around) +
-           " sides but make no rectangle: the rest lies off the raster or was not printed";
+    return {"an outer frame's lines run around it on " + std::to_string(around) +
+                " sides but make no rectangle: the rest lies off the raster or was not printed",
+            ""};
   }
-  return "";
+  return FromText(rectangle, candidates, mmPerReduced, turns);
 }
 
 // In full-resolution pixels, labelled from the test page's top-left corner:
@@ -134,8 +178,7 @@ Quad Labelled(const Quad& reduced, int factor, int quarterTurns) {
     corners[i] = {(reduced[i].x + 0.5) * factor, (reduced[i].y + 0.5) * factor};
   }
   // A page turned a quarter counter-clockwise has its top-left corner where the sheet's bottom-left is.
-  std::rotate(corners.begin(), corners.begin() + (4 - quarterTurns) % 4, corners.end());
-  return corners;
+  return TurnedCorners(corners, quarterTurns);
 }
 
 struct Extent {
@@ -205,6 +248,12 @@ std::optional<std::size_t> InnerFrameOf(std::size_t outer, const std::vector<Rec
 
 }  // namespace
 
+std::optional<bool> InnerBySize(std::pair<double, double> sidesMm, const Nominal& nominal) {
+  if (!nominal.outerWidth || !nominal.outerHeight || !nominal.innerWidth || !nominal.innerHeight) return std::nullopt;
+  return Misfit(sidesMm, *nominal.innerWidth, *nominal.innerHeight) <
+         Misfit(sidesMm, *nominal.outerWidth, *nominal.outerHeight);
+}
+
 SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, const Nominal& nominal) {
   const Point mmPerReduced = candidates.factor * mmPerPixel;
   std::vector<Rectangle> rectangles;
@@ -234,10 +283,16 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
     FrameCandidate frame;
     std::vector<Quad> lines{rectangles[i].corners};
     if (inner) lines.push_back(rectangles[*inner].corners);
-    const std::string innerAlone = inner ? "" : InnerAlone(rectangles[i], candidates, mmPerReduced, nominal);
     // The text is placed on the outer frame; where only the inner one is seen, it stands in.
     frame.orientation = OrientationOf(candidates.ink, rectangles[i].corners, lines, mmPerReduced);
     const int turns = frame.orientation.quarterTurns;
+    std::string innerAlone;
+    if (!inner) {
+      const LoneIdentity identity = InnerAlone(rectangles[i], candidates, mmPerReduced, nominal, turns);
+      innerAlone = identity.inner;
+      frame.unsure = identity.note;
+      frame.lone = true;
+    }
     if (innerAlone.empty()) {
       frame.outer = Labelled(rectangles[i].corners, candidates.factor, turns);
       if (inner) frame.inner = Labelled(rectangles[*inner].corners, candidates.factor, turns);
