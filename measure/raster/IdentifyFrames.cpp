@@ -291,7 +291,6 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
       const LoneIdentity identity = InnerAlone(rectangles[i], candidates, mmPerReduced, nominal, turns);
       innerAlone = identity.inner;
       frame.unsure = identity.note;
-      frame.lone = true;
     }
     if (innerAlone.empty()) {
       frame.outer = Labelled(rectangles[i].corners, candidates.factor, turns);

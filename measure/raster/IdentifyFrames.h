@@ -26,7 +26,6 @@ struct FrameCandidate {
   std::optional<Quad> inner;
   PageOrientation orientation;
   std::string outerMissing;   // why the outer frame was not found, when it was not
-  bool lone = false;          // one rectangle that held no other: the page code's sizes may still tell which it is
   std::string unsure;         // for a lone rectangle taken as the outer frame: why nothing said which frame it is
 };
 
