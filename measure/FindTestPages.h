@@ -58,9 +58,12 @@ struct TestPage {
   FigureUncertainty uncertainty;             // all 0 where the figures are exact (a PDF)
   // The outer frame is not on the sheet (clipped by a printer's margin, or
   // beyond the raster): the page was placed from its inner frame and the
-  // nominal offsets, and these are the mm lost from each side, where known.
+  // nominal offsets. outerLost is the least each side lost, mm, and
+  // outerLostAtMost the most, where the sheet bounds it (the raster front's
+  // LostMargins.h says how); the two are equal where the loss is known.
   bool outerPrinted = true;
   std::optional<SideCuts> outerLost;
+  std::optional<SideCuts> outerLostAtMost;
   // False when the outer frame was neither printed nor placed from nominal
   // values: corners, width and height are then the inner frame's own, on the
   // sheet, and no figure of the page itself is known.

@@ -117,6 +117,12 @@ void DiagnosisMember(JsonWriter& json, const TestPage& p, const Diagnosis& d) {
   } else {
     json.Key("outer_lost").Null();
   }
+  // The most each side lost, where the sheet bounds it; outer_lost is the least.
+  if (p.outerLostAtMost) {
+    CutsMember(json, "outer_lost_at_most", *p.outerLostAtMost);
+  } else {
+    json.Key("outer_lost_at_most").Null();
+  }
   json.EndObject();
 }
 

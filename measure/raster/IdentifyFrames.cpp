@@ -185,36 +185,62 @@ struct Extent {
   double top = 0.0, bottom = 0.0, left = 0.0;
 };
 
-Extent ExtentOf(const FrameCandidate& frame) {
+// Along the axes pages are read by: `right` and `down` unit vectors.
+struct ReadingAxes {
+  Point right{1.0, 0.0}, down{0.0, 1.0};
+};
+
+Extent ExtentOf(const FrameCandidate& frame, const ReadingAxes& axes) {
   const Quad& quad = frame.outer ? *frame.outer : *frame.inner;
   Extent extent{INFINITY, -INFINITY, INFINITY};
   for (const Point corner : quad) {
-    extent.top = std::min(extent.top, corner.y);
-    extent.bottom = std::max(extent.bottom, corner.y);
-    extent.left = std::min(extent.left, corner.x);
+    const double down = Dot(corner, axes.down), across = Dot(corner, axes.right);
+    extent.top = std::min(extent.top, down);
+    extent.bottom = std::max(extent.bottom, down);
+    extent.left = std::min(extent.left, across);
   }
   return extent;
 }
 
+// Pages all turned the same quarter are read as they stand, as one would
+// read the sheet turned to put them upright (an n-up sheet's pages lie
+// sideways on a portrait sheet); else as the sheet stands.
+ReadingAxes AxesOf(const std::vector<FrameCandidate>& frames) {
+  if (frames.empty()) return {};
+  const int turns = frames.front().orientation.quarterTurns;
+  for (const FrameCandidate& frame : frames) {
+    if (!frame.orientation.known || frame.orientation.quarterTurns != turns) return {};
+  }
+  const Quad& quad = frames.front().outer ? *frames.front().outer : *frames.front().inner;
+  // The page's own top side and left side, squared to the sheet's axes.
+  const auto axis = [](Point p) {
+    return std::abs(p.x) >= std::abs(p.y) ? Point{p.x > 0.0 ? 1.0 : -1.0, 0.0} : Point{0.0, p.y > 0.0 ? 1.0 : -1.0};
+  };
+  return {axis(quad[1] - quad[0]), axis(quad[3] - quad[0])};
+}
+
 // Rows of frames whose heights overlap by half the shorter one, top row
-// first; left to right within a row.
+// first; left to right within a row; both as the pages stand where they all
+// stand alike.
 void ReadingOrder(std::vector<FrameCandidate>& frames) {
+  const ReadingAxes axes = AxesOf(frames);
+  const auto extent = [&axes](const FrameCandidate& frame) { return ExtentOf(frame, axes); };
   std::stable_sort(frames.begin(), frames.end(),
-                   [](const FrameCandidate& a, const FrameCandidate& b) { return ExtentOf(a).top < ExtentOf(b).top; });
+                   [&](const FrameCandidate& a, const FrameCandidate& b) { return extent(a).top < extent(b).top; });
   std::vector<FrameCandidate> ordered;
   std::vector<bool> placed(frames.size(), false);
   for (std::size_t first = 0; first < frames.size(); ++first) {
     if (placed[first]) continue;
-    const Extent row = ExtentOf(frames[first]);
+    const Extent row = extent(frames[first]);
     std::vector<std::size_t> members;
     for (std::size_t i = first; i < frames.size(); ++i) {
       if (placed[i]) continue;
-      const Extent e = ExtentOf(frames[i]);
+      const Extent e = extent(frames[i]);
       const double overlap = std::min(row.bottom, e.bottom) - std::max(row.top, e.top);
       if (overlap >= 0.5 * std::min(row.bottom - row.top, e.bottom - e.top)) members.push_back(i);
     }
     std::stable_sort(members.begin(), members.end(),
-                     [&](std::size_t a, std::size_t b) { return ExtentOf(frames[a]).left < ExtentOf(frames[b]).left; });
+                     [&](std::size_t a, std::size_t b) { return extent(frames[a]).left < extent(frames[b]).left; });
     for (const std::size_t i : members) {
       placed[i] = true;
       ordered.push_back(frames[i]);

@@ -8,6 +8,7 @@
 
 #include "EdgeBands.h"
 #include "IdentifyFrames.h"
+#include "LostMargins.h"
 #include "FindTestPages.h"
 #include "FitSides.h"
 #include "PageCodes.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
-constexpr double kSameLineReduced = 3.0;  // reduced pixels the coarse find can place one line apart from itself
+constexpr double kSameLineReduced = 3.0;  // reduced pixels: frames' sides closer are one line to the coarse find
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
 
 // Up to three decimals, no trailing zeros, a full stop under every locale.
@@ -140,6 +141,7 @@ struct LoneFrame {
   Quad corners;
   std::string where;
   bool inner = false;
+  double strokeWidth = 0.0;  // full pixels
 };
 
 // A sheet's test pages as measured, in reading order, with their fits.
@@ -185,15 +187,17 @@ class SheetMeasurer {
     if (sheet.placement)
       info.placedAt = std::make_pair(sheet.placement->left / kPointsPerMm, sheet.placement->top / kPointsPerMm);
     const int factor = std::max(1, static_cast<int>(std::lround(std::min(info.dpiX, info.dpiY) / kCoarseDpi)));
-    sameLine_ = kSameLineReduced * factor;
+    factor_ = factor;
 
     CoarseImage coarse(sheet.width, sheet.height, factor);
     coarsePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       Report(number, 0, row, sheet.height);
       coarse.AddRow(row, darkness);
     });
+    const SheetCandidates seen = FindCandidates(coarse);
     const SheetFrames identified =
-        IdentifyFrames(FindCandidates(coarse), {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY}, options_.nominal);
+        IdentifyFrames(seen, {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY}, options_.nominal);
+    ink_ = &seen.ink;
     const std::vector<FrameCandidate>& candidates = identified.frames;
 
     // Wide enough for the coarse find's error and a stroke up to half a millimetre.
@@ -321,7 +325,7 @@ class SheetMeasurer {
     std::size_t pixels = scan ? scan->Pixels() : 0;
     for (const FrameCandidate& candidate : candidates) {
       FrameBands frame;
-      const double across = HalfWidthFor(candidate, halfWidth, sameLine_);
+      const double across = HalfWidthFor(candidate, halfWidth, kSameLineReduced * factor_);
       for (const Quad& quad : QuadsOf(candidate)) {
         for (const auto& [a, b] : SidesOf(quad)) frame.bands.emplace_back(a, b, across, sheet.width, sheet.height);
       }
@@ -343,7 +347,7 @@ class SheetMeasurer {
                         SheetPages& found, std::vector<std::string>& notes) const {
     std::vector<SideSamples> sides;
     const std::vector<Quad> quads = QuadsOf(candidate);
-    halfWidth = HalfWidthFor(candidate, halfWidth, sameLine_);
+    halfWidth = HalfWidthFor(candidate, halfWidth, kSameLineReduced * factor_);
     for (std::size_t q = 0; q < quads.size(); ++q) {
       const auto edges = SidesOf(quads[q]);
       for (std::size_t i = 0; i < 4; ++i) {
@@ -380,7 +384,7 @@ class SheetMeasurer {
     }
     found.pages.push_back(std::move(*page));
     // A rectangle that held no other may still prove an inner frame by the page code's sizes.
-    found.lone.push_back(candidate.inner ? std::nullopt : std::optional<LoneFrame>(LoneFrame{outer->corners, where, false}));
+    found.lone.push_back(candidate.inner ? std::nullopt : std::optional<LoneFrame>(LoneFrame{outer->corners, where, false, strokeWidth}));
     notes.insert(notes.end(), outer->notes.begin(), outer->notes.end());
     RasterPageFit fit{outer->fit, std::nullopt};
     if (inner) {
@@ -412,9 +416,9 @@ class SheetMeasurer {
       auto page = InnerOnlyPage(inner->corners, scale, geometry);
       if (!page) return NoFourSides(where, notes);
       found.pages.push_back(std::move(*page));
-      found.lone.push_back(LoneFrame{inner->corners, where, true});
+      found.lone.push_back(LoneFrame{inner->corners, where, true, strokeWidth});
     } else {
-      auto page = PlacedFromInner(*outer, inner->corners, info, scale, geometry);
+      auto page = PlacedFromInner(*outer, inner->corners, strokeWidth, info, scale, geometry);
       if (!page) return NoFourSides(where, notes);
       notes.push_back(where + " is an inner frame: " + candidate.outerMissing +
                       ". Outer frame not printed: the page is placed from the inner frame and the nominal offsets " +
@@ -443,7 +447,7 @@ class SheetMeasurer {
       }
       const auto outer = OuterFromInner(lone.corners, scale, nominal);
       if (!outer) continue;
-      auto placed = PlacedFromInner(*outer, lone.corners, info, scale, geometry);
+      auto placed = PlacedFromInner(*outer, lone.corners, lone.strokeWidth, info, scale, geometry);
       if (!placed) continue;
       CopyWritten(page, *placed);
       page = std::move(*placed);
@@ -464,12 +468,19 @@ class SheetMeasurer {
     return page;
   }
 
-  static std::optional<TestPage> PlacedFromInner(const Quad& outer, const Quad& inner, const RasterSheetInfo& info,
-                                                 const SheetScale& scale, const SheetGeometry& geometry) {
+  std::optional<TestPage> PlacedFromInner(const Quad& outer, const Quad& inner, double strokeWidth,
+                                          const RasterSheetInfo& info, const SheetScale& scale,
+                                          const SheetGeometry& geometry) const {
     auto page = RasterTestPage(outer, inner, scale, geometry);
     if (!page) return page;
     page->outerPrinted = false;
-    page->outerLost = LostBeyondRaster(outer, info);
+    const LostMarginsInput sheet{ink_,        factor_,
+                                 info.width,  info.height,
+                                 {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY},
+                                 strokeWidth, info.placedAt.has_value()};
+    const LostMargins lost = LostOuterMargins(outer, inner, sheet);
+    page->outerLost = lost.atLeast;
+    page->outerLostAtMost = lost.atMost;
     return page;
   }
 
@@ -493,20 +504,10 @@ class SheetMeasurer {
                 scale.Pixel(topLeft + downSide)};
   }
 
-  // How far each side of the outer frame lies beyond the raster's edge, mm.
-  static SideCuts LostBeyondRaster(const Quad& outer, const RasterSheetInfo& info) {
-    std::array<double, 4> lost{};
-    for (std::size_t i = 0; i < 4; ++i) {
-      const Point middle = 0.5 * (outer[i] + outer[(i + 1) % 4]);
-      const double dx = std::max({0.0, -middle.x, middle.x - info.width}) * kMmPerInch / info.dpiX;
-      const double dy = std::max({0.0, -middle.y, middle.y - info.height}) * kMmPerInch / info.dpiY;
-      lost[i] = std::hypot(dx, dy);
-    }
-    return {lost[3], lost[0], lost[1], lost[2]};
-  }
-
   const RasterOptions& options_;
-  double sameLine_ = kSameLineReduced;  // full pixels: frames' sides closer than this are one line
+  // The sheet being measured: full pixels a coarse one spans, and its coarse ink.
+  int factor_ = 1;
+  const cv::Mat* ink_ = nullptr;
   std::optional<std::size_t> sheets_;
   RasterMeasurement& result_;
 };
