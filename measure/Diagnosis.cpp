@@ -67,7 +67,8 @@ Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place) {
     return d;
   }
   if (!page.outerPrinted) {
-    parts.push_back("outer frame not printed" + (page.outerLost ? Lost(*page.outerLost, page.outerLostAtMost) : std::string()));
+    const std::string lost = page.outerLost ? Lost(*page.outerLost, page.outerLostAtMost) : std::string();
+    parts.push_back("outer frame not printed" + lost);
   }
   if (verdict.scaleX && verdict.scaleY) {
     d.scaleXPercent = 100.0 * *verdict.scaleX;

@@ -216,13 +216,14 @@ std::vector<TestPage> FindTestPages(const SheetDrawing& drawing, const SheetGeom
       finish();
     } else if (pageLine != nullptr && CentredOn(*pageLine, outline)) {
       if (const auto sorted = SortedByLine(outline, *pageLine, geometry)) {
-        auto page = std::optional<TestPage>(PageFromFrame({(*sorted)[3], (*sorted)[2], (*sorted)[1], (*sorted)[0]}, geometry));
-        page->sheet = sheet;
-        page->page = pageNumber;
+        // Sorted from the bottom-left corner: the top-left first for PageFromFrame.
+        TestPage page = PageFromFrame({(*sorted)[3], (*sorted)[2], (*sorted)[1], (*sorted)[0]}, geometry);
+        page.sheet = sheet;
+        page.page = pageNumber;
         if (sized) {
-          page->writtenWidth = size.first;
-          page->writtenBy = WrittenBy::Text;
-          page->writtenHeight = size.second;
+          page.writtenWidth = size.first;
+          page.writtenBy = WrittenBy::Text;
+          page.writtenHeight = size.second;
         }
         awaitingInner = std::move(page);
         pageLine = nullptr;

@@ -146,9 +146,16 @@ LoneIdentity FromText(const Rectangle& rectangle, const SheetCandidates& candida
   const std::string evidence = "its text lines' centres lie " + Mm(outer / 6.0) + " mm apart, those of a page " +
                                Mm(outer) + " mm high (to " + Mm(lines->error) + " mm), and it is " + Mm(height) +
                                " mm high";
-  if (outer - height > lines->error) return {evidence + ": the outer frame was not printed", ""};
+  if (outer - height > lines->error) {
+    // The page line's centre is the outer frame's: half its height below its top.
+    const double above = outer / 2.0 - lines->pageLineCentre;
+    return {evidence + ", and its page line puts the outer frame's top " + Mm(above) +
+                " mm above its own: the outer frame was not printed",
+            ""};
+  }
   if (height - outer > lines->error) {
-    return {"", either + "its text cannot tell: " + evidence + ", higher than its text allows. Taken as the outer frame"};
+    return {"", either + "its text cannot tell: " + evidence +
+                    ", higher than its text allows. Taken as the outer frame"};
   }
   return {"", ""};
 }

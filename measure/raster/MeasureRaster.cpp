@@ -384,7 +384,8 @@ class SheetMeasurer {
     }
     found.pages.push_back(std::move(*page));
     // A rectangle that held no other may still prove an inner frame by the page code's sizes.
-    found.lone.push_back(candidate.inner ? std::nullopt : std::optional<LoneFrame>(LoneFrame{outer->corners, where, false, strokeWidth}));
+    found.lone.push_back(candidate.inner ? std::nullopt
+                                         : std::optional<LoneFrame>(LoneFrame{outer->corners, where, false, strokeWidth}));
     notes.insert(notes.end(), outer->notes.begin(), outer->notes.end());
     RasterPageFit fit{outer->fit, std::nullopt};
     if (inner) {

@@ -21,9 +21,14 @@ constexpr std::size_t kLeastRowInk = 3; // reduced pixels
 // own (digits, no descenders; the coarse find's ink spreads a pixel or so).
 constexpr double kLeastPageLine = 0.6;
 constexpr double kLeastSizeLine = 0.5, kMostSizeLine = 1.6;
-// Of the error: the two lines' tops are each known to one row, 6 D to twelve;
-// a printer's scale of 0.94 moves the cap heights' difference by 6 % of it;
-// and the digits' tops lie a little under the capitals'.
+// The error of 6 D. Each line's top is known to a row (the coarse find's
+// ink spreads up to a reduced pixel either way), so D is known to two rows
+// and 6 D to twelve: 2 mm at the coarse find's 150 dpi. The centres are the
+// tops plus the nominal half cap heights, whose difference (2.53 mm) a
+// printer's scale down to 0.94 changes by 0.15 mm, 0.9 mm in 6 D; and
+// Helvetica-Bold's digits stand 0.06 mm under its capitals at 20 points,
+// 0.4 mm in 6 D. An A4 page's inner frame, 20 mm lower than its outer one,
+// lies well beyond; one a millimetre inside cannot be told from it.
 constexpr double kRowsOfError = 12.0;
 constexpr double kFontMm = 1.5;
 
@@ -36,7 +41,8 @@ struct Run {
 
 std::vector<Run> RunsOf(const std::vector<std::size_t>& rows) {
   const std::size_t fullest = rows.empty() ? 0 : *std::max_element(rows.begin(), rows.end());
-  const auto least = std::max(kLeastRowInk, static_cast<std::size_t>(std::ceil(kRowShare * static_cast<double>(fullest))));
+  const auto share = static_cast<std::size_t>(std::ceil(kRowShare * static_cast<double>(fullest)));
+  const std::size_t least = std::max(kLeastRowInk, share);
   std::vector<Run> runs;
   for (std::size_t row = 0; row < rows.size(); ++row) {
     if (rows[row] < least) continue;

@@ -39,7 +39,8 @@ class LostSides : public ::testing::TestWithParam<LostCase> {};
 
 TEST_P(LostSides, AtLeastTheLineAndAtMostUpToTheNearestInk) {
   const LostCase& test = GetParam();
-  cv::Mat ink = cv::Mat::zeros(cvRound(test.sheetHeight * kPixelsPerMm), cvRound(test.sheetWidth * kPixelsPerMm), CV_8U);
+  cv::Mat ink =
+      cv::Mat::zeros(cvRound(test.sheetHeight * kPixelsPerMm), cvRound(test.sheetWidth * kPixelsPerMm), CV_8U);
   const Point topLeft{test.outer[0].x / kPixelsPerMm, test.outer[0].y / kPixelsPerMm};
   const Point bottomRight{test.outer[2].x / kPixelsPerMm, test.outer[2].y / kPixelsPerMm};
   const Quad inner = Frame(topLeft.x + 10, topLeft.y + 10, bottomRight.x - 10, bottomRight.y - 10);

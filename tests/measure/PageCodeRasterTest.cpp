@@ -136,7 +136,9 @@ TEST_P(CodeWithoutOuterFrame, PlacesThePageFromItsInnerFrame) {
   // The trim lies 20 mm in from the media's corner; a white stroke 1 mm wide covers the outer frame.
   std::string white = "gsave 1 setgray " + Points(1.0) + " setlinewidth " + Points(20) + " " + Points(20) + " " +
                       Points(210) + " " + Points(297) + " rectstroke ";
-  if (GetParam().textWhitedOut) white += Points(40) + " " + Points(80) + " " + Points(170) + " " + Points(150) + " rectfill ";
+  if (GetParam().textWhitedOut) {
+    white += Points(40) + " " + Points(80) + " " + Points(170) + " " + Points(150) + " rectfill ";
+  }
   white += "grestore";
   MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300",
            "-sOutputFile=" + raster.string(), "-c",
