@@ -117,6 +117,15 @@ void DiagnosisMember(JsonWriter& json, const TestPage& p, const Diagnosis& d) {
   } else {
     json.Key("outer_lost").Null();
   }
+  // The most each side lost, where the sheet bounds it; outer_lost is the least.
+  // Only a page whose outer frame did not print has it, so a PDF's report stays as it was.
+  if (!p.outerPrinted) {
+    if (p.outerLostAtMost) {
+      CutsMember(json, "outer_lost_at_most", *p.outerLostAtMost);
+    } else {
+      json.Key("outer_lost_at_most").Null();
+    }
+  }
   json.EndObject();
 }
 

@@ -127,6 +127,15 @@ TEST(Verdict, APageWhoseOuterFrameWasNotPrintedIsJudgedByItsInnerFrameAndItsLost
   const measure::Verdict lost = Judge(page, Nominal{});
   EXPECT_EQ(lost.State(), VerdictState::Differs);
   EXPECT_EQ(measure::DifferenceList(lost), "lost left +4.200");
+  // The least lost, where nothing bounds the most; a known loss where both bounds meet.
+  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
+                "outer frame not printed: at least 4.20 mm of the left edge lost", 0),
+            0u);
+  page.outerLostAtMost = measure::SideCuts{9.9, 0.0, 0.0, 0.0};
+  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
+                "outer frame not printed: at least 4.20 (at most 9.90) mm of the left edge lost", 0),
+            0u);
+  page.outerLostAtMost = page.outerLost;
   EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
                 "outer frame not printed: 4.20 mm of the left edge lost", 0),
             0u);
