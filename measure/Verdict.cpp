@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 namespace measure {
@@ -40,6 +39,8 @@ class Judgement {
   void Limit(const char* what, double measured, double uncertainty) {
     Weigh(CheckedValue{what, measured, 0.0, uncertainty, NominalSource::None}, measured);
   }
+
+  void Cut(const char* what, double by) { verdict_.differences.push_back({what, by}); }
 
   // The fit checks the measurement itself (four corners of one rectangle), not
   // the page: it can only show a fault, never leave the verdict open.
@@ -91,12 +92,12 @@ void JudgeCuts(const TestPage& page, Judgement& judgement) {
     judgement.Limit(what, by, 0.0);
   }
   if (!page.outerLost) return;
+  // A side whose outer frame's line did not print at all was cut, however
+  // little of it the sheet shows was lost: that is the finding.
   const SideCuts& lost = *page.outerLost;
-  const FigureUncertainty& u = page.uncertainty;
-  for (const auto& [what, by, uncertainty] :
-       {std::tuple{"lost left", lost.left, u.innerX}, std::tuple{"lost top", lost.top, u.innerY},
-        std::tuple{"lost right", lost.right, u.innerX}, std::tuple{"lost bottom", lost.bottom, u.innerY}}) {
-    judgement.Limit(what, by, uncertainty);
+  for (const auto& [what, by] : {std::pair{"lost left", lost.left}, std::pair{"lost top", lost.top},
+                                 std::pair{"lost right", lost.right}, std::pair{"lost bottom", lost.bottom}}) {
+    if (by > 0.0) judgement.Cut(what, by);
   }
 }
 

@@ -139,6 +139,11 @@ TEST(Verdict, APageWhoseOuterFrameWasNotPrintedIsJudgedByItsInnerFrameAndItsLost
   EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
                 "outer frame not printed: 4.20 mm of the left edge lost", 0),
             0u);
+  // A margin that takes the line away where the paper shows no more than its visible half: still cut.
+  page.outerLost = measure::SideCuts{0.05, 0.05, 0.05, 0.05};
+  page.outerLostAtMost.reset();
+  EXPECT_EQ(measure::DifferenceList(Judge(page, Nominal{})),
+            "lost left +0.050, lost top +0.050, lost right +0.050, lost bottom +0.050");
 }
 
 TEST(Verdict, TheFileDiffersWhenOnePageDiffersAndIsNotJudgedWhenOneCannotBe) {
