@@ -49,7 +49,8 @@ class CupsQueue {
   CupsQueue() {
     const fs::path driver = folder_.File("wide.drv");
     std::ofstream(driver) << kDriver;
-    MustRun({"ppdc", "-d", folder_.Path().string(), driver.string()});
+    // ppdc reads the margins' decimals by the locale: under de_DE "11.905" would make no margin at all.
+    MustRun({"env", "LC_ALL=C", "ppdc", "-d", folder_.Path().string(), driver.string()});
   }
 
   fs::path Write(const std::vector<std::string>& flags, const std::string& name) const {

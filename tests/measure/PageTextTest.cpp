@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +213,13 @@ Scanned Scan(const cv::Mat& render, const ScanOf& s, int dpi) {
 
 // Whether the words "Page" and n of page n's line lie whole on the page, as
 // pdftotext -bbox places them (it keeps a glyph whose origin is on the page).
+// pdftotext's coordinates have a full stop whatever the locale: no stod.
+double PointsOf(const std::string& text) {
+  double value = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
 bool NumberShown(const fs::path& pdf, long long page, double widthMm) {
   const std::string number = std::to_string(page);
   const std::string boxes =
@@ -221,7 +229,7 @@ bool NumberShown(const fs::path& pdf, long long page, double widthMm) {
   const double widthPoints = widthMm * 72.0 / kMmPerInch;
   bool pageWordShown = false;
   for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {
-    const bool whole = std::stod((*it)[1]) >= 0.0 && std::stod((*it)[2]) <= widthPoints;
+    const bool whole = PointsOf((*it)[1]) >= 0.0 && PointsOf((*it)[2]) <= widthPoints;
     if ((*it)[3] == number && pageWordShown) return whole;
     pageWordShown = (*it)[3] == "Page" && whole;
   }

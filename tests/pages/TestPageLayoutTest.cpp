@@ -215,7 +215,7 @@ TEST_P(DescribedPage, IsWhatTheWriterDraws) {
   EXPECT_NEAR(described.PrintedOuterStroke(), 0.15, 1e-15);
   const auto strokes = testsupport::OperationsNamed(page.operations, "w");
   ASSERT_EQ(strokes.size(), 1U);
-  EXPECT_NEAR(std::stod(strokes[0].operands.at(0).text), Pt(0.3), 1e-6);
+  EXPECT_NEAR(strokes[0].operands.at(0).number, Pt(0.3), 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
