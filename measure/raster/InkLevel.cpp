@@ -23,10 +23,22 @@ constexpr int kPlainInk = 40;         // darkness a printed line's reduced pixel
 using Histogram = std::array<double, 256>;
 
 Histogram HistogramOf(const cv::Mat& darkness) {
-  Histogram counts{};
+  // Whole counts a row, four tables so that a run of one level does not wait on itself.
+  std::array<std::array<std::uint32_t, 256>, 4> tables{};
   for (int y = 0; y < darkness.rows; ++y) {
     const auto* row = darkness.ptr<std::uint8_t>(y);
-    for (int x = 0; x < darkness.cols; ++x) counts[row[x]] += 1.0;
+    int x = 0;
+    for (; x + 4 <= darkness.cols; x += 4) {
+      ++tables[0][row[x]];
+      ++tables[1][row[x + 1]];
+      ++tables[2][row[x + 2]];
+      ++tables[3][row[x + 3]];
+    }
+    for (; x < darkness.cols; ++x) ++tables[0][row[x]];
+  }
+  Histogram counts{};
+  for (const auto& table : tables) {
+    for (std::size_t level = 0; level < 256; ++level) counts[level] += table[level];
   }
   return counts;
 }
