@@ -270,6 +270,72 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{300, Scan{-0.3, 0.98, 1.003, 100.0, 100.0, 25}, false, 0.1},
                       ScanCase{300, Scan{-1.7, 0.98, 1.003, 100.0, 100.0, 70}, true, 0.1, measure::ScanMode::Scan}));
 
+// Each figure's stated uncertainty against its true error on scans: the
+// scanner's scale given, so every figure is the PDF's own, turned, blurred,
+// noisy and saved as JPEG at 300 and 600 dpi.
+struct UncertainScan {
+  int dpi = 600;
+  Scan scan;  // shifts are the paper's margin on the canvas, in pixels
+  double blur = 0.8;  // pixels of the scan, 0.5 to 2
+  double noise = 3.0;
+  int quality = 90;
+};
+
+class ScannedUncertainty : public ::testing::TestWithParam<UncertainScan> {};
+
+TEST_P(ScannedUncertainty, CoversTheTrueError) {
+  const UncertainScan& test = GetParam();
+  Scan scan = test.scan;
+  const cv::Mat& render = Render(kScannedPage, test.dpi);
+  ASSERT_FALSE(render.empty());
+  const cv::Size canvas = Placed(render, scan, test.scan.shiftX, test.scan.shiftY);
+  testsupport::ScanLook look = LookOf(scan, canvas, test.dpi);
+  look.blur = test.blur;
+  look.noise = test.noise;
+  const auto bytes = testsupport::Jpeg(testsupport::Scanned(render, look), test.quality, test.dpi);
+  measure::RasterOptions options;
+  options.scannerScale = std::make_pair(scan.scaleX, scan.scaleY);
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), options);
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  ASSERT_TRUE(result.sheets[0].paper.has_value());
+  const measure::TestPage& page = result.measurement.pages[0];
+  ASSERT_TRUE(page.inner.has_value());
+  const measure::FigureUncertainty& u = page.uncertainty;
+  struct Figure {
+    const char* name;
+    double measured, truth, uncertainty;
+  };
+  const std::vector<Figure> figures{{"x", page.corners[0].x, 3.0, u.x},
+                                    {"y", page.corners[0].y, 3.0, u.y},
+                                    {"width", page.width, 95.6, u.width},
+                                    {"height", page.height, 121.0, u.height},
+                                    {"inner x", page.inner->offsetX, 10.0, u.innerX},
+                                    {"inner y", page.inner->offsetY, 10.0, u.innerY},
+                                    {"inner width", page.inner->width, 75.6, u.innerWidth},
+                                    {"inner height", page.inner->height, 101.0, u.innerHeight},
+                                    {"rotation", Degrees(page.rotation), 0.0, u.rotation}};
+  // The uncertainty stays useful: under the acceptance's bound for positions on scans.
+  const double bound = test.dpi >= 600 ? 0.05 : 0.1;
+  for (const Figure& figure : figures) {
+    const double error = std::abs(figure.measured - figure.truth);
+    std::printf("%d dpi %-12s error %.5f uncertainty %.5f\n", test.dpi, figure.name, error, figure.uncertainty);
+    EXPECT_LE(error, figure.uncertainty) << figure.name;
+    EXPECT_GT(figure.uncertainty, 0.0) << figure.name;
+    if (std::string(figure.name) != "rotation") {
+      EXPECT_LT(figure.uncertainty, 2.0 * bound) << figure.name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScannedUncertainty,
+    ::testing::Values(UncertainScan{600, Scan{0.3, 0.98, 1.003, 150.0, 230.0, 25}, 1.6},
+                      UncertainScan{600, Scan{-2.4, 1.015, 0.99, 120.0, 160.0, 60}, 2.0, 4.0, 80},
+                      UncertainScan{600, Scan{1.1, 1.0, 1.0, 200.0, 140.0, 40}, 1.0, 2.0, 75},
+                      UncertainScan{300, Scan{0.3, 0.98, 1.003, 80.0, 110.0, 25}, 0.8},
+                      UncertainScan{300, Scan{-1.7, 1.01, 0.985, 100.0, 90.0, 50}, 1.2, 3.0, 85},
+                      UncertainScan{300, Scan{2.9, 1.0, 1.02, 90.0, 120.0, 35}, 0.5, 3.0, 95}));
+
 // The paper alone, turned far and on lids from black to mid gray: its skew and size.
 class PaperTurned : public ::testing::TestWithParam<Scan> {};
 
