@@ -141,7 +141,8 @@ std::string RasterHelp() {
            "framepages on Linux.\n\n" +
            measure::DescribeLimits(measure::Limits{});
   }
-  return "A raster's test pages are numbered in the order found, sheet by sheet, top to bottom, left to right; its\n"
+  return "A raster's test page is numbered by its code or its own \"Page n\" line (read with Tesseract, as its\n"
+         "\"W x H\" line), else in the order found, sheet by sheet, top to bottom, left to right; its\n"
          "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
          "carries the scanner's own error unless --scanner-scale is given.\n\n" +
          measure::DescribeLimits(measure::Limits{}) + "\nLimits for a raster:\n" +

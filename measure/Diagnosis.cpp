@@ -1,6 +1,8 @@
 #include "Diagnosis.h"
 
 #include <cmath>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "NumberText.h"
@@ -24,11 +26,22 @@ std::string Moved(double right, double down, double uncertaintyX, double uncerta
   return moves.empty() ? "in place" : "moved " + Joined(moves, " and ", " and ");
 }
 
-std::string Lost(const SideCuts& lost) {
+// Each side's loss: the amount where it is known, else the least (and the
+// most, where the sheet bounds it).
+std::string Lost(const SideCuts& least, const std::optional<SideCuts>& most) {
   std::vector<std::string> sides;
-  for (const auto& [name, mm] : {std::pair{"left", lost.left}, std::pair{"top", lost.top},
-                                 std::pair{"right", lost.right}, std::pair{"bottom", lost.bottom}}) {
-    if (mm > 0.0) sides.push_back(Fixed(mm, 2) + " mm of the " + name + " edge");
+  const SideCuts upTo = most.value_or(SideCuts{-1.0, -1.0, -1.0, -1.0});
+  for (const auto& [name, mm, high] :
+       {std::tuple{"left", least.left, upTo.left}, std::tuple{"top", least.top, upTo.top},
+        std::tuple{"right", least.right, upTo.right}, std::tuple{"bottom", least.bottom, upTo.bottom}}) {
+    if (!(mm > 0.0)) continue;
+    const std::string amount = Fixed(mm, 2), highest = high >= 0.0 ? Fixed(high, 2) : "";
+    if (amount == highest) {
+      sides.push_back(amount + " mm of the " + name + " edge");
+    } else {
+      sides.push_back("at least " + amount + (highest.empty() ? "" : " (at most " + highest + ")") + " mm of the " +
+                      name + " edge");
+    }
   }
   return sides.empty() ? "" : ": " + Joined(sides, ", ", " and ") + " lost";
 }
@@ -42,7 +55,20 @@ double SignedRotation(double degrees) {
   return turn + 0.0;  // never -0
 }
 
-Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place) {
+namespace {
+
+// A sheet the page's own size (and bleed) leaves it one place to be.
+constexpr double kSameSizeMm = 1.0;
+
+bool SheetIsThePage(const Verdict& verdict, double bleed, SheetSize sheet) {
+  if (!verdict.nominalWidth || !verdict.nominalHeight) return false;
+  const double width = *verdict.nominalWidth + 2.0 * bleed, height = *verdict.nominalHeight + 2.0 * bleed;
+  return std::abs(sheet.width - width) <= kSameSizeMm && std::abs(sheet.height - height) <= kSameSizeMm;
+}
+
+}  // namespace
+
+Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place, SheetSize sheet) {
   Diagnosis d;
   d.turned = SignedRotation(page.rotation);
   d.mirrored = page.mirrored;
@@ -54,7 +80,8 @@ Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place) {
     return d;
   }
   if (!page.outerPrinted) {
-    parts.push_back("outer frame not printed" + (page.outerLost ? Lost(*page.outerLost) : std::string()));
+    const std::string lost = page.outerLost ? Lost(*page.outerLost, page.outerLostAtMost) : std::string();
+    parts.push_back("outer frame not printed" + lost);
   }
   if (verdict.scaleX && verdict.scaleY) {
     d.scaleXPercent = 100.0 * *verdict.scaleX;
@@ -64,7 +91,7 @@ Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place) {
   if (place == Place::TrimBox) {
     d.movedRight = -page.trimCut.left;
     d.movedDown = -page.trimCut.top;
-  } else if (place == Place::SheetCorner) {
+  } else if (place == Place::SheetCorner && SheetIsThePage(verdict, page.writtenBleed.value_or(0.0), sheet)) {
     const double bleed = page.writtenBleed.value_or(0.0);
     d.movedRight = page.corners[0].x - bleed;
     d.movedDown = page.corners[0].y - bleed;

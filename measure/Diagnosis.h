@@ -27,10 +27,16 @@ struct Diagnosis {
 double SignedRotation(double degrees);
 
 // Where a page alone on its sheet belongs: a PDF's where its sheet's TrimBox
-// says (the visible sheet without one), a raster's at the sheet's corner, or
-// the bleed's width in from it where the page's code gives the bleed.
+// says (the visible sheet without one); a raster's at the sheet's corner, or
+// the bleed's width in from it where the page's code gives the bleed, but only
+// where the sheet is the page's nominal size (with that bleed): a larger sheet
+// may hold the page anywhere.
 enum class Place { Unknown, TrimBox, SheetCorner };
 
-Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place);
+struct SheetSize {
+  double width = 0.0, height = 0.0;  // mm, as seen
+};
+
+Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place, SheetSize sheet = {});
 
 }  // namespace measure

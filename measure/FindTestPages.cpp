@@ -76,8 +76,9 @@ SideCuts CutsBy(const Box& box, const SheetGeometry& g, const Axes& axes, double
   return {clamp(e[0], width), clamp(e[2], height), clamp(width - e[1], width), clamp(height - e[3], height)};
 }
 
-std::optional<TestPage> Measure(const Outline& outer, const TextLine& line, const SheetGeometry& g) {
-  // Corners and the line's axes in y-up seen space.
+// The corners of the outer frame in the test page's bottom-left, bottom-right,
+// top-right, top-left order, or none where the line's axes do not sort them.
+std::optional<std::array<Point, 4>> SortedByLine(const Outline& outer, const TextLine& line, const SheetGeometry& g) {
   std::array<Point, 4> seen{};
   Point centre{};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -86,7 +87,6 @@ std::optional<TestPage> Measure(const Outline& outer, const TextLine& line, cons
   }
   const Point right = Up(g.Seen(line.origin + line.along)) - Up(g.Seen(line.origin));
   const Point up = Up(g.Seen(line.origin + line.up)) - Up(g.Seen(line.origin));
-  // Sort the corners into the test page's bottom-left, bottom-right, top-right, top-left.
   std::array<int, 4> index{-1, -1, -1, -1};
   for (std::size_t i = 0; i < 4; ++i) {
     const double a = Dot(seen[i] - centre, right);
@@ -96,8 +96,17 @@ std::optional<TestPage> Measure(const Outline& outer, const TextLine& line, cons
     if (index[static_cast<std::size_t>(quadrant)] != -1) return std::nullopt;
     index[static_cast<std::size_t>(quadrant)] = static_cast<int>(i);
   }
-  const auto corner = [&](int k) { return seen[static_cast<std::size_t>(index[static_cast<std::size_t>(k)])]; };
-  const Point q0 = corner(0), q1 = corner(1), q2 = corner(2), q3 = corner(3);
+  std::array<Point, 4> sorted{};
+  for (std::size_t k = 0; k < 4; ++k) sorted[k] = outer.corners[static_cast<std::size_t>(index[k])];
+  return sorted;
+}
+
+}  // namespace
+
+TestPage PageFromFrame(const std::array<Point, 4>& outer, const SheetGeometry& g) {
+  // In y-up seen space, the test page's bottom-left corner first.
+  const Point q0 = Up(g.Seen(outer[3])), q1 = Up(g.Seen(outer[2])), q2 = Up(g.Seen(outer[1])),
+              q3 = Up(g.Seen(outer[0]));
 
   TestPage page;
   page.width = (Length(q1 - q0) + Length(q2 - q3)) / 2.0;
@@ -128,9 +137,8 @@ std::optional<TestPage> Measure(const Outline& outer, const TextLine& line, cons
     page.fitError = std::max(page.fitError, Length(measured[i] - (translation + turned[i])));
   }
 
-  for (int k = 0; k < 4; ++k) page.corners[static_cast<std::size_t>(k)] = {corner(3 - k).x, -corner(3 - k).y};
-  const Point userOrigin = outer.corners[static_cast<std::size_t>(index[0])];
-  page.shift = g.MmPerUnit() * userOrigin;
+  for (std::size_t k = 0; k < 4; ++k) page.corners[k] = {measured[3 - k].x, -measured[3 - k].y};
+  page.shift = g.MmPerUnit() * outer[3];
 
   const Axes axes{q3, Unit(ex), Unit(-1.0 * ey)};
   page.cropCut = CutsBy(g.crop, g, axes, page.width, page.height);
@@ -138,17 +146,15 @@ std::optional<TestPage> Measure(const Outline& outer, const TextLine& line, cons
   return page;
 }
 
-void MeasureInner(TestPage& page, const Outline& inner, const SheetGeometry& g) {
+void PlaceInnerFrame(TestPage& page, const std::array<Point, 4>& inner, const SheetGeometry& g) {
   const Point topLeft = Up(page.corners[0]);
   const Point right = Unit(Up(page.corners[1]) - topLeft);
   const Point down = Unit(Up(page.corners[3]) - topLeft);
   std::array<Point, 4> seen{};
-  for (std::size_t i = 0; i < 4; ++i) seen[i] = Up(g.Seen(inner.corners[i]));
+  for (std::size_t i = 0; i < 4; ++i) seen[i] = Up(g.Seen(inner[i]));
   const auto e = Extent(Axes{topLeft, right, down}, seen);
   page.inner = InnerFrame{e[0], e[2], e[1] - e[0], e[3] - e[2]};
 }
-
-}  // namespace
 
 std::optional<long long> PageNumberOf(const std::string& line) {
   std::string_view text = Trimmed(line);
@@ -206,16 +212,18 @@ std::vector<TestPage> FindTestPages(const SheetDrawing& drawing, const SheetGeom
     }
     const Outline& outline = drawing.outlines[nextOutline++];
     if (awaitingInner) {
-      MeasureInner(*awaitingInner, outline, geometry);
+      PlaceInnerFrame(*awaitingInner, outline.corners, geometry);
       finish();
     } else if (pageLine != nullptr && CentredOn(*pageLine, outline)) {
-      if (auto page = Measure(outline, *pageLine, geometry)) {
-        page->sheet = sheet;
-        page->page = pageNumber;
+      if (const auto sorted = SortedByLine(outline, *pageLine, geometry)) {
+        // Sorted from the bottom-left corner: the top-left first for PageFromFrame.
+        TestPage page = PageFromFrame({(*sorted)[3], (*sorted)[2], (*sorted)[1], (*sorted)[0]}, geometry);
+        page.sheet = sheet;
+        page.page = pageNumber;
         if (sized) {
-          page->writtenWidth = size.first;
-          page->writtenBy = WrittenBy::Text;
-          page->writtenHeight = size.second;
+          page.writtenWidth = size.first;
+          page.writtenBy = WrittenBy::Text;
+          page.writtenHeight = size.second;
         }
         awaitingInner = std::move(page);
         pageLine = nullptr;

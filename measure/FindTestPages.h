@@ -58,9 +58,12 @@ struct TestPage {
   FigureUncertainty uncertainty;             // all 0 where the figures are exact (a PDF)
   // The outer frame is not on the sheet (clipped by a printer's margin, or
   // beyond the raster): the page was placed from its inner frame and the
-  // nominal offsets, and these are the mm lost from each side, where known.
+  // nominal offsets. outerLost is the least each side lost, mm, and
+  // outerLostAtMost the most, where the sheet bounds it (the raster front's
+  // LostMargins.h says how); the two are equal where the loss is known.
   bool outerPrinted = true;
   std::optional<SideCuts> outerLost;
+  std::optional<SideCuts> outerLostAtMost;
   // False when the outer frame was neither printed nor placed from nominal
   // values: corners, width and height are then the inner frame's own, on the
   // sheet, and no figure of the page itself is known.
@@ -73,5 +76,15 @@ std::optional<long long> PageNumberOf(const std::string& line);
 std::optional<std::pair<double, double>> SizeOf(const std::string& line);
 
 std::vector<TestPage> FindTestPages(const SheetDrawing& drawing, const SheetGeometry& geometry, int sheet);
+
+// The geometry of a test page from its outer frame's corners in the sheet's
+// user space, the test page's top-left, top-right, bottom-right and
+// bottom-left in turn: corners, sides, rotation, mirroring, the fit's error,
+// its shift and the cuts by the sheet's boxes. Both fronts measure with it,
+// the PDF front once a page line has told it which corner is which.
+TestPage PageFromFrame(const std::array<Point, 4>& outer, const SheetGeometry& geometry);
+// The inner frame's offsets and size along the page's own axes, from its
+// corners in the sheet's user space.
+void PlaceInnerFrame(TestPage& page, const std::array<Point, 4>& inner, const SheetGeometry& geometry);
 
 }  // namespace measure

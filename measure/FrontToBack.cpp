@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
 
 namespace measure {
 namespace {
-
-// Sides closer than this count as equal: a square sheet is taken as portrait.
-constexpr double kSquareMm = 0.5;
 
 struct Upright {
   Point at;               // mm from the upright sheet's top-left, y down
@@ -51,11 +47,6 @@ Upright UprightInner(const TestPage& page, const Measurement& measurement) {
   return TurnUpright(InnerCentre(page), width, height, page.rotation);
 }
 
-bool MirrorsLeftRight(Binding binding, double width, double height) {
-  const bool portrait = width <= height + kSquareMm;
-  return (binding == Binding::LongEdge) == portrait;
-}
-
 double Rounded(double value) {
   const double scaled = std::round(value * 1000.0) / 1000.0;
   return std::isfinite(scaled) ? scaled + 0.0 : value;
@@ -74,13 +65,18 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::optional<Binding> ParseBinding(const std::string& name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower == "long") return Binding::LongEdge;
-  if (lower == "short") return Binding::ShortEdge;
-  return std::nullopt;
+std::optional<Binding> ParseBinding(const std::string& name) { return varnholt::layout::ParseBinding(name); }
+
+bool BackMirrorsLeftRight(const TestPage& front, Binding binding, double sheetWidth, double sheetHeight) {
+  // The writer chose by the sides it was given: a measured sheet's rounding
+  // or scale must not turn a near-square page the other way.
+  if (front.writtenWidth && front.writtenHeight) {
+    return varnholt::layout::MirrorsLeftRight(binding, *front.writtenWidth, *front.writtenHeight);
+  }
+  if (front.width > 0.0 && front.height > 0.0) {
+    return varnholt::layout::MirrorsLeftRight(binding, front.width, front.height);
+  }
+  return varnholt::layout::MirrorsLeftRight(binding, sheetWidth, sheetHeight);
 }
 
 std::vector<FrontToBack> FrontToBackOffsets(const Measurement& measurement, Binding binding) {
@@ -95,7 +91,7 @@ std::vector<FrontToBack> FrontToBackOffsets(const Measurement& measurement, Bind
     const Upright seenFront = UprightInner(*front, measurement);
     Upright seenBack = UprightInner(back, measurement);
     FrontToBack pair{number, back.page, front->sheet, back.sheet,
-                     MirrorsLeftRight(binding, seenFront.width, seenFront.height), 0.0, 0.0};
+                     BackMirrorsLeftRight(*front, binding, seenFront.width, seenFront.height), 0.0, 0.0};
     if (pair.leftRight) {
       seenBack.at.x = seenBack.width - seenBack.at.x;
     } else {

@@ -4,10 +4,10 @@
 // page 2k - 1 (framepages --duplex). Each side is first turned upright by its
 // test page's quarter turn; then the back's inner frame is mirrored across the
 // axis of the binding edge, as it lies when the sheet is held against light
-// with its front towards the viewer, and compared with the front's. The long
-// edge is the longer side of the sheet (a square one counts as portrait): on a
-// portrait sheet long-edge binding mirrors left to right, short-edge top to
-// bottom; on a landscape sheet the other way round.
+// with its front towards the viewer, and compared with the front's. Which way
+// it mirrors is the writer's own rule (DuplexRule.h), decided on the front's
+// size as written (its "W x H" line or code) where the page states it, else
+// on its sides as measured.
 //
 // A raster of a back is the back as seen from the back, as the PDF page is:
 // a scanner images the face on its glass unmirrored, so the same rule holds
@@ -17,15 +17,21 @@
 #include <string>
 #include <vector>
 
+#include "DuplexRule.h"
 #include "Measurement.h"
 #include "Report.h"
 
 namespace measure {
 
-enum class Binding { LongEdge, ShortEdge };
+using Binding = varnholt::layout::Binding;
 
 // "long" or "short", any case.
 std::optional<Binding> ParseBinding(const std::string& name);
+
+// Whether the back of front is mirrored left to right (else top to bottom):
+// on the sides front was written with where it states them, else on its
+// sides as measured, else on the upright sheet's.
+bool BackMirrorsLeftRight(const TestPage& front, Binding binding, double sheetWidth, double sheetHeight);
 
 struct FrontToBack {
   long long front = 0, back = 0;  // page numbers

@@ -117,12 +117,22 @@ void DiagnosisMember(JsonWriter& json, const TestPage& p, const Diagnosis& d) {
   } else {
     json.Key("outer_lost").Null();
   }
+  // The most each side lost, where the sheet bounds it; outer_lost is the least.
+  // Only a page whose outer frame did not print has it, so a PDF's report stays as it was.
+  if (!p.outerPrinted) {
+    if (p.outerLostAtMost) {
+      CutsMember(json, "outer_lost_at_most", *p.outerLostAtMost);
+    } else {
+      json.Key("outer_lost_at_most").Null();
+    }
+  }
   json.EndObject();
 }
 
 struct PageContext {
+  const Measurement& measurement;
   const Nominal& nominal;
-  Place place;
+  bool raster = false;
 };
 
 void PageMembers(JsonWriter& json, const TestPage& p, const PageContext& context) {
@@ -168,7 +178,7 @@ void PageMembers(JsonWriter& json, const TestPage& p, const PageContext& context
   CheckedMember(json, "checked", v.checked);
   CheckedMember(json, "undecided", v.undecided);
   UncertaintyMember(json, p, v);
-  DiagnosisMember(json, p, Diagnose(p, v, context.place));
+  DiagnosisMember(json, p, DiagnosisOf(context.measurement, p, v, context.raster));
 }
 
 void SheetMembers(JsonWriter& json, const SheetReport& s) {
@@ -227,17 +237,6 @@ void WriteArray(std::ostream& out, const char* key, const Items& items, WriteMem
   out << (first ? "]" : "\n  ]");
 }
 
-// Only where it sits alone on its sheet does a page have a place it belongs.
-std::vector<std::size_t> PagesOnEachSheet(const Measurement& m) {
-  std::vector<std::size_t> count;
-  for (const TestPage& p : m.pages) {
-    const auto sheet = static_cast<std::size_t>(std::max(p.sheet, 0));
-    if (count.size() <= sheet) count.resize(sheet + 1, 0);
-    ++count[sheet];
-  }
-  return count;
-}
-
 }  // namespace
 
 VerdictState ReportedVerdict(const Measurement& m, const Nominal& nominal, const ReportAdditions& additions) {
@@ -258,12 +257,10 @@ void WriteJson(const Measurement& m, const Nominal& nominal, const std::string& 
   head += verdict == VerdictState::Matches ? ",\n  \"matches\": true," : ",\n  \"matches\": false,";
   head += "\n  \"verdict\": \"" + std::string(VerdictWord(verdict)) + "\",\n";
   out << head;
-  const std::vector<std::size_t> onSheet = PagesOnEachSheet(m);
   std::size_t page = 0, sheet = 0;
+  const PageContext context{m, nominal, additions.raster};
   WriteArray(out, "pages", m.pages, [&](JsonWriter& item, const TestPage& p) {
-    const bool alone = onSheet[static_cast<std::size_t>(std::max(p.sheet, 0))] == 1;
-    const Place place = !alone ? Place::Unknown : additions.raster ? Place::SheetCorner : Place::TrimBox;
-    PageMembers(item, p, PageContext{nominal, place});
+    PageMembers(item, p, context);
     AddedMembers(item, additions.pageMembers, page++);
   });
   out << ",\n";

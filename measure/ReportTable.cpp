@@ -27,14 +27,6 @@ void AppendBox(std::string& out, const Box& box, double mmPerUnit) {
   AppendFixed(out, box.y1 * mmPerUnit, 3);
 }
 
-// Only where it sits alone on its sheet does a page have a place it belongs.
-Place PlaceOf(const Measurement& m, const TestPage& page, bool raster) {
-  for (const SheetReport& sheet : m.sheets) {
-    if (sheet.number == page.sheet && sheet.testPages != 1) return Place::Unknown;
-  }
-  return raster ? Place::SheetCorner : Place::TrimBox;
-}
-
 void AppendPageRow(std::string& out, const TestPage& p, const Verdict& v) {
   TableLine line(out);
   line.RightInteger(5, p.sheet).RightInteger(6, p.page);
@@ -99,7 +91,7 @@ void AppendVerdictLines(std::string& out, const Measurement& m, const TestPage& 
   if (state == VerdictState::NotJudged) text += ": " + NotJudgedReason(v, nominal.tolerance);
   if (!v.checked.empty()) text += "; checked " + CheckedList(v) + " against nominal values from " + SourceList(v);
   AppendWrapped(out, text, kTableColumns, 4);
-  const Diagnosis diagnosis = Diagnose(p, v, PlaceOf(m, p, raster));
+  const Diagnosis diagnosis = DiagnosisOf(m, p, v, raster);
   if (!diagnosis.text.empty()) {
     out.append(4, ' ');
     AppendWrapped(out, diagnosis.text, kTableColumns - 4, 4);

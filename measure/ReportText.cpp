@@ -52,6 +52,28 @@ std::string NotJudgedReason(const Verdict& verdict, double tolerance) {
          " mm; scan at a higher resolution or give a larger --tolerance";
 }
 
+namespace {
+
+// Sheets are numbered in order from 1, so the page's is found at once.
+const SheetReport* SheetOf(const Measurement& m, int number) {
+  const auto index = static_cast<std::size_t>(number - 1);
+  if (number >= 1 && index < m.sheets.size() && m.sheets[index].number == number) return &m.sheets[index];
+  for (const SheetReport& sheet : m.sheets) {
+    if (sheet.number == number) return &sheet;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Diagnosis DiagnosisOf(const Measurement& m, const TestPage& page, const Verdict& verdict, bool raster) {
+  const SheetReport* sheet = SheetOf(m, page.sheet);
+  // Only where it sits alone on its sheet does a page have a place it belongs.
+  if (sheet == nullptr || sheet->testPages != 1) return Diagnose(page, verdict, Place::Unknown);
+  const SheetSize size{sheet->geometry.SeenWidth(), sheet->geometry.SeenHeight()};
+  return Diagnose(page, verdict, raster ? Place::SheetCorner : Place::TrimBox, size);
+}
+
 void AppendWrapped(std::string& out, std::string_view text, std::size_t columns, std::size_t indent) {
   bool first = true;
   while (!text.empty()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Diagnosis.h"
 #include "NumberText.h"
 #include "Verdict.h"
 
@@ -59,6 +60,9 @@ std::string CheckedList(const Verdict& verdict);
 
 // "flags", "code and text", "none".
 std::string SourceList(const Verdict& verdict);
+
+// The page's diagnosis, with the place it belongs where its sheet tells one.
+Diagnosis DiagnosisOf(const Measurement& measurement, const TestPage& page, const Verdict& verdict, bool raster);
 
 // Appends text as lines of at most `columns`, breaking at spaces; lines after
 // the first start with `indent` spaces. Ends with a newline.

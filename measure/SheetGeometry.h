@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "TestPageLayout.h"
 
 namespace measure {
 
 // One PDF point in millimetres' terms: the writer's own constant.
-constexpr double kPointsPerMm = 2.8346456692913384;
+using varnholt::layout::kPointsPerMm;
 
 struct Box {
   double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;  // user space units, x0 <= x1, y0 <= y1

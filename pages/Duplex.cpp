@@ -1,23 +1,27 @@
 #include "Duplex.h"
 
-#include <algorithm>
-#include <cctype>
+#include "DuplexRule.h"
+
+std::optional<varnholt::layout::Binding> LayoutBindingOf(DuplexBinding binding) {
+  switch (binding) {
+    case DuplexBinding::LongEdge: return varnholt::layout::Binding::LongEdge;
+    case DuplexBinding::ShortEdge: return varnholt::layout::Binding::ShortEdge;
+    case DuplexBinding::None: break;
+  }
+  return std::nullopt;
+}
 
 BackMirror MirrorFor(DuplexBinding binding, double width, double height) {
-  if (binding == DuplexBinding::None) return {};
-  // Turning about the longer side of a portrait page swaps left and right.
-  const bool portrait = width <= height;
-  const bool leftRight = (binding == DuplexBinding::LongEdge) == portrait;
+  const std::optional<varnholt::layout::Binding> edge = LayoutBindingOf(binding);
+  if (!edge) return {};
+  const bool leftRight = varnholt::layout::MirrorsLeftRight(*edge, width, height);
   return {leftRight, !leftRight};
 }
 
 std::optional<DuplexBinding> ParseDuplexBinding(const std::string& name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (lower == "long") return DuplexBinding::LongEdge;
-  if (lower == "short") return DuplexBinding::ShortEdge;
-  return std::nullopt;
+  const std::optional<varnholt::layout::Binding> edge = varnholt::layout::ParseBinding(name);
+  if (!edge) return std::nullopt;
+  return *edge == varnholt::layout::Binding::LongEdge ? DuplexBinding::LongEdge : DuplexBinding::ShortEdge;
 }
 
 bool IsBack(const PageSetup& setup, std::int64_t page) {
@@ -51,6 +55,5 @@ std::vector<PageSetup> BackSetupsOf(const PageSetup& setup, const std::vector<Pa
 }
 
 std::string BackLineOf(const PageSetup& setup, std::int64_t page) {
-  const char* edge = setup.duplex == DuplexBinding::LongEdge ? " (long edge)" : " (short edge)";
-  return "back of page " + std::to_string(page - 1) + edge;
+  return varnholt::layout::BackLineText(page, LayoutBindingOf(setup.duplex).value_or(varnholt::layout::Binding::ShortEdge));
 }

@@ -5,9 +5,7 @@
 // frame, ladders, scale bars, info line, code) is mirrored across the axis
 // parallel to that edge, and held against light it lies behind its twin on
 // the front. Text stays readable: it moves to its mirrored place, unmirrored.
-// The long edge is the page's longer side: on a portrait page long-edge
-// binding mirrors left to right, short-edge top to bottom; a landscape page
-// the other way round. A square page counts as portrait.
+// Which way a back mirrors is the duplex rule of DuplexRule.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "DuplexRule.h"
 #include "PageSetup.h"
 
 struct ProductionLayout;
@@ -26,6 +25,10 @@ struct BackMirror {
   bool Any() const { return leftRight || topBottom; }
 };
 
+// The binding as the layout names it; none for DuplexBinding::None.
+std::optional<varnholt::layout::Binding> LayoutBindingOf(DuplexBinding binding);
+
+// width x height: the page's sides as written.
 BackMirror MirrorFor(DuplexBinding binding, double width, double height);
 
 // "long" or "short", any case.

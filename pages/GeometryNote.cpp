@@ -4,15 +4,10 @@
 #include <cmath>
 
 #include "PageSetup.h"
+#include "TestPageLayout.h"
 #include "pdflib.h"
 
 namespace {
-
-constexpr double kNoteFontSize = 6.0;
-constexpr double kSmallestNoteFontSize = 1.0;
-constexpr double kNoteInsetMm = 2.0;     // from the inner frame's lines
-constexpr double kNoteLineSpacing = 1.3;  // times the font size
-constexpr double kMiddleClearanceMm = 3.0;
 
 constexpr double kStripeMm = 1.5;
 constexpr double kStripePitchMm = 4.0;
@@ -21,17 +16,14 @@ constexpr double kStripeClearanceMm = 2.0;  // between the page's edge and the s
 }  // namespace
 
 void DrawGeometryNote(PDF* p, const GeometryCaseInfo& info, const PageBox& innerFrame, double pageWidth, int font) {
-  const double inset = kNoteInsetMm * kPointsPerMm;
-  const double left = std::min(innerFrame[0], innerFrame[2]) + inset;
-  const double top = std::max(innerFrame[1], innerFrame[3]) - inset;
-  const double right = std::min(std::max(innerFrame[0], innerFrame[2]) - inset,
-                                pageWidth / 2 - kMiddleClearanceMm * kPointsPerMm);
   const double widest = std::max(PDF_stringwidth(p, info.tests.data(), font, 1.0),
                                  PDF_stringwidth(p, info.shows.data(), font, 1.0));
-  const double size = std::clamp((right - left) / widest, kSmallestNoteFontSize, kNoteFontSize);
-  PDF_setfont(p, font, size);
-  PDF_fit_textline(p, info.tests.data(), static_cast<int>(info.tests.size()), left, top, "position {0 100}");
-  PDF_fit_textline(p, info.shows.data(), static_cast<int>(info.shows.size()), left, top - size * kNoteLineSpacing,
+  const varnholt::layout::NotePlace note =
+      varnholt::layout::NotePlaceOf(innerFrame[0], innerFrame[1], innerFrame[2], innerFrame[3], pageWidth, widest);
+  PDF_setfont(p, font, note.fontSize);
+  PDF_fit_textline(p, info.tests.data(), static_cast<int>(info.tests.size()), note.left, note.firstTop,
+                   "position {0 100}");
+  PDF_fit_textline(p, info.shows.data(), static_cast<int>(info.shows.size()), note.left, note.secondTop,
                    "position {0 100}");
 }
 

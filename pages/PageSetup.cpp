@@ -1,7 +1,5 @@
 #include "PageSetup.h"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -43,11 +41,4 @@ double WholePoints(double millimetres) {
   if (points >= kMax) return kMax;
   if (points <= kMin) return kMin;
   return static_cast<double>(static_cast<std::int32_t>(points));
-}
-
-std::string FixedTwoDecimals(double value) {
-  std::array<char, 400> buffer{};
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
-  return std::string(buffer.data(), result.ptr);
 }

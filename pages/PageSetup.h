@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "GeometryCases.h"
+#include "TestPageLayout.h"
 
-// Millimetres to PDF points (1/72 inch). Written as literals: 72.0 / 25.4 in
-// double precision lands one unit above the nearest double to the true ratio.
-inline constexpr double kPointsPerMm = 2.8346456692913384;
-inline constexpr double kHalfPointsPerMm = 1.4173228346456692;
-inline constexpr double kThirdPointsPerMm = 0.9448818897637794;
+// Millimetres to PDF points, as the test page's layout has them.
+using varnholt::layout::kPointsPerMm;
+using varnholt::layout::kHalfPointsPerMm;
+using varnholt::layout::kThirdPointsPerMm;
 
 // Where the test page goes unless the user says otherwise: c:\temp on Windows,
 // the system's temporary folder (TMPDIR, else /tmp) elsewhere.
@@ -96,4 +96,4 @@ double WholePoints(double millimetres);
 
 // "%.2f" without the C library: printf follows the process locale, which Qt
 // sets from the environment, and a comma must never reach the page.
-std::string FixedTwoDecimals(double value);
+using varnholt::layout::FixedTwoDecimals;

@@ -9,20 +9,19 @@
 
 #include "MarkText.h"
 #include "PageCode.h"
+#include "TestPageLayout.h"
 #include "pdflib.h"
 
 namespace {
 
 constexpr double kMarkLineWidth = 0.25;
-constexpr double kTickLineWidth = 0.15;
-constexpr double kLadderDepthMm = 10.0;    // how far a ladder runs inward from the trim
-constexpr double kLadderClearOfMiddleMm = 3.0;  // a ladder's ticks and numbers reach 3 mm to either side
+using varnholt::layout::kLadderFontSize;
+constexpr double kTickLineWidth = varnholt::layout::kLadderTickStroke;  // the scale bars' ticks as the ladders'
 constexpr std::array<double, 3> kScaleBarsMm{100.0, 50.0, 20.0};  // the longest that fits is drawn
 constexpr double kBarInsetMm = 8.0;       // the bars' corner from the inner frame's lower left
 constexpr double kBarLongTickMm = 2.5;
 constexpr double kBarLabelOffsetMm = 3.2;  // from the bar to its label, beyond the longest tick
 constexpr double kLabelGapMm = 0.3;        // the least room between a label and any line
-constexpr double kLadderFontSize = 2.0;    // "10" stays under 1 mm wide, so numbers every 1 mm do not touch
 constexpr double kScaleFontSize = 5.0;
 constexpr double kInfoFontSize = 6.0;
 constexpr double kCodeGapMm = 0.75;  // between the code's quiet zone and what is around it
@@ -77,10 +76,10 @@ void DrawLadder(PDF* p, const ProductionLayout& layout, int font, double edgeX, 
   const bool mirrored = layout.mirror.Any();
   const double alongX = mirrored ? -inY : inY;
   const double alongY = mirrored ? inX : -inX;
-  const int outwardHalves = static_cast<int>(std::floor(layout.bleed / kHalfPointsPerMm + 1e-9));
+  const int outwardHalves = varnholt::layout::LadderOutwardSteps(layout.bleed);
   // Short of the middle on a small page, clear of the ladders of the sides beside it.
   const double across = (inX != 0.0 ? layout.trimWidth : layout.trimHeight) / kPointsPerMm;
-  const int inwardHalves = static_cast<int>(std::floor(std::clamp(across / 2 - kLadderClearOfMiddleMm, 0.0, kLadderDepthMm) * 2));
+  const int inwardHalves = varnholt::layout::LadderInwardSteps(across);
   PDF_setlinewidth(p, kTickLineWidth);
   Line(p, edgeX - inX * outwardHalves * kHalfPointsPerMm, edgeY - inY * outwardHalves * kHalfPointsPerMm,
        edgeX + inX * inwardHalves * kHalfPointsPerMm, edgeY + inY * inwardHalves * kHalfPointsPerMm);
@@ -96,7 +95,8 @@ void DrawLadder(PDF* p, const ProductionLayout& layout, int font, double edgeX, 
   for (int half = -outwardHalves; half <= inwardHalves; ++half) {
     const double d = half * kHalfPointsPerMm;
     const bool whole = half % 2 == 0;
-    const double reach = (whole ? 1.5 : 0.75) * kPointsPerMm;
+    const double reach =
+        (whole ? varnholt::layout::kLadderWholeTickMm : varnholt::layout::kLadderHalfTickMm) * kPointsPerMm;
     const double x = edgeX + inX * d;
     const double y = edgeY + inY * d;
     Line(p, x - alongX * reach, y - alongY * reach, x + alongX * reach, y + alongY * reach);

@@ -18,6 +18,7 @@
 #include "PageNumbers.h"
 #include "PrintProduction.h"
 #include "PrintProductionCheck.h"
+#include "TestPageLayout.h"
 #include "pdflib.h"
 
 namespace {
@@ -27,34 +28,27 @@ constexpr const char* kSuccessMessage = "PDF file generated";
 constexpr const char* kErrorPrefix = "PDF error: ";
 
 // Everything a page shows but its number, worked out once per run: every
-// page of a run is the same apart from that.
+// page of a run is the same apart from that. Where things go is the test
+// page's layout (TestPageLayout.h).
 struct PageLayout {
   PageLayout(const PageSetup& setup, const PageGeometry& size)
-      : frameWidth(size.outerWidth * kPointsPerMm),
-        frameHeight(size.outerHeight * kPointsPerMm),
-        mediaWidth(setup.chopDecimals != 0 ? WholePoints(size.outerWidth) : frameWidth),
-        mediaHeight(setup.chopDecimals != 0 ? WholePoints(size.outerHeight) : frameHeight),
-        textX(size.outerWidth * kHalfPointsPerMm),
-        pageLineY(size.outerHeight * kHalfPointsPerMm),
-        sizeLineY(size.outerHeight * kThirdPointsPerMm),
-        sizeLine(FixedTwoDecimals(size.outerWidth) + " x " + FixedTwoDecimals(size.outerHeight)),
-        lineWidth(setup.lineWidth * kPointsPerMm),
-        innerLeft(size.offsetX * kPointsPerMm),
-        innerTop((size.outerHeight - size.offsetY) * kPointsPerMm),
-        innerRight(innerLeft + size.innerWidth * kPointsPerMm),
-        innerBottom(innerTop - size.innerHeight * kPointsPerMm) {}
+      : points(varnholt::layout::PointsOf({size.outerWidth, size.outerHeight, size.innerWidth, size.innerHeight,
+                                           size.offsetX, size.offsetY, setup.lineWidth})),
+        mediaWidth(setup.chopDecimals != 0 ? WholePoints(size.outerWidth) : points.frameWidth),
+        mediaHeight(setup.chopDecimals != 0 ? WholePoints(size.outerHeight) : points.frameHeight),
+        sizeLine(varnholt::layout::SizeLineText(size.outerWidth, size.outerHeight)),
+        innerLeft(points.innerLeft),
+        innerTop(points.innerTop),
+        innerRight(points.innerRight),
+        innerBottom(points.innerBottom) {}
 
-  // The outer frame as drawn, and the page: cut to whole points with
-  // chopDecimals, when the frame keeps its unrounded size.
-  double frameWidth;
-  double frameHeight;
+  // The outer frame as drawn is points.frameWidth x points.frameHeight; the
+  // page is cut to whole points with chopDecimals, when the frame keeps its
+  // unrounded size.
+  varnholt::layout::PagePoints points;
   double mediaWidth;
   double mediaHeight;
-  double textX;
-  double pageLineY;
-  double sizeLineY;
   std::string sizeLine;
-  double lineWidth;
   double innerLeft;
   double innerTop;
   double innerRight;
@@ -110,21 +104,21 @@ void StrokeFrame(PDF* p, double left, double bottom, double right, double top, b
   PDF_stroke(p);
 }
 
-// The page's own content; print production draws around it. A duplex back
-// says whose back it is (backLine; empty on a front) between its number and
-// its size, where the text stays below the middle as on a front: the raster
-// measure tells a page's top from its text's ink.
+// The page's own content, as the layout places it; print production draws around it.
+// A duplex back says whose back it is (backLine; empty on a front).
 void DrawPageContent(PDF* p, const PageLayout& page, const char* pageLine, int font, const std::string& backLine) {
-  PDF_setfont(p, font, 40.0);
-  PDF_fit_textline(p, pageLine, 0, page.textX, page.pageLineY, "position {50 50}");
-  PDF_setfont(p, font, 20.0);
-  PDF_fit_textline(p, page.sizeLine.c_str(), 0, page.textX, page.sizeLineY, "position {50 50}");
-  if (!backLine.empty()) {
-    PDF_fit_textline(p, backLine.c_str(), 0, page.textX, (page.pageLineY + page.sizeLineY) / 2, "position {50 50}");
+  double fontSize = 0.0;
+  for (const varnholt::layout::LinePlace& line : varnholt::layout::LinePlacesOf(page.points, !backLine.empty())) {
+    if (line.fontSize != fontSize) PDF_setfont(p, font, line.fontSize);
+    fontSize = line.fontSize;
+    const char* text = line.role == varnholt::layout::LineRole::Page   ? pageLine
+                       : line.role == varnholt::layout::LineRole::Size ? page.sizeLine.c_str()
+                                                                       : backLine.c_str();
+    PDF_fit_textline(p, text, 0, line.x, line.y, "position {50 50}");
   }
 
-  PDF_setlinewidth(p, page.lineWidth);
-  StrokeFrame(p, 0.0, 0.0, page.frameWidth, page.frameHeight, false);
+  PDF_setlinewidth(p, page.points.lineWidth);
+  StrokeFrame(p, 0.0, 0.0, page.points.frameWidth, page.points.frameHeight, false);
   StrokeFrame(p, page.innerLeft, page.innerBottom, page.innerRight, page.innerTop, true);
 }
 

@@ -10,6 +10,7 @@ VARNHOLT_PACKAGES=(
   libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libcupsimage2-dev libopencv-imgproc-dev
   cups cups-filters cups-ppdc libtiff-tools
   libqrencode-dev libzxing-dev zbar-tools
+  libtesseract-dev tesseract-ocr-eng
   fonts-urw-base35
   bindfs fuse3
   locales python3

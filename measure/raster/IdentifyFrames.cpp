@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <opencv2/imgproc.hpp>
+
+#include "PageTextLines.h"
 
 namespace measure {
 namespace {
@@ -40,12 +43,15 @@ bool CentreInside(const Rectangle& inner, const Rectangle& outer) {
   return true;
 }
 
-bool SharesALine(const Rectangle& a, const Rectangle& b) {
+int SharedLines(const Rectangle& a, const Rectangle& b) {
+  int shared = 0;
   for (const int line : a.lines) {
-    if (line >= 0 && std::find(b.lines.begin(), b.lines.end(), line) != b.lines.end()) return true;
+    if (line >= 0 && std::find(b.lines.begin(), b.lines.end(), line) != b.lines.end()) ++shared;
   }
-  return false;
+  return shared;
 }
+
+bool SharesALine(const Rectangle& a, const Rectangle& b) { return SharedLines(a, b) > 0; }
 
 bool SamePlace(const Rectangle& a, const Rectangle& b) {
   for (std::size_t i = 0; i < 4; ++i) {
@@ -105,21 +111,69 @@ double Misfit(std::pair<double, double> sides, double width, double height) {
   return std::min(misfit(sides.first, sides.second, width, height), misfit(sides.first, sides.second, height, width));
 }
 
-// Why a rectangle that holds no other is an inner frame, or empty when it is an outer one.
-std::string InnerAlone(const Rectangle& rectangle, const SheetCandidates& candidates, Point mmPerReduced,
-                       const Nominal& nominal) {
-  const auto sides = SidesMm(rectangle.corners, mmPerReduced);
-  if (nominal.outerWidth && nominal.outerHeight && nominal.innerWidth && nominal.innerHeight) {
-    const bool inner = Misfit(sides, *nominal.innerWidth, *nominal.innerHeight) <
-                       Misfit(sides, *nominal.outerWidth, *nominal.outerHeight);
-    return inner ? "its size is the nominal inner frame's, and no outer frame lies around it" : "";
+// A lone rectangle's corners in reduced pixels, the page's top-left first.
+Quad TurnedCorners(Quad corners, int quarterTurns) {
+  std::rotate(corners.begin(), corners.begin() + (4 - quarterTurns) % 4, corners.end());
+  return corners;
+}
+
+std::string Mm(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  return text;
+}
+
+// What a lone rectangle is: `inner` says why it is an inner frame (empty for
+// an outer one), `note` what the sheet's notes should say of it.
+struct LoneIdentity {
+  std::string inner;
+  std::string note;
+};
+
+// The text decides where nothing else does: the lines' distance gives the
+// outer frame's height (PageTextLines.h). Within the error, the rectangle is
+// that outer frame; clearly lower, it is an inner frame; clearly higher, or
+// with no lines to read, nothing says which it is.
+LoneIdentity FromText(const Rectangle& rectangle, const SheetCandidates& candidates, Point mmPerReduced, int turns) {
+  std::string why;
+  const Quad corners = TurnedCorners(rectangle.corners, turns);
+  const auto lines = FindPageTextLines(candidates.ink, corners, mmPerReduced, why);
+  const double height = Length(MmOf(corners[3], mmPerReduced) - MmOf(corners[0], mmPerReduced));
+  const std::string either =
+      "holds no other frame and may be the outer frame or an inner frame whose outer frame was not printed; ";
+  if (!lines) return {"", either + "its text cannot tell: " + why + ". Taken as the outer frame"};
+  const double outer = lines->OuterHeight();
+  const std::string evidence = "its text lines' centres lie " + Mm(outer / 6.0) + " mm apart, those of a page " +
+                               Mm(outer) + " mm high (to " + Mm(lines->error) + " mm), and it is " + Mm(height) +
+                               " mm high";
+  if (outer - height > lines->error) {
+    // The page line's centre is the outer frame's: half its height below its top.
+    const double above = outer / 2.0 - lines->pageLineCentre;
+    return {evidence + ", and its page line puts the outer frame's top " + Mm(above) +
+                " mm above its own: the outer frame was not printed",
+            ""};
+  }
+  if (height - outer > lines->error) {
+    return {"", either + "its text cannot tell: " + evidence +
+                    ", higher than its text allows. Taken as the outer frame"};
+  }
+  return {"", ""};
+}
+
+// Why a rectangle that holds no other is an inner frame: its size against
+// the nominal sizes, an outer frame's lines around it, or its text.
+LoneIdentity InnerAlone(const Rectangle& rectangle, const SheetCandidates& candidates, Point mmPerReduced,
+                        const Nominal& nominal, int turns) {
+  if (const auto inner = InnerBySize(SidesMm(rectangle.corners, mmPerReduced), nominal)) {
+    return {*inner ? "its size is the nominal inner frame's, and no outer frame lies around it" : "", ""};
   }
   const int around = SidesWithALineAround(rectangle, candidates.lines, mmPerReduced);
   if (around >= 2) {
-    return "an outer frame's lines run around it on " + std::to_string(around) +
-           " sides but make no rectangle: the rest lies off the raster or was not printed";
+    return {"an outer frame's lines run around it on " + std::to_string(around) +
+                " sides but make no rectangle: the rest lies off the raster or was not printed",
+            ""};
   }
-  return "";
+  return FromText(rectangle, candidates, mmPerReduced, turns);
 }
 
 // In full-resolution pixels, labelled from the test page's top-left corner:
@@ -131,44 +185,69 @@ Quad Labelled(const Quad& reduced, int factor, int quarterTurns) {
     corners[i] = {(reduced[i].x + 0.5) * factor, (reduced[i].y + 0.5) * factor};
   }
   // A page turned a quarter counter-clockwise has its top-left corner where the sheet's bottom-left is.
-  std::rotate(corners.begin(), corners.begin() + (4 - quarterTurns) % 4, corners.end());
-  return corners;
+  return TurnedCorners(corners, quarterTurns);
 }
 
 struct Extent {
   double top = 0.0, bottom = 0.0, left = 0.0;
 };
 
-Extent ExtentOf(const FrameCandidate& frame) {
+// Along the axes pages are read by: `right` and `down` unit vectors.
+struct ReadingAxes {
+  Point right{1.0, 0.0}, down{0.0, 1.0};
+};
+
+Extent ExtentOf(const FrameCandidate& frame, const ReadingAxes& axes) {
   const Quad& quad = frame.outer ? *frame.outer : *frame.inner;
   Extent extent{INFINITY, -INFINITY, INFINITY};
   for (const Point corner : quad) {
-    extent.top = std::min(extent.top, corner.y);
-    extent.bottom = std::max(extent.bottom, corner.y);
-    extent.left = std::min(extent.left, corner.x);
+    const double down = Dot(corner, axes.down), across = Dot(corner, axes.right);
+    extent.top = std::min(extent.top, down);
+    extent.bottom = std::max(extent.bottom, down);
+    extent.left = std::min(extent.left, across);
   }
   return extent;
 }
 
+// Pages all turned the same quarter are read as they stand, as one would
+// read the sheet turned to put them upright (an n-up sheet's pages lie
+// sideways on a portrait sheet); else as the sheet stands.
+ReadingAxes AxesOf(const std::vector<FrameCandidate>& frames) {
+  if (frames.empty()) return {};
+  const int turns = frames.front().orientation.quarterTurns;
+  for (const FrameCandidate& frame : frames) {
+    if (!frame.orientation.known || frame.orientation.quarterTurns != turns) return {};
+  }
+  const Quad& quad = frames.front().outer ? *frames.front().outer : *frames.front().inner;
+  // The page's own top side and left side, squared to the sheet's axes.
+  const auto axis = [](Point p) {
+    return std::abs(p.x) >= std::abs(p.y) ? Point{p.x > 0.0 ? 1.0 : -1.0, 0.0} : Point{0.0, p.y > 0.0 ? 1.0 : -1.0};
+  };
+  return {axis(quad[1] - quad[0]), axis(quad[3] - quad[0])};
+}
+
 // Rows of frames whose heights overlap by half the shorter one, top row
-// first; left to right within a row.
+// first; left to right within a row; both as the pages stand where they all
+// stand alike.
 void ReadingOrder(std::vector<FrameCandidate>& frames) {
+  const ReadingAxes axes = AxesOf(frames);
+  const auto extent = [&axes](const FrameCandidate& frame) { return ExtentOf(frame, axes); };
   std::stable_sort(frames.begin(), frames.end(),
-                   [](const FrameCandidate& a, const FrameCandidate& b) { return ExtentOf(a).top < ExtentOf(b).top; });
+                   [&](const FrameCandidate& a, const FrameCandidate& b) { return extent(a).top < extent(b).top; });
   std::vector<FrameCandidate> ordered;
   std::vector<bool> placed(frames.size(), false);
   for (std::size_t first = 0; first < frames.size(); ++first) {
     if (placed[first]) continue;
-    const Extent row = ExtentOf(frames[first]);
+    const Extent row = extent(frames[first]);
     std::vector<std::size_t> members;
     for (std::size_t i = first; i < frames.size(); ++i) {
       if (placed[i]) continue;
-      const Extent e = ExtentOf(frames[i]);
+      const Extent e = extent(frames[i]);
       const double overlap = std::min(row.bottom, e.bottom) - std::max(row.top, e.top);
       if (overlap >= 0.5 * std::min(row.bottom - row.top, e.bottom - e.top)) members.push_back(i);
     }
     std::stable_sort(members.begin(), members.end(),
-                     [&](std::size_t a, std::size_t b) { return ExtentOf(frames[a]).left < ExtentOf(frames[b]).left; });
+                     [&](std::size_t a, std::size_t b) { return extent(frames[a]).left < extent(frames[b]).left; });
     for (const std::size_t i : members) {
       placed[i] = true;
       ordered.push_back(frames[i]);
@@ -177,7 +256,36 @@ void ReadingOrder(std::vector<FrameCandidate>& frames) {
   frames = std::move(ordered);
 }
 
+// The largest rectangle inside the outer one that shares none of its lines;
+// failing that, one that runs along two of them at most: an inner frame as
+// wide as the outer one less its offset ends on the outer frame's right or
+// bottom line. Rectangles of both frames' lines only arise where no true
+// inner frame was found first.
+std::optional<std::size_t> InnerFrameOf(std::size_t outer, const std::vector<Rectangle>& rectangles,
+                                        const std::vector<bool>& used) {
+  const Rectangle& frame = rectangles[outer];
+  for (std::size_t j = outer + 1; j < rectangles.size(); ++j) {
+    if (!used[j] && !SharesALine(rectangles[j], frame) && AllInside(rectangles[j].corners, frame.corners, kWithin)) {
+      return j;
+    }
+  }
+  for (std::size_t j = outer + 1; j < rectangles.size(); ++j) {
+    const int shared = SharedLines(rectangles[j], frame);
+    if (!used[j] && shared > 0 && shared <= 2 && !SamePlace(rectangles[j], frame) &&
+        AllInside(rectangles[j].corners, frame.corners, -kSamePlace)) {
+      return j;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<bool> InnerBySize(std::pair<double, double> sidesMm, const Nominal& nominal) {
+  if (!nominal.outerWidth || !nominal.outerHeight || !nominal.innerWidth || !nominal.innerHeight) return std::nullopt;
+  return Misfit(sidesMm, *nominal.innerWidth, *nominal.innerHeight) <
+         Misfit(sidesMm, *nominal.outerWidth, *nominal.outerHeight);
+}
 
 SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, const Nominal& nominal) {
   const Point mmPerReduced = candidates.factor * mmPerPixel;
@@ -202,22 +310,21 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
     if (taken) continue;
     used[i] = true;
     outers.push_back(i);
-    std::optional<std::size_t> inner;
-    for (std::size_t j = i + 1; j < rectangles.size() && !inner; ++j) {
-      if (!used[j] && !SharesALine(rectangles[j], rectangles[i]) &&
-          AllInside(rectangles[j].corners, rectangles[i].corners, kWithin)) {
-        inner = j;
-      }
-    }
+    std::optional<std::size_t> inner = InnerFrameOf(i, rectangles, used);
     if (inner) used[*inner] = true;
 
     FrameCandidate frame;
     std::vector<Quad> lines{rectangles[i].corners};
     if (inner) lines.push_back(rectangles[*inner].corners);
-    const std::string innerAlone = inner ? "" : InnerAlone(rectangles[i], candidates, mmPerReduced, nominal);
     // The text is placed on the outer frame; where only the inner one is seen, it stands in.
     frame.orientation = OrientationOf(candidates.ink, rectangles[i].corners, lines, mmPerReduced);
     const int turns = frame.orientation.quarterTurns;
+    std::string innerAlone;
+    if (!inner) {
+      const LoneIdentity identity = InnerAlone(rectangles[i], candidates, mmPerReduced, nominal, turns);
+      innerAlone = identity.inner;
+      frame.unsure = identity.note;
+    }
     if (innerAlone.empty()) {
       frame.outer = Labelled(rectangles[i].corners, candidates.factor, turns);
       if (inner) frame.inner = Labelled(rectangles[*inner].corners, candidates.factor, turns);

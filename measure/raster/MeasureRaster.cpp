@@ -8,10 +8,12 @@
 
 #include "EdgeBands.h"
 #include "IdentifyFrames.h"
+#include "LostMargins.h"
 #include "FindTestPages.h"
 #include "FitSides.h"
 #include "FitUncertainty.h"
 #include "PageCodes.h"
+#include "PageTextReading.h"
 #include "RasterDrawing.h"
 #include "RasterReader.h"
 #include "ScannedSheet.h"
@@ -21,6 +23,7 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
+constexpr double kSameLineReduced = 3.0;  // reduced pixels: frames' sides closer are one line to the coarse find
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
 
 // Up to three decimals, no trailing zeros, a full stop under every locale.
@@ -115,14 +118,17 @@ std::vector<Quad> QuadsOf(const FrameCandidate& candidate) {
 }
 
 // Across each side, no wider than half the gap to the other frame's line: an
-// inner frame a millimetre inside the outer one stays out of its bands.
-double HalfWidthFor(const FrameCandidate& candidate, double halfWidth) {
+// inner frame a millimetre inside the outer one stays out of its bands. A
+// side both frames share (closer than the coarse find can tell apart) is one
+// line, and leaves the width as it is.
+double HalfWidthFor(const FrameCandidate& candidate, double halfWidth, double sameLine) {
   if (!candidate.outer || !candidate.inner) return halfWidth;
   const Quad &outer = *candidate.outer, &inner = *candidate.inner;
   for (std::size_t i = 0; i < 4; ++i) {
     const Point a = outer[i], b = outer[(i + 1) % 4];
     const Point middle = 0.5 * (inner[i] + inner[(i + 1) % 4]);
     const double gap = std::abs(Cross(b - a, middle - a)) / Length(b - a);
+    if (gap < sameLine) continue;
     halfWidth = std::min(halfWidth, std::max(2.0, 0.45 * gap));
   }
   return halfWidth;
@@ -144,18 +150,45 @@ Point SeenTop(const FrameCandidate& candidate) {
   return quad[1] - quad[0];
 }
 
-// Whether a page's outer frame was on the sheet, for the pages the finder makes.
-struct OuterState {
-  bool printed = true;
-  bool innerOnly = false;  // neither the outer frame nor the nominal values to place it: the corners are the inner's
-  std::optional<SideCuts> lost;
+// A rectangle that held no other, as fitted, while the page code may still
+// show it for an inner frame; `inner` when it was already identified as one.
+struct LoneFrame {
+  Quad corners;
+  std::string where;
+  bool inner = false;
+  double strokeWidth = 0.0;  // full pixels
 };
 
-void ApplyOuterState(const OuterState& state, TestPage& page) {
-  page.outerPrinted = state.printed;
-  page.outerLost = state.lost;
-  page.outerPlaced = !state.innerOnly;
-  if (state.innerOnly) page.inner = InnerFrame{0.0, 0.0, page.width, page.height};
+// A sheet's test pages as measured, in reading order, with their fits.
+struct SheetPages {
+  std::vector<TestPage> pages;
+  std::vector<RasterPageFit> fits;
+  std::vector<std::optional<LoneFrame>> lone;
+  std::vector<FrameKnowledge> knowledge;  // what each page's figures were fitted from, for their uncertainty
+};
+
+// The flags' nominal values, and the page code's where a flag gives none.
+Nominal WithCode(Nominal nominal, const TestPage& page) {
+  const InnerFrame& written = *page.writtenInner;
+  if (!nominal.outerWidth) nominal.outerWidth = page.writtenWidth;
+  if (!nominal.outerHeight) nominal.outerHeight = page.writtenHeight;
+  if (!nominal.innerWidth) nominal.innerWidth = written.width;
+  if (!nominal.innerHeight) nominal.innerHeight = written.height;
+  if (!nominal.offsetX) nominal.offsetX = written.offsetX;
+  if (!nominal.offsetY) nominal.offsetY = written.offsetY;
+  return nominal;
+}
+
+// What the page code gave a page, kept when the page is measured anew.
+void CopyWritten(const TestPage& from, TestPage& to) {
+  to.sheet = from.sheet;
+  to.page = from.page;
+  to.pageCount = from.pageCount;
+  to.writtenBy = from.writtenBy;
+  to.writtenWidth = from.writtenWidth;
+  to.writtenHeight = from.writtenHeight;
+  to.writtenInner = from.writtenInner;
+  to.writtenBleed = from.writtenBleed;
 }
 
 class SheetMeasurer {
@@ -170,14 +203,17 @@ class SheetMeasurer {
     if (sheet.placement)
       info.placedAt = std::make_pair(sheet.placement->left / kPointsPerMm, sheet.placement->top / kPointsPerMm);
     const int factor = std::max(1, static_cast<int>(std::lround(std::min(info.dpiX, info.dpiY) / kCoarseDpi)));
+    factor_ = factor;
 
     CoarseImage coarse(sheet.width, sheet.height, factor);
     coarsePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       Report(number, 0, row, sheet.height);
       coarse.AddRow(row, darkness);
     });
+    const SheetCandidates seen = FindCandidates(coarse);
     const SheetFrames identified =
-        IdentifyFrames(FindCandidates(coarse), {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY}, options_.nominal);
+        IdentifyFrames(seen, {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY}, options_.nominal);
+    ink_ = &seen.ink;
     const std::vector<FrameCandidate>& candidates = identified.frames;
 
     // Wide enough for the coarse find's error and a stroke up to half a millimetre.
@@ -187,9 +223,12 @@ class SheetMeasurer {
     std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number, scan);
     PageCodeReader codes(sheet.width, sheet.height, std::min(info.dpiX, info.dpiY), options_.limits,
                          "sheet " + std::to_string(number));
+    PageTextCapture texts(options_.readPageLines ? candidates : std::vector<FrameCandidate>{}, info, options_.limits,
+                          "sheet " + std::to_string(number));
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       Report(number, 1, row, sheet.height);
       codes.AddRow(row, darkness);
+      texts.AddRow(row, darkness);
       for (FrameBands& frame : bands) {
         for (Band& band : frame.bands) band.AddRow(row, darkness);
       }
@@ -210,30 +249,31 @@ class SheetMeasurer {
       return;
     }
 
-    SheetDrawing drawing;
-    std::vector<RasterPageFit> fits;
-    std::vector<OuterState> states;
-    std::vector<FrameKnowledge> knowledge;
+    SheetPages found;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, drawing, fits, states, knowledge,
-                       report.notes);
+      MeasureCandidate(candidates[i], bands[i], halfWidth, info, scale, report.geometry, found, report.notes);
     }
-    std::vector<TestPage> pages = FindTestPages(drawing, report.geometry, static_cast<int>(number));
-    for (std::size_t i = 0; i < pages.size() && i < states.size(); ++i) ApplyOuterState(states[i], pages[i]);
-    for (std::size_t i = 0; i < pages.size() && i < knowledge.size(); ++i) {
-      pages[i].uncertainty = UncertaintyOf(knowledge[i], pages[i], info);
-    }
+    std::vector<TestPage>& pages = found.pages;
+    for (TestPage& page : pages) page.sheet = static_cast<int>(number);
     if (scan && info.paper && !pages.empty() && pages[0].outerPrinted) {
       Quad outer{};
       for (std::size_t i = 0; i < 4; ++i) outer[i] = scale.Pixel(pages[0].corners[i]);
       scan->ReadLadders(outer, info, *info.paper, report.notes);
     }
     codes.Apply(scale, pages, report.notes);
+    PlaceByCodes(found, info, scale, report.geometry, report.notes);
+    const std::vector<bool> numbered = texts.Apply(scale, pages, textReader_, report.notes);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      pages[i].uncertainty = UncertaintyOf(found.knowledge[i], pages[i], info);
+    }
+    const std::vector<RasterPageFit>& fits = found.fits;
     report.testPages = pages.size();
     for (std::size_t i = 0; i < pages.size(); ++i) {
-      if (!pages[i].pageCount) pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
+      if (!pages[i].pageCount && !numbered[i]) {
+        pages[i].page = static_cast<long long>(result_.measurement.pages.size()) + 1;
+      }
       result_.measurement.pages.push_back(pages[i]);
-      result_.fits.push_back(i < fits.size() ? fits[i] : RasterPageFit{});
+      result_.fits.push_back(fits[i]);
     }
     result_.measurement.sheets.push_back(std::move(report));
     result_.sheets.push_back(info);
@@ -310,7 +350,7 @@ class SheetMeasurer {
     std::size_t pixels = scan ? scan->Pixels() : 0;
     for (const FrameCandidate& candidate : candidates) {
       FrameBands frame;
-      const double across = HalfWidthFor(candidate, halfWidth);
+      const double across = HalfWidthFor(candidate, halfWidth, kSameLineReduced * factor_);
       for (const Quad& quad : QuadsOf(candidate)) {
         for (const auto& [a, b] : SidesOf(quad)) frame.bands.emplace_back(a, b, across, sheet.width, sheet.height);
       }
@@ -328,12 +368,11 @@ class SheetMeasurer {
   }
 
   void MeasureCandidate(const FrameCandidate& candidate, const FrameBands& bands, double halfWidth,
-                        const RasterSheetInfo& info, const SheetScale& scale, SheetDrawing& drawing,
-                        std::vector<RasterPageFit>& fits, std::vector<OuterState>& states,
-                        std::vector<FrameKnowledge>& knowledge, std::vector<std::string>& notes) const {
+                        const RasterSheetInfo& info, const SheetScale& scale, const SheetGeometry& geometry,
+                        SheetPages& found, std::vector<std::string>& notes) const {
     std::vector<SideSamples> sides;
     const std::vector<Quad> quads = QuadsOf(candidate);
-    halfWidth = HalfWidthFor(candidate, halfWidth);
+    halfWidth = HalfWidthFor(candidate, halfWidth, kSameLineReduced * factor_);
     const std::optional<PaperCorners> paper = PaperInPixels(info);
     for (std::size_t q = 0; q < quads.size(); ++q) {
       const auto edges = SidesOf(quads[q]);
@@ -349,8 +388,7 @@ class SheetMeasurer {
       notes.push_back(where + ": orientation not known, its text lies where no quarter turn puts it: taken upright");
     }
     if (!candidate.outer) {
-      MeasureFromInner(candidate, sides, bands, strokeWidth, info, scale, where, drawing, fits, states, knowledge,
-                       notes);
+      MeasureFromInner(candidate, sides, bands, strokeWidth, info, scale, geometry, where, found, notes);
       return;
     }
     const auto outer = FitFrame(sides, bands.bands, 0, strokeWidth, info, "outer");
@@ -359,32 +397,38 @@ class SheetMeasurer {
       return;
     }
     std::optional<FittedFrame> inner;
-    if (!candidate.inner) {
-      notes.push_back(where + " holds no other: if it is an inner frame, its outer frame lies off the raster");
-    } else {
+    if (!candidate.unsure.empty()) notes.push_back(where + " " + candidate.unsure);
+    if (candidate.inner) {
       inner = FitFrame(sides, bands.bands, 4, strokeWidth, info, "inner");
       if (!inner) notes.push_back(where + ": its inner frame was seen, but its sides could not be located");
     }
-    AddTestPage(outer->corners, inner ? std::optional<Quad>(inner->corners) : std::nullopt, scale, drawing);
-    states.push_back({});
+    auto page =
+        RasterTestPage(outer->corners, inner ? std::optional<Quad>(inner->corners) : std::nullopt, scale, geometry);
+    if (!page) {
+      notes.push_back(where + " was seen, but its fitted sides make no four-sided frame");
+      return;
+    }
+    found.pages.push_back(std::move(*page));
+    // A rectangle that held no other may still prove an inner frame by the page code's sizes.
+    found.lone.push_back(candidate.inner ? std::nullopt
+                                         : std::optional<LoneFrame>(LoneFrame{outer->corners, where, false, strokeWidth}));
     notes.insert(notes.end(), outer->notes.begin(), outer->notes.end());
     RasterPageFit fit{outer->fit, std::nullopt};
     if (inner) {
       notes.insert(notes.end(), inner->notes.begin(), inner->notes.end());
       fit.inner = inner->fit;
     }
-    fits.push_back(fit);
-    knowledge.push_back({outer->sides, inner ? std::optional(inner->sides) : std::nullopt, strokeWidth});
+    found.fits.push_back(fit);
+    found.knowledge.push_back({outer->sides, inner ? std::optional(inner->sides) : std::nullopt, strokeWidth});
   }
 
   // An inner frame whose outer frame is not on the sheet: the page is placed
   // from it and the nominal offsets and outer size, where the flags give them;
-  // else only the inner frame is reported.
+  // else only the inner frame is reported, until a page code gives them.
   void MeasureFromInner(const FrameCandidate& candidate, const std::vector<SideSamples>& sides,
                         const FrameBands& bands, double strokeWidth, const RasterSheetInfo& info,
-                        const SheetScale& scale, const std::string& where, SheetDrawing& drawing,
-                        std::vector<RasterPageFit>& fits, std::vector<OuterState>& states,
-                        std::vector<FrameKnowledge>& knowledge, std::vector<std::string>& notes) const {
+                        const SheetScale& scale, const SheetGeometry& geometry, const std::string& where,
+                        SheetPages& found, std::vector<std::string>& notes) const {
     const auto inner = FitFrame(sides, bands.bands, 0, strokeWidth, info, "inner");
     if (!inner) {
       notes.push_back(where + " is an inner frame (" + candidate.outerMissing +
@@ -393,29 +437,93 @@ class SheetMeasurer {
     }
     notes.insert(notes.end(), inner->notes.begin(), inner->notes.end());
     const Nominal& nominal = options_.nominal;
-    const auto outer = OuterFromInner(inner->corners, scale);
+    const auto outer = OuterFromInner(inner->corners, scale, nominal);
     if (!outer) {
       notes.push_back(where + " is an inner frame: " + candidate.outerMissing +
                       ". Its outer frame was not found; without the nominal offsets and outer size (--offset-x, "
                       "--offset-y, --outer-width, --outer-height) only the inner frame is reported");
-      AddTestPage(inner->corners, std::nullopt, scale, drawing);
-      states.push_back({false, true, std::nullopt});
+      auto page = InnerOnlyPage(inner->corners, scale, geometry);
+      if (!page) return NoFourSides(where, notes);
+      found.pages.push_back(std::move(*page));
+      found.lone.push_back(LoneFrame{inner->corners, where, true, strokeWidth});
     } else {
+      auto page = PlacedFromInner(*outer, inner->corners, strokeWidth, info, scale, geometry);
+      if (!page) return NoFourSides(where, notes);
       notes.push_back(where + " is an inner frame: " + candidate.outerMissing +
                       ". Outer frame not printed: the page is placed from the inner frame and the nominal offsets " +
                       Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
-      AddTestPage(*outer, inner->corners, scale, drawing);
-      states.push_back({false, false, LostBeyondRaster(*outer, info)});
+      found.pages.push_back(std::move(*page));
+      found.lone.push_back(std::nullopt);
     }
-    fits.push_back({inner->fit, std::nullopt});
+    found.fits.push_back({inner->fit, std::nullopt});
     // Placed from the inner frame, the page's figures are known as well as that frame's.
-    knowledge.push_back({inner->sides, inner->sides, strokeWidth});
+    found.knowledge.push_back({inner->sides, inner->sides, strokeWidth});
+  }
+
+  // A lone rectangle the page code's sizes show for an inner frame, or an
+  // inner frame nothing placed yet: placed now from the code's offsets and
+  // outer size (the flags', where given, win).
+  void PlaceByCodes(SheetPages& found, const RasterSheetInfo& info, const SheetScale& scale,
+                    const SheetGeometry& geometry, std::vector<std::string>& notes) const {
+    for (std::size_t i = 0; i < found.pages.size(); ++i) {
+      TestPage& page = found.pages[i];
+      if (!found.lone[i] || page.writtenBy != WrittenBy::Code || !page.writtenInner) continue;
+      const LoneFrame& lone = *found.lone[i];
+      const Nominal nominal = WithCode(options_.nominal, page);
+      if (!lone.inner) {
+        const std::array<Point, 4> mm{scale.Mm(lone.corners[0]), scale.Mm(lone.corners[1]), scale.Mm(lone.corners[2]),
+                                      scale.Mm(lone.corners[3])};
+        const auto inner = InnerBySize({Length(mm[1] - mm[0]), Length(mm[3] - mm[0])}, nominal);
+        if (!inner || !*inner) continue;
+      }
+      const auto outer = OuterFromInner(lone.corners, scale, nominal);
+      if (!outer) continue;
+      auto placed = PlacedFromInner(*outer, lone.corners, lone.strokeWidth, info, scale, geometry);
+      if (!placed) continue;
+      CopyWritten(page, *placed);
+      page = std::move(*placed);
+      FrameKnowledge& known = found.knowledge[i];
+      known.inner = known.outer;  // the sides fitted are the inner frame's
+      notes.push_back(lone.where + " is an inner frame: its size is the page code's inner frame's, and no outer "
+                      "frame lies around it. Outer frame not printed: the page is placed from the inner frame and "
+                      "the code's offsets " + Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
+    }
+  }
+
+  // The page's figures are the inner frame's own: nothing places its outer frame.
+  static std::optional<TestPage> InnerOnlyPage(const Quad& inner, const SheetScale& scale,
+                                               const SheetGeometry& geometry) {
+    auto page = RasterTestPage(inner, std::nullopt, scale, geometry);
+    if (!page) return page;
+    page->outerPrinted = false;
+    page->outerPlaced = false;
+    page->inner = InnerFrame{0.0, 0.0, page->width, page->height};
+    return page;
+  }
+
+  std::optional<TestPage> PlacedFromInner(const Quad& outer, const Quad& inner, double strokeWidth,
+                                          const RasterSheetInfo& info, const SheetScale& scale,
+                                          const SheetGeometry& geometry) const {
+    auto page = RasterTestPage(outer, inner, scale, geometry);
+    if (!page) return page;
+    page->outerPrinted = false;
+    const LostMarginsInput sheet{ink_,        factor_,
+                                 info.width,  info.height,
+                                 {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY},
+                                 strokeWidth, info.placedAt.has_value()};
+    const LostMargins lost = LostOuterMargins(outer, inner, sheet);
+    page->outerLost = lost.atLeast;
+    page->outerLostAtMost = lost.atMost;
+    return page;
+  }
+
+  static void NoFourSides(const std::string& where, std::vector<std::string>& notes) {
+    notes.push_back(where + " is an inner frame, but its fitted sides make no four-sided frame");
   }
 
   // The outer frame where the nominal values put it around the fitted inner
   // one, scaled as the inner frame was printed.
-  std::optional<Quad> OuterFromInner(const Quad& inner, const SheetScale& scale) const {
-    const Nominal& nominal = options_.nominal;
+  static std::optional<Quad> OuterFromInner(const Quad& inner, const SheetScale& scale, const Nominal& nominal) {
     if (!nominal.offsetX || !nominal.offsetY || !nominal.outerWidth || !nominal.outerHeight) return std::nullopt;
     std::array<Point, 4> mm{};
     for (std::size_t i = 0; i < 4; ++i) mm[i] = scale.Mm(inner[i]);
@@ -429,21 +537,13 @@ class SheetMeasurer {
                 scale.Pixel(topLeft + downSide)};
   }
 
-  // How far each side of the outer frame lies beyond the raster's edge, mm.
-  static SideCuts LostBeyondRaster(const Quad& outer, const RasterSheetInfo& info) {
-    std::array<double, 4> lost{};
-    for (std::size_t i = 0; i < 4; ++i) {
-      const Point middle = 0.5 * (outer[i] + outer[(i + 1) % 4]);
-      const double dx = std::max({0.0, -middle.x, middle.x - info.width}) * kMmPerInch / info.dpiX;
-      const double dy = std::max({0.0, -middle.y, middle.y - info.height}) * kMmPerInch / info.dpiY;
-      lost[i] = std::hypot(dx, dy);
-    }
-    return {lost[3], lost[0], lost[1], lost[2]};
-  }
-
   const RasterOptions& options_;
+  // The sheet being measured: full pixels a coarse one spans, and its coarse ink.
+  int factor_ = 1;
+  const cv::Mat* ink_ = nullptr;
   std::optional<std::size_t> sheets_;
   RasterMeasurement& result_;
+  PageTextReader textReader_;  // one Tesseract for the run, started when a page first needs it
 };
 
 }  // namespace

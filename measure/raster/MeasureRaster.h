@@ -99,6 +99,9 @@ struct RasterOptions {
   // whose outer frame is not on the sheet, and the offsets and outer size
   // place the page from it.
   Nominal nominal;
+  // Each page's own "W x H" and "Page n" lines read where no code gives its
+  // values; off where the flags give the page's size, which wins over them.
+  bool readPageLines = true;
   std::function<void(const RasterProgress&)> progress;  // called every few hundred rows
   std::function<void(const SheetOverview&)> overview;   // called after each sheet; may throw to stop
 };

@@ -1,28 +1,28 @@
 #include "RasterDrawing.h"
 
+#include <cmath>
+
 namespace measure {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-Outline OutlineOf(const Quad& corners, const SheetScale& scale, std::size_t order) {
-  Outline outline;
-  for (std::size_t i = 0; i < 4; ++i) outline.corners[i] = scale.User(corners[i]);
-  outline.order = order;
-  return outline;
+std::array<Point, 4> UserOf(const Quad& corners, const SheetScale& scale) {
+  std::array<Point, 4> user{};
+  for (std::size_t i = 0; i < 4; ++i) user[i] = scale.User(corners[i]);
+  return user;
 }
 
-// The line a PDF's test page carries, made up here so that the one finder
-// measures both fronts alike: centred on the frame, along its top side.
-TextLine PageLineFor(const Quad& corners, const SheetScale& scale, std::size_t order) {
-  const Point topLeft = scale.User(corners[0]), topRight = scale.User(corners[1]);
-  const Point bottomLeft = scale.User(corners[3]);
-  const double em = 10.0 * kPointsPerMm;
-  const Point along = (em / Length(topRight - topLeft)) * (topRight - topLeft);
-  const Point up = (em / Length(topLeft - bottomLeft)) * (topLeft - bottomLeft);
-  Point centre{};
-  for (const Point corner : corners) centre = centre + 0.25 * scale.User(corner);
-  return TextLine{"Page 0", centre - 0.4 * up, along, up, order};
+// Every turn from one side to the next the same way, and none straight.
+bool IsConvex(const Quad& corners) {
+  double first = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const double turn = Cross(corners[(i + 1) % 4] - corners[i], corners[(i + 2) % 4] - corners[(i + 1) % 4]);
+    if (!(std::abs(turn) > 0.0)) return false;
+    if (i == 0) first = turn;
+    if ((turn > 0.0) != (first > 0.0)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -52,11 +52,12 @@ Point SheetScale::User(Point pixel) const {
   return {mm.x * kPointsPerMm, heightPoints - mm.y * kPointsPerMm};
 }
 
-void AddTestPage(const Quad& outer, const std::optional<Quad>& inner, const SheetScale& scale, SheetDrawing& drawing) {
-  const std::size_t order = drawing.lines.size() + drawing.outlines.size();
-  drawing.lines.push_back(PageLineFor(outer, scale, order));
-  drawing.outlines.push_back(OutlineOf(outer, scale, order + 1));
-  if (inner) drawing.outlines.push_back(OutlineOf(*inner, scale, order + 2));
+std::optional<TestPage> RasterTestPage(const Quad& outer, const std::optional<Quad>& inner, const SheetScale& scale,
+                                       const SheetGeometry& geometry) {
+  if (!IsConvex(outer)) return std::nullopt;
+  TestPage page = PageFromFrame(UserOf(outer, scale), geometry);
+  if (inner) PlaceInnerFrame(page, UserOf(*inner, scale), geometry);
+  return page;
 }
 
 }  // namespace measure

@@ -1,15 +1,15 @@
 #pragma once
 
 // Fitted frames in the shared finder's terms: the sheet's user space in
-// points (y up), the outlines, and a made-up "Page" line centred on each outer
-// frame, so that FindTestPages measures a raster's test pages exactly as a
-// PDF's (corners, sides, rotation, fit error, inner offsets, cuts).
+// points (y up) and its boxes, so that the core's PageFromFrame measures a
+// raster's test pages exactly as a PDF's (corners, sides, rotation, fit
+// error, inner offsets, cuts).
 
 #include <optional>
 
 #include "FindFrames.h"
 #include "RasterReader.h"
-#include "SheetContent.h"
+#include "FindTestPages.h"
 #include "SheetGeometry.h"
 
 namespace measure {
@@ -29,7 +29,10 @@ struct SheetScale {
 // The sheet's boxes: the raster's size, or the page it is placed on.
 SheetGeometry GeometryOf(const RasterSheet& sheet, const SheetScale& scale);
 
-// Adds one test page: its line, its outer frame and, when found, its inner frame.
-void AddTestPage(const Quad& outer, const std::optional<Quad>& inner, const SheetScale& scale, SheetDrawing& drawing);
+// One test page from its identified frames, corners in pixels labelled from
+// the test page's top-left corner: the outer frame and, when found, the inner.
+// None when the outer frame's fitted corners make no convex four-sided figure.
+std::optional<TestPage> RasterTestPage(const Quad& outer, const std::optional<Quad>& inner, const SheetScale& scale,
+                        const SheetGeometry& geometry);
 
 }  // namespace measure

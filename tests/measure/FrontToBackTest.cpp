@@ -18,6 +18,7 @@
 
 #include "ClassicLocale.h"
 #include "ExternalTools.h"
+#include "FrontToBack.h"
 #include "TempFolder.h"
 
 namespace {
@@ -167,6 +168,75 @@ TEST(FrontToBackTable, ListsEachPairWithItsOffset) {
   EXPECT_NE(run.standardOutput.find("    3     4     3/4   left-right    -1.500    -0.800  offset\n"),
             std::string::npos)
       << run.standardOutput;
+}
+
+// A page just off square: the writer mirrors its back by the sides it was
+// given, exactly, and the measure must take the same edge, or a registered
+// back reads as moved by the difference of the two mirrors.
+struct NearSquareCase {
+  const char* name;
+  const char* width;
+  const char* height;
+  const char* binding;
+  const char* mirrored;  // as the rule has it for these sides
+  bool raster;
+  double within;  // mm
+};
+
+class NearSquareFrontToBack : public ::testing::TestWithParam<NearSquareCase> {};
+
+TEST_P(NearSquareFrontToBack, RegisteredBacksMeasureNoOffset) {
+  const NearSquareCase& c = GetParam();
+  testsupport::TempFolder folder;
+  fs::path file = folder.File("square.pdf");
+  const ToolResult write = FramePages({"--outer-width", c.width, "--outer-height", c.height, "--inner-width", "180",
+                                       "--inner-height", "170", "--offset-x", "7", "--offset-y", "12", "--duplex",
+                                       c.binding, "--pages", "2", "-o", file.string()});
+  ASSERT_EQ(write.exitStatus, 0) << write.standardError;
+  std::vector<std::string> arguments{"measure", "--json", "--duplex", c.binding};
+  if (c.raster) {
+    file = RenderTiff(file, folder.File("square.tif"));
+    // A 300 dpi render is known to half a pixel a side, 0.042 mm, on the front and on the back: the
+    // tolerance lies beyond what that leaves open, so the pages are judged.
+    arguments.insert(arguments.end(), {"--inner-width", "180", "--inner-height", "170", "--tolerance", "0.15"});
+  }
+  arguments.push_back(file.string());
+  const ToolResult run = FramePages(arguments);
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError << run.standardOutput;
+  const auto doc = nlohmann::json::parse(run.standardOutput);
+  ASSERT_EQ(doc["pages"].size(), 2U);
+  const auto& pair = doc["pages"][1]["front_to_back"];
+  ASSERT_TRUE(pair.is_object()) << doc.dump();
+  EXPECT_EQ(pair["mirrored"], c.mirrored);
+  EXPECT_NEAR(pair["dx"].get<double>(), 0.0, c.within);
+  EXPECT_NEAR(pair["dy"].get<double>(), 0.0, c.within);
+  EXPECT_EQ(pair["matches"], true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Duplex, NearSquareFrontToBack,
+    ::testing::Values(NearSquareCase{"LongEdgeWider", "200.3", "200", "long", "top-bottom", false, 1e-3},
+                      NearSquareCase{"ShortEdgeWider", "200.3", "200", "short", "left-right", false, 1e-3},
+                      NearSquareCase{"LongEdgeTaller", "200", "200.3", "long", "left-right", false, 1e-3},
+                      NearSquareCase{"LongEdgeSquare", "200", "200", "long", "left-right", false, 1e-3},
+                      NearSquareCase{"LongEdgeWiderByAHundredth", "200.01", "200", "long", "top-bottom", false, 1e-3},
+                      NearSquareCase{"LongEdgeWiderRaster", "200.3", "200", "long", "top-bottom", true, 0.09}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The sides as written decide, not the sides as measured: a raster's
+// rounding may make a 200.3 x 200 mm page measure taller than wide.
+TEST(BackMirror, FollowsTheWrittenSidesOverTheMeasuredOnes) {
+  measure::TestPage front;
+  front.width = 200.0;
+  front.height = 200.02;
+  EXPECT_TRUE(measure::BackMirrorsLeftRight(front, measure::Binding::LongEdge, 200.0, 200.02));
+  front.writtenWidth = 200.3;
+  front.writtenHeight = 200.0;
+  EXPECT_FALSE(measure::BackMirrorsLeftRight(front, measure::Binding::LongEdge, 200.0, 200.02));
+  EXPECT_TRUE(measure::BackMirrorsLeftRight(front, measure::Binding::ShortEdge, 200.0, 200.02));
+  // With neither, the upright sheet decides.
+  const measure::TestPage unknown;
+  EXPECT_FALSE(measure::BackMirrorsLeftRight(unknown, measure::Binding::LongEdge, 297.0, 210.0));
 }
 
 // Both commands refuse a binding edge they do not know, in plain words, with exit status 2.

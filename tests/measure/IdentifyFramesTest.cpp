@@ -30,6 +30,9 @@ struct Sheet {
   void Frame(double x, double y, double width, double height) {
     cv::rectangle(darkness, At(x, y), At(x + width, y + height), cv::Scalar(255), 1);
   }
+  void Erase(double x, double y, double width, double height) {
+    cv::rectangle(darkness, At(x, y), At(x + width, y + height), cv::Scalar(0), 1);
+  }
   void Block(double x0, double y0, double x1, double y1) {
     cv::rectangle(darkness, At(x0, y0), At(x1, y1), cv::Scalar(255), cv::FILLED);
   }
@@ -141,6 +144,24 @@ TEST(Nesting, AnInnerFrameOneMillimetreInsideIsOnePage) {
   EXPECT_NEAR(measure::Length((*found.frames[0].inner)[1] - (*found.frames[0].inner)[0]) / kPixelsPerMm, 228.0, 0.5);
 }
 
+TEST(Nesting, AnInnerFrameEndingOnTheOuterFramesSidesIsItsInnerFrame) {
+  // framepages --offset-x 14: the inner frame keeps the outer one's right and bottom lines.
+  Sheet sheet(230, 317);
+  DrawPage(sheet, 10.0, 10.0, 210, 297, 0);
+  cv::rectangle(sheet.darkness, sheet.At(20, 20), sheet.At(210, 297), cv::Scalar(0), 1);  // its usual inner frame gone
+  sheet.Frame(24, 20, 196, 287);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  ASSERT_TRUE(found.frames[0].outer.has_value());
+  ASSERT_TRUE(found.frames[0].inner.has_value());
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].outer, sheet).x, 10.0, 0.5);
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].inner, sheet).x, 24.0, 0.5);
+  EXPECT_NEAR(TopLeftMm(*found.frames[0].inner, sheet).y, 20.0, 0.5);
+  const measure::Quad& inner = *found.frames[0].inner;
+  EXPECT_NEAR(measure::Length(inner[1] - inner[0]) / kPixelsPerMm, 196.0, 0.5);
+  EXPECT_NEAR(measure::Length(inner[3] - inner[0]) / kPixelsPerMm, 287.0, 0.5);
+}
+
 TEST(Nesting, ALoneRectangleWithAnOuterFramesLinesAroundItIsAnInnerFrame) {
   // The outer frame's right and bottom sides are off the sheet, as on a page without bleed rounded to whole pixels.
   Sheet sheet(229, 316);
@@ -181,6 +202,71 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LoneRectangle,
                          ::testing::Values(LoneCase{"inner_size", 210, 297, true},
                                            LoneCase{"outer_size", 150, 200, false}),
                          [](const ::testing::TestParamInfo<LoneCase>& param) { return param.param.name; });
+
+// A lone rectangle and no nominal value: the text's lines say which frame it
+// is. Their centres lie a sixth of the outer frame's height apart.
+struct TextCase {
+  std::string name;
+  double width = 0.0, height = 0.0, offset = 0.0;  // mm: the page, and its inner frame's offsets
+  int turns = 0;
+  bool eraseOuter = true;  // else the inner frame is erased and the outer one stays
+  bool inner = true;       // the lone rectangle is taken for the inner frame
+};
+
+class TextSaysWhichFrame : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextSaysWhichFrame, FromTheDistanceBetweenItsLines) {
+  const TextCase& test = GetParam();
+  const bool sideways = test.turns % 2 == 1;
+  const double seenWidth = sideways ? test.height : test.width, seenHeight = sideways ? test.width : test.height;
+  Sheet sheet(seenWidth + 10.0, seenHeight + 10.0);
+  DrawPage(sheet, 5.0, 5.0, test.width, test.height, test.turns, test.offset);
+  if (test.eraseOuter) {
+    sheet.Erase(5.0, 5.0, seenWidth, seenHeight);
+  } else {
+    sheet.Erase(5.0 + test.offset, 5.0 + test.offset, seenWidth - 2 * test.offset, seenHeight - 2 * test.offset);
+  }
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  const measure::FrameCandidate& frame = found.frames[0];
+  EXPECT_EQ(frame.orientation.quarterTurns, test.turns);
+  EXPECT_EQ(frame.inner.has_value(), test.inner);
+  EXPECT_EQ(frame.outer.has_value(), !test.inner);
+  EXPECT_EQ(frame.outerMissing.find("text lines") != std::string::npos, test.inner) << frame.outerMissing;
+  EXPECT_EQ(frame.unsure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, TextSaysWhichFrame,
+    ::testing::Values(TextCase{"a4_inner", 210, 297, 10, 0}, TextCase{"a4_inner_quarter", 210, 297, 10, 1},
+                      TextCase{"a4_inner_half", 210, 297, 10, 2}, TextCase{"a5_inner_4mm", 148, 210, 4, 0},
+                      TextCase{"landscape_inner", 297, 210, 10, 3},
+                      TextCase{"a4_outer", 210, 297, 10, 0, false, false},
+                      TextCase{"a5_outer_quarter", 148, 210, 10, 1, false, false}),
+    [](const ::testing::TestParamInfo<TextCase>& param) { return param.param.name; });
+
+TEST(TextSaysWhichFrame, WithoutTextALoneRectangleIsTakenForTheOuterFrameAndSaysItCannotTell) {
+  Sheet sheet(230, 317);
+  sheet.Frame(10, 10, 210, 297);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  EXPECT_TRUE(found.frames[0].outer.has_value());
+  EXPECT_NE(found.frames[0].unsure.find("may be the outer frame or an inner frame"), std::string::npos);
+  EXPECT_NE(found.frames[0].unsure.find("cannot tell"), std::string::npos);
+}
+
+TEST(TextSaysWhichFrame, LinesCloserThanAnyOuterFrameAllowsCannotTell) {
+  // The size line 1/10 of the height below the page line: no page of this rectangle's height sets it there.
+  Sheet sheet(230, 317);
+  sheet.Frame(10, 10, 210, 297);
+  const double centre = 10.0 + 297.0 / 2.0;
+  sheet.Block(40, centre - 5.0, 190, centre + 8.0);
+  sheet.Block(90, centre + 29.7 - 2.5, 140, centre + 29.7 + 4.0);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  EXPECT_TRUE(found.frames[0].outer.has_value());
+  EXPECT_NE(found.frames[0].unsure.find("higher than its text allows"), std::string::npos) << found.frames[0].unsure;
+}
 
 TEST(ReadingOrder, PagesSideBySideAtDifferentHeightsReadLeftToRight) {
   // The left page sits 2.5 mm lower than the right one: a band of fixed height would read the right one first.

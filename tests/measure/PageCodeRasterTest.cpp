@@ -118,4 +118,66 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 1, 230, 317, {14, 9, 210, 297}, 0}}}),
     [](const ::testing::TestParamInfo<CodeRender>& param) { return param.param.name; });
 
+// A code page whose outer frame did not print: Ghostscript strokes it out in
+// white at the end of the page (and, in one case, the text lines too, so the
+// code's sizes alone tell the lone rectangle for the inner frame). With no
+// flags, the code's offsets and outer size place the page from its inner frame.
+struct LostOuterCase {
+  std::string name;
+  bool textWhitedOut = false;
+};
+
+class CodeWithoutOuterFrame : public ::testing::TestWithParam<LostOuterCase> {};
+
+std::string Points(double mm) { return std::to_string(mm * 72.0 / 25.4); }
+
+TEST_P(CodeWithoutOuterFrame, PlacesThePageFromItsInnerFrame) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = folder.File("coded.pdf"), raster = folder.File("coded.png");
+  MustRun({FRAMEPAGES_PATH, "--output", pdf.string(), "--size", "a4", "--marks", "code", "--slug", "20"});
+  // The trim lies 20 mm in from the media's corner; a white stroke 1 mm wide covers the outer frame.
+  std::string white = "gsave 1 setgray " + Points(1.0) + " setlinewidth " + Points(20) + " " + Points(20) + " " +
+                      Points(210) + " " + Points(297) + " rectstroke ";
+  if (GetParam().textWhitedOut) {
+    white += Points(40) + " " + Points(80) + " " + Points(170) + " " + Points(150) + " rectfill ";
+  }
+  white += "grestore";
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300",
+           "-sOutputFile=" + raster.string(), "-c",
+           "<</EndPage {exch pop 0 eq {" + white + " true} {false} ifelse} bind>> setpagedevice", "-f", pdf.string()});
+
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(raster.string(), {});
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  EXPECT_EQ(page.writtenBy, measure::WrittenBy::Code);
+  EXPECT_FALSE(page.outerPrinted);
+  EXPECT_TRUE(page.outerPlaced);
+  const double pixel = 25.4 / 300;
+  ASSERT_TRUE(page.inner.has_value());
+  // Ghostscript puts the media's bottom on the raster's and rounds its height to whole pixels.
+  const double top = result.sheets[0].height * pixel - 337.0;
+  EXPECT_NEAR(page.corners[0].x + page.inner->offsetX, 30.0, pixel);
+  EXPECT_NEAR(page.corners[0].y + page.inner->offsetY, 30.0 + top, pixel);
+  EXPECT_NEAR(page.corners[0].x, 20.0, pixel);
+  EXPECT_NEAR(page.width, 210.0, 2 * pixel);
+  EXPECT_NEAR(page.height, 297.0, 2 * pixel);
+  // The frame's line was lost, and at most the 10 mm up to the inner frame, which printed.
+  ASSERT_TRUE(page.outerLost.has_value());
+  ASSERT_TRUE(page.outerLostAtMost.has_value());
+  for (const auto& [least, most] : {std::pair{page.outerLost->left, page.outerLostAtMost->left},
+                                    std::pair{page.outerLost->top, page.outerLostAtMost->top},
+                                    std::pair{page.outerLost->right, page.outerLostAtMost->right},
+                                    std::pair{page.outerLost->bottom, page.outerLostAtMost->bottom}}) {
+    EXPECT_GT(least, 0.0);
+    EXPECT_LT(least, 0.5);
+    EXPECT_GT(most, 9.5);
+    EXPECT_LT(most, 10.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renders, CodeWithoutOuterFrame,
+                         ::testing::Values(LostOuterCase{"text_tells_too", false},
+                                           LostOuterCase{"only_the_code_tells", true}),
+                         [](const ::testing::TestParamInfo<LostOuterCase>& param) { return param.param.name; });
+
 }  // namespace

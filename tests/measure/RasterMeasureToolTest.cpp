@@ -60,14 +60,15 @@ class RasterMeasureTool : public ::testing::Test {
     return out;
   }
 
-  // Without nominal values a raster's page is not judged: exit 2, with one line saying what to give.
+  // A page not judged (without nominal values, or where a 300 dpi render cannot tell at the default
+  // tolerance) exits 2, with one line saying why and what to give.
   static nlohmann::json MeasureJson(const std::vector<std::string>& arguments, int exitStatus = 2) {
     std::vector<std::string> all{"measure", "--json"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     const ToolResult run = FramePages(all);
     EXPECT_EQ(run.exitStatus, exitStatus) << run.standardError;
     if (exitStatus == 2) {
-      EXPECT_NE(run.standardError.find("not judged: no nominal value"), std::string::npos) << run.standardError;
+      EXPECT_NE(run.standardError.find(" not judged: "), std::string::npos) << run.standardError;
     } else {
       EXPECT_EQ(run.standardError, "");
     }
@@ -130,14 +131,22 @@ INSTANTIATE_TEST_SUITE_P(Renders, RasterRenderThroughTool,
 // The resolution given scales every length by the file's over the one given.
 TEST_F(RasterMeasureTool, DpiGivenOverridesTheFilesAndScalesTheSizes) {
   const fs::path raster = Render("pnggray", 300, "render.png");
+  // The page's own "W x H" line is its nominal size: at half the size the page
+  // differs from it (exit 1); a size of another shape than the frame's is not used, and the page is not
+  // judged (exit 2).
   const struct {
     std::string dpi;
     double scaleX, scaleY;
-  } cases[] = {{"600", 0.5, 0.5}, {"600,300", 0.5, 1.0}, {"150,200", 2.0, 1.5}};
+    int exitStatus;
+  } cases[] = {{"600", 0.5, 0.5, 1}, {"600,300", 0.5, 1.0, 2}, {"150,200", 2.0, 1.5, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dpi);
-    const auto doc = MeasureJson({raster.string(), "--dpi", c.dpi});
+    const auto doc = MeasureJson({raster.string(), "--dpi", c.dpi}, c.exitStatus);
     const auto& page = doc["pages"].at(0);
+    EXPECT_EQ(page["nominal_width"].is_number(), c.exitStatus == 1);
+    if (c.exitStatus == 1) {
+      EXPECT_EQ(page["nominal_width"], kOuterWidth);
+    }
     EXPECT_NEAR(page["width"].get<double>(), kOuterWidth * c.scaleX, 0.1 * c.scaleX);
     EXPECT_NEAR(page["height"].get<double>(), kOuterHeight * c.scaleY, 0.1 * c.scaleY);
     EXPECT_NEAR(page["x"].get<double>(), kOuterLeft * c.scaleX, 0.1 * c.scaleX);

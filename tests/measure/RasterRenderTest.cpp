@@ -351,6 +351,27 @@ INSTANTIATE_TEST_SUITE_P(
                       IdentifiedPage{"inner_1mm_inside", {"--margin", "1", "--size", "a4"}, 300, 210, 297, 1}),
     [](const ::testing::TestParamInfo<IdentifiedPage>& param) { return param.param.name; });
 
+// --offset-x 14 on A4 without bleed: the outer frame lies on the raster's
+// edges all round, half cut away, and the inner frame ends on its right and
+// bottom lines. The inner frame's whole sides give the stroke's width.
+TEST(IdentifiedRender, AnInnerFrameOnTheOuterFramesLinesIsFound) {
+  testsupport::TempFolder folder;
+  const fs::path pdf = WriteTestFile(folder, {"--size", "a4", "--offset-x", "14"});
+  const measure::RasterMeasurement result =
+      measure::MeasureRasterFile(RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, 300}).string(), {});
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const double pixel = kMmPerInch / 300;
+  EXPECT_TRUE(page.outerPrinted);
+  EXPECT_NEAR(page.width, 210.0, pixel);
+  EXPECT_NEAR(page.height, 297.0, pixel);
+  ASSERT_TRUE(page.inner.has_value());
+  EXPECT_NEAR(page.inner->offsetX, 14.0, pixel);
+  EXPECT_NEAR(page.inner->offsetY, 10.0, pixel);
+  EXPECT_NEAR(page.inner->width, 196.0, pixel);
+  EXPECT_NEAR(page.inner->height, 287.0, pixel);
+}
+
 // A printer's unprintable margin: the outer 4.2 mm of an A4 page whited out
 // before rendering, so its outer frame is not on the raster. Given the
 // nominal values, the page is placed from its inner frame.

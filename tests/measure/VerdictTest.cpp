@@ -127,6 +127,15 @@ TEST(Verdict, APageWhoseOuterFrameWasNotPrintedIsJudgedByItsInnerFrameAndItsLost
   const measure::Verdict lost = Judge(page, Nominal{});
   EXPECT_EQ(lost.State(), VerdictState::Differs);
   EXPECT_EQ(measure::DifferenceList(lost), "lost left +4.200");
+  // The least lost, where nothing bounds the most; a known loss where both bounds meet.
+  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
+                "outer frame not printed: at least 4.20 mm of the left edge lost", 0),
+            0u);
+  page.outerLostAtMost = measure::SideCuts{9.9, 0.0, 0.0, 0.0};
+  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
+                "outer frame not printed: at least 4.20 (at most 9.90) mm of the left edge lost", 0),
+            0u);
+  page.outerLostAtMost = page.outerLost;
   EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
                 "outer frame not printed: 4.20 mm of the left edge lost", 0),
             0u);
@@ -153,13 +162,22 @@ TEST(Diagnosis, SaysWhatMovedScaledAndTurnedBeyondItsUncertainty) {
   page.uncertainty.x = page.uncertainty.y = 0.05;
   page.uncertainty.rotation = 0.01;
   const measure::Verdict verdict = Judge(page, Outer(230.0, 317.0));
-  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner).text,
+  const measure::SheetSize thePage{230.2, 316.9};
+  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner, thePage).text,
             "printed at 96.80 % x 96.80 %, moved 2.30 mm right and 1.10 mm down, turned 0.20° clockwise");
   page.corners[0] = {0.04, -0.03};
   page.rotation = 0.005;
-  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner).text, "printed at 96.80 % x 96.80 %, in place");
-  // Several pages on one sheet: no place is known for each.
+  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner, thePage).text,
+            "printed at 96.80 % x 96.80 %, in place");
+  // Several pages on one sheet, or a sheet larger than the page: no place is known for it.
   EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::Unknown).text, "printed at 96.80 % x 96.80 %");
+  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner, {236.0, 323.0}).text,
+            "printed at 96.80 % x 96.80 %");
+  // With the bleed the page's code gives, that sheet is the page's own again.
+  page.writtenBleed = 3.0;
+  page.corners[0] = {3.0, 3.0};
+  EXPECT_EQ(measure::Diagnose(page, verdict, measure::Place::SheetCorner, {236.0, 323.0}).text,
+            "printed at 96.80 % x 96.80 %, in place");
 }
 
 TEST(Diagnosis, TurnsAreStatedInTheHalfOpenIntervalAroundZero) {

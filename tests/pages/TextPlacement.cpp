@@ -42,6 +42,8 @@ double HelveticaBoldWidth(std::string_view text) {
       // The marks' texts: the info line, the ladders' numbers, the scale bars' labels.
       {'(', 333}, {')', 333}, {'+', 584}, {'|', 280}, {'b', 611}, {'d', 611}, {'f', 333}, {'i', 278},
       {'l', 278}, {'m', 889}, {'n', 611}, {'o', 611}, {'r', 389},
+      // A duplex back's line.
+      {'c', 556}, {'h', 611}, {'k', 556}, {'-', 333},
   };
   double width = 0.0;
   for (const char c : text) {

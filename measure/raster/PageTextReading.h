@@ -1,0 +1,43 @@
+#pragma once
+
+// A test page's nominal values from its own lines where it carries no code:
+// the regions of each frame's two lines are known from the coarse find, their
+// pixels kept in the second pass, and read once the pages are found.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FindTestPages.h"
+#include "IdentifyFrames.h"
+#include "MeasureRaster.h"
+#include "PageText.h"
+#include "RasterDrawing.h"
+#include "TextCapture.h"
+
+namespace measure {
+
+class PageTextCapture {
+ public:
+  // Throws UnreadableFile when the pixels kept would pass the limits' buffer size.
+  PageTextCapture(const std::vector<FrameCandidate>& candidates, const RasterSheetInfo& info,
+                  const RasterLimits& limits, const std::string& sheetName);
+  void AddRow(std::uint32_t row, const std::uint8_t* darkness) { capture_.AddRow(row, darkness); }
+
+  // Gives each page without a code the size its "W x H" line reads, and the
+  // number its "Page n" line ends in; a line that cannot be read becomes a
+  // note. Returns, for each page, whether its number came from its line.
+  std::vector<bool> Apply(const SheetScale& scale, std::vector<TestPage>& pages, PageTextReader& reader,
+                          std::vector<std::string>& notes) const;
+
+ private:
+  struct FrameLines {
+    Point centre;  // the outer frame's, full-resolution pixels
+    std::size_t sizeLine = 0, pageLine = 0;
+  };
+
+  TextCapture capture_;
+  std::vector<FrameLines> frames_;
+};
+
+}  // namespace measure
