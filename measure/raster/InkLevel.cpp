@@ -72,6 +72,23 @@ double PeakDeviation(const Histogram& counts, int paper) {
   return 255.0 - paper;
 }
 
+// Where 15.9 % of the paper's pixels (those no darker than `lightest`) lie
+// further to the darker side: one standard deviation for normal noise. Unlike
+// the peak's shape, this holds for a white paper whose noise is clipped at 0,
+// where half the pixels pile up in one level and the peak looks sharp.
+double TailDeviation(const Histogram& counts, int paper, int lightest) {
+  double population = 0.0;
+  for (int level = 0; level <= lightest; ++level) population += counts[static_cast<std::size_t>(level)];
+  const double target = 0.159 * population;
+  double beyond = 0.0;  // pixels darker than `level`, up to `lightest`
+  for (int level = lightest; level > paper; --level) {
+    const double count = counts[static_cast<std::size_t>(level)];
+    if (beyond + count > target) return level - paper - (target - beyond) / count;
+    beyond += count;
+  }
+  return 0.0;
+}
+
 // Only what runs long: faint lines, not the grain of a scan nor the fringes of
 // text, which would tell the coarse find's other readers (the text's spread)
 // wrong. Judged by the whole line it belongs to in `lines`, where a faint line
@@ -100,14 +117,18 @@ cv::Mat LongOnly(const cv::Mat& mask, const cv::Mat& lines) {
 struct AlongTheAxes {
   cv::Mat acrossRows, downColumns;
   int acrossThreshold = 0, downThreshold = 0;
+  int acrossMargin = 0, downMargin = 0;  // above the averages' own paper
 };
 
 AlongTheAxes AveragedAlongTheAxes(const cv::Mat& mean) {
   AlongTheAxes along;
   cv::blur(mean, along.acrossRows, cv::Size(kAlong, 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
   cv::blur(mean, along.downColumns, cv::Size(1, kAlong), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-  along.acrossThreshold = InkLevelOf(along.acrossRows).threshold;
-  along.downThreshold = InkLevelOf(along.downColumns).threshold;
+  const InkLevel across = InkLevelOf(along.acrossRows), down = InkLevelOf(along.downColumns);
+  along.acrossThreshold = across.threshold;
+  along.downThreshold = down.threshold;
+  along.acrossMargin = across.threshold - across.paper;
+  along.downMargin = down.threshold - down.paper;
   return along;
 }
 
@@ -127,16 +148,25 @@ InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darke
   const int weakAbove = meanLevel.threshold, strongAbove = std::max(kPlainInk, meanLevel.threshold);
   const int coreAbove = std::max(kPlainCore, meanLevel.threshold);
   const int pixelAbove = meanLevel.paper + static_cast<int>(std::max(2.0, 2.0 * meanLevel.noise));
+  constexpr int kBeside = 2;  // reduced pixels either side where a line's average falls back to the paper
   for (int y = 0; y < mean.rows; ++y) {
     const auto* m = mean.ptr<std::uint8_t>(y);
     const auto* d = coarse.darkest().ptr<std::uint8_t>(y);
     const auto* across = along.acrossRows.ptr<std::uint8_t>(y);
+    const auto* above = along.acrossRows.ptr<std::uint8_t>(std::max(0, y - kBeside));
+    const auto* below = along.acrossRows.ptr<std::uint8_t>(std::min(mean.rows - 1, y + kBeside));
     const auto* down = along.downColumns.ptr<std::uint8_t>(y);
     auto* weak = masks.weak.ptr<std::uint8_t>(y);
     auto* strong = masks.strong.ptr<std::uint8_t>(y);
     auto* core = masks.core.ptr<std::uint8_t>(y);
     for (int x = 0; x < mean.cols; ++x) {
-      const bool alongAxis = m[x] > pixelAbove && (across[x] > along.acrossThreshold || down[x] > along.downThreshold);
+      // A ridge across its own direction: a line down a column, averaged
+      // along rows, spreads sideways but stands no higher than beside it.
+      const int left = down[std::max(0, x - kBeside)], right = down[std::min(mean.cols - 1, x + kBeside)];
+      const bool row = across[x] > along.acrossThreshold &&
+                       across[x] - std::max(above[x], below[x]) > along.acrossMargin;
+      const bool column = down[x] > along.downThreshold && down[x] - std::max(left, right) > along.downMargin;
+      const bool alongAxis = m[x] > pixelAbove && (row || column);
       weak[x] = (m[x] > weakAbove || d[x] > darkestThreshold || alongAxis) ? 255 : 0;
       strong[x] = m[x] > strongAbove ? 255 : 0;
       core[x] = m[x] > coreAbove ? 255 : 0;
@@ -154,7 +184,7 @@ InkLevel InkLevelOf(const cv::Mat& darkness) {
   for (int l = 0; l <= lightest; ++l) {
     if (counts[static_cast<std::size_t>(l)] > counts[static_cast<std::size_t>(level.paper)]) level.paper = l;
   }
-  level.noise = PeakDeviation(counts, level.paper);
+  level.noise = std::max(PeakDeviation(counts, level.paper), TailDeviation(counts, level.paper, lightest));
   const int margin = std::clamp(static_cast<int>(std::ceil(kNoiseMargin * level.noise)), kLeastMargin, kMostMargin);
   level.threshold = std::min(254, level.paper + margin);
   return level;
