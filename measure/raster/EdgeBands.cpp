@@ -63,18 +63,16 @@ int Band::At(std::int64_t x, std::int64_t y) const {
 }
 
 bool Band::TwoLevels() const {
-  int first = -1, second = -1;
+  // The lightest and darkest, then whether anything lies between: two plain
+  // loops the compiler turns into vector code, over tens of millions of pixels.
+  std::uint8_t low = 255, high = 0;
   for (const std::uint8_t value : pixels_) {
-    if (value == first || value == second) continue;
-    if (first < 0) {
-      first = value;
-    } else if (second < 0) {
-      second = value;
-    } else {
-      return false;
-    }
+    low = std::min(low, value);
+    high = std::max(high, value);
   }
-  return true;
+  std::size_t between = 0;
+  for (const std::uint8_t value : pixels_) between += static_cast<std::size_t>(value != low && value != high);
+  return between == 0;
 }
 
 void Band::AddRow(std::uint32_t row, const std::uint8_t* darkness) {

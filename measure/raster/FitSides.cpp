@@ -15,6 +15,7 @@ constexpr int kLeastContrast = 12;
 constexpr double kContrastOverNoise = 5.0;
 constexpr std::size_t kFewestSamples = 8;  // centres for a line fit
 constexpr std::size_t kSamplesPerSide = 2000;
+constexpr double kInsidePaper = 3.0;  // pixels a profile keeps from the paper's edge: its blur into the lid
 
 struct Profile {
   std::vector<int> values;
@@ -82,10 +83,42 @@ void FitLine(const std::vector<Point>& points, Point& point, Point& direction) {
 
 double Distance(Point p, Point point, Point direction) { return std::abs(Cross(direction, p - point)); }
 
+struct Span {
+  double low = -INFINITY, high = INFINITY;
+};
+
+// Where the line from `base` along `direction` lies inside the paper by kInsidePaper at least, in steps along it.
+Span OnThePaper(const PaperCorners& paper, Point base, Point direction) {
+  double turn = 0.0;
+  for (std::size_t i = 0; i < 4; ++i) turn += Cross(paper[i], paper[(i + 1) % 4]);
+  Span span;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Point p = paper[i], q = paper[(i + 1) % 4];
+    const double length = Length(q - p);
+    if (!(length > 0.0)) continue;
+    // The inward normal, whichever way round the corners run.
+    const Point along = (1.0 / length) * (q - p);
+    const Point inward = turn > 0.0 ? Point{-along.y, along.x} : Point{along.y, -along.x};
+    // Dot(inward, base + t * direction - p) >= kInsidePaper
+    const double rate = Dot(inward, direction), at = Dot(inward, base - p) - kInsidePaper;
+    if (std::abs(rate) < 1e-12) {
+      if (at < 0.0) return {1.0, 0.0};
+      continue;
+    }
+    const double t = -at / rate;
+    if (rate > 0.0) {
+      span.low = std::max(span.low, t);
+    } else {
+      span.high = std::min(span.high, t);
+    }
+  }
+  return span;
+}
+
 }  // namespace
 
 SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width,
-                       std::uint32_t height) {
+                       std::uint32_t height, const std::optional<PaperCorners>& paper) {
   SideSamples side;
   side.acrossRows = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
   // Profiles run along a pixel axis, so no interpolation blurs them; the
@@ -102,8 +135,16 @@ SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std
     const double middle = side.acrossRows ? from.y + t * (to.y - from.y) : from.x + t * (to.x - from.x);
     Profile profile;
     profile.first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(middle - halfWidth)));
-    const std::int64_t last =
-        std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
+    std::int64_t last = std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
+    if (paper) {
+      // Pixel i's centre lies at i + 0.5 along the profile.
+      const Point base = side.acrossRows ? Point{s + 0.5, 0.0} : Point{0.0, s + 0.5};
+      const Span on = OnThePaper(*paper, base, side.acrossRows ? Point{0.0, 1.0} : Point{1.0, 0.0});
+      if (std::isfinite(on.low)) {
+        profile.first = std::max(profile.first, static_cast<std::int64_t>(std::ceil(on.low - 0.5)));
+      }
+      if (std::isfinite(on.high)) last = std::min(last, static_cast<std::int64_t>(std::floor(on.high - 0.5)));
+    }
     const auto across = static_cast<std::int64_t>(s);
     for (std::int64_t i = profile.first; i <= last; ++i) {
       const int value = side.acrossRows ? band.At(across, i) : band.At(i, across);

@@ -5,6 +5,7 @@
 // a robust straight line through the centres. A side lying on the raster's
 // edge, half cut away, is placed from its inner half and the full stroke width.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,8 +28,14 @@ struct SideSamples {
   bool acrossRows = false;  // profiles run down columns (a side nearer horizontal)
 };
 
-// Samples the side from a to b (pixel coordinates) inside its band.
-SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width, std::uint32_t height);
+// A scan's paper in full-resolution pixels, corners in order around it: a
+// profile stops short of its edge, so that the lid beyond, darker than the
+// paper, never passes for a line near the edge.
+using PaperCorners = std::array<Point, 4>;
+
+// Samples the side from a to b (pixel coordinates) inside its band, and on the paper when one is given.
+SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width, std::uint32_t height,
+                       const std::optional<PaperCorners>& paper = std::nullopt);
 
 struct FittedSide {
   Point point, direction;   // the line, in pixel coordinates; direction is a unit vector

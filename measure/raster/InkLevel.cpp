@@ -19,14 +19,28 @@ constexpr int kMostMargin = 48;       // levels: even on a grainy scan, a printe
 constexpr int kGap = 5;               // reduced pixels along a faint line that noise may leave blank
 constexpr int kLongest = 24;          // reduced pixels a faint line runs at least
 constexpr int kPlainInk = 40;         // darkness a printed line's reduced pixels reach, black on white
+constexpr int kPlainCore = 80;        // darkness of a plain line's core, well above a faint line's patches at 40
+constexpr int kAlong = 9;             // reduced pixels a faint line is averaged along: a scan's grain falls by 3
 
 using Histogram = std::array<double, 256>;
 
 Histogram HistogramOf(const cv::Mat& darkness) {
-  Histogram counts{};
+  // Whole counts a row, four tables so that a run of one level does not wait on itself.
+  std::array<std::array<std::uint32_t, 256>, 4> tables{};
   for (int y = 0; y < darkness.rows; ++y) {
     const auto* row = darkness.ptr<std::uint8_t>(y);
-    for (int x = 0; x < darkness.cols; ++x) counts[row[x]] += 1.0;
+    int x = 0;
+    for (; x + 4 <= darkness.cols; x += 4) {
+      ++tables[0][row[x]];
+      ++tables[1][row[x + 1]];
+      ++tables[2][row[x + 2]];
+      ++tables[3][row[x + 3]];
+    }
+    for (; x < darkness.cols; ++x) ++tables[0][row[x]];
+  }
+  Histogram counts{};
+  for (const auto& table : tables) {
+    for (std::size_t level = 0; level < 256; ++level) counts[level] += table[level];
   }
   return counts;
 }
@@ -58,11 +72,30 @@ double PeakDeviation(const Histogram& counts, int paper) {
   return 255.0 - paper;
 }
 
+// Where 15.9 % of the paper's pixels (those no darker than `lightest`) lie
+// further to the darker side: one standard deviation for normal noise. Unlike
+// the peak's shape, this holds for a white paper whose noise is clipped at 0,
+// where half the pixels pile up in one level and the peak looks sharp.
+double TailDeviation(const Histogram& counts, int paper, int lightest) {
+  double population = 0.0;
+  for (int level = 0; level <= lightest; ++level) population += counts[static_cast<std::size_t>(level)];
+  const double target = 0.159 * population;
+  double beyond = 0.0;  // pixels darker than `level`, up to `lightest`
+  for (int level = lightest; level > paper; --level) {
+    const double count = counts[static_cast<std::size_t>(level)];
+    if (beyond + count > target) return level - paper - (target - beyond) / count;
+    beyond += count;
+  }
+  return 0.0;
+}
+
 // Only what runs long: faint lines, not the grain of a scan nor the fringes of
-// text, which would tell the coarse find's other readers (the text's spread) wrong.
-cv::Mat LongOnly(const cv::Mat& mask) {
+// text, which would tell the coarse find's other readers (the text's spread)
+// wrong. Judged by the whole line it belongs to in `lines`, where a faint line
+// seen plainly in places is still one.
+cv::Mat LongOnly(const cv::Mat& mask, const cv::Mat& lines) {
   cv::Mat labels, stats, centroids;
-  const int count = cv::connectedComponentsWithStats(mask, labels, stats, centroids, 8, CV_32S);
+  const int count = cv::connectedComponentsWithStats(lines, labels, stats, centroids, 8, CV_32S);
   std::vector<std::uint8_t> keep(static_cast<std::size_t>(count), 0);
   for (int label = 1; label < count; ++label) {
     const int extent = std::max(stats.at<int>(label, cv::CC_STAT_WIDTH), stats.at<int>(label, cv::CC_STAT_HEIGHT));
@@ -71,10 +104,75 @@ cv::Mat LongOnly(const cv::Mat& mask) {
   cv::Mat kept(mask.size(), CV_8UC1);
   for (int y = 0; y < mask.rows; ++y) {
     const int* from = labels.ptr<int>(y);
+    const auto* in = mask.ptr<std::uint8_t>(y);
     auto* to = kept.ptr<std::uint8_t>(y);
-    for (int x = 0; x < mask.cols; ++x) to[x] = keep[static_cast<std::size_t>(from[x])];
+    for (int x = 0; x < mask.cols; ++x) to[x] = in[x] & keep[static_cast<std::size_t>(from[x])];
   }
   return kept;
+}
+
+// A frame's sides run along the sheet's axes, give or take a scanner's skew:
+// averaged along rows and along columns, a faint line keeps its contrast while
+// the grain around it falls, and it stands out where a pixel alone does not.
+struct AlongTheAxes {
+  cv::Mat acrossRows, downColumns;
+  int acrossThreshold = 0, downThreshold = 0;
+  int acrossMargin = 0, downMargin = 0;  // above the averages' own paper
+};
+
+AlongTheAxes AveragedAlongTheAxes(const cv::Mat& mean) {
+  AlongTheAxes along;
+  cv::blur(mean, along.acrossRows, cv::Size(kAlong, 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+  cv::blur(mean, along.downColumns, cv::Size(1, kAlong), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+  const InkLevel across = InkLevelOf(along.acrossRows), down = InkLevelOf(along.downColumns);
+  along.acrossThreshold = across.threshold;
+  along.downThreshold = down.threshold;
+  along.acrossMargin = across.threshold - across.paper;
+  along.downMargin = down.threshold - down.paper;
+  return along;
+}
+
+struct InkMasks {
+  cv::Mat weak, strong, core;
+};
+
+// One pass over the reduced sheet for all three masks. Weak: the mean, the
+// darkest pixel or the average along an axis above its paper; the last only
+// where the pixel itself is above the paper too, since averaged along rows a
+// line down a column would spread sideways. Strong: plain ink. Core: the
+// middle of a plain line.
+InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darkestThreshold,
+                 const AlongTheAxes& along) {
+  const cv::Mat& mean = coarse.image();
+  InkMasks masks{cv::Mat(mean.size(), CV_8UC1), cv::Mat(mean.size(), CV_8UC1), cv::Mat(mean.size(), CV_8UC1)};
+  const int weakAbove = meanLevel.threshold, strongAbove = std::max(kPlainInk, meanLevel.threshold);
+  const int coreAbove = std::max(kPlainCore, meanLevel.threshold);
+  const int pixelAbove = meanLevel.paper + static_cast<int>(std::max(2.0, 2.0 * meanLevel.noise));
+  constexpr int kBeside = 2;  // reduced pixels either side where a line's average falls back to the paper
+  for (int y = 0; y < mean.rows; ++y) {
+    const auto* m = mean.ptr<std::uint8_t>(y);
+    const auto* d = coarse.darkest().ptr<std::uint8_t>(y);
+    const auto* across = along.acrossRows.ptr<std::uint8_t>(y);
+    const auto* above = along.acrossRows.ptr<std::uint8_t>(std::max(0, y - kBeside));
+    const auto* below = along.acrossRows.ptr<std::uint8_t>(std::min(mean.rows - 1, y + kBeside));
+    const auto* down = along.downColumns.ptr<std::uint8_t>(y);
+    auto* weak = masks.weak.ptr<std::uint8_t>(y);
+    auto* strong = masks.strong.ptr<std::uint8_t>(y);
+    auto* core = masks.core.ptr<std::uint8_t>(y);
+    for (int x = 0; x < mean.cols; ++x) {
+      // A ridge across its own direction: a line down a column, averaged
+      // along rows, spreads sideways but stands no higher than beside it.
+      const int left = down[std::max(0, x - kBeside)], right = down[std::min(mean.cols - 1, x + kBeside)];
+      const bool row = across[x] > along.acrossThreshold &&
+                       across[x] - std::max(above[x], below[x]) > along.acrossMargin;
+      const bool column = down[x] > along.downThreshold && down[x] - std::max(left, right) > along.downMargin;
+      const bool alongAxis = m[x] > pixelAbove && (row || column);
+      weak[x] = (m[x] > weakAbove || d[x] > darkestThreshold || alongAxis) ? 255 : 0;
+      strong[x] = m[x] > strongAbove ? 255 : 0;
+      core[x] = m[x] > coreAbove ? 255 : 0;
+    }
+  }
+  return masks;
 }
 
 }  // namespace
@@ -86,31 +184,31 @@ InkLevel InkLevelOf(const cv::Mat& darkness) {
   for (int l = 0; l <= lightest; ++l) {
     if (counts[static_cast<std::size_t>(l)] > counts[static_cast<std::size_t>(level.paper)]) level.paper = l;
   }
-  level.noise = PeakDeviation(counts, level.paper);
+  level.noise = std::max(PeakDeviation(counts, level.paper), TailDeviation(counts, level.paper, lightest));
   const int margin = std::clamp(static_cast<int>(std::ceil(kNoiseMargin * level.noise)), kLeastMargin, kMostMargin);
   level.threshold = std::min(254, level.paper + margin);
   return level;
 }
 
 cv::Mat InkOf(const CoarseImage& coarse) {
-  const int meanThreshold = InkLevelOf(coarse.image()).threshold;
-  cv::Mat strong, weak, darkest;
-  cv::threshold(coarse.image(), strong, std::max(kPlainInk, meanThreshold), 255, cv::THRESH_BINARY);
-  cv::threshold(coarse.image(), weak, meanThreshold, 255, cv::THRESH_BINARY);
-  cv::threshold(coarse.darkest(), darkest, InkLevelOf(coarse.darkest()).threshold, 255, cv::THRESH_BINARY);
-  cv::bitwise_or(weak, darkest, weak);
-  // A faint line's noise leaves gaps along it; a frame's side must be one line.
-  cv::Mat across, down;
-  cv::dilate(weak, across, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kGap, 1)));
-  cv::dilate(weak, down, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, kGap)));
+  InkMasks masks = MasksOf(coarse, InkLevelOf(coarse.image()), InkLevelOf(coarse.darkest()).threshold,
+                           AveragedAlongTheAxes(coarse.image()));
+  // A faint line's noise leaves gaps along it; a frame's side must be one
+  // line. Closed along rows and along columns: the gaps fill, the line does not widen.
+  cv::Mat across, down, weak;
+  cv::morphologyEx(masks.weak, across, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kGap, 1)));
+  cv::morphologyEx(masks.weak, down, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, kGap)));
   cv::bitwise_or(across, down, weak);
   // Faint ink only away from plain ink: it adds the lines a fixed level lost,
   // and neither widens a line seen plainly (a wide one passes for a solid area)
-  // nor fills the gaps between a ladder's ticks.
-  cv::Mat nearStrong, ink;
-  cv::dilate(strong, nearStrong, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
-  cv::subtract(weak, nearStrong, weak);
-  cv::bitwise_or(strong, LongOnly(weak), ink);
+  // nor fills the gaps between a ladder's ticks. Away from the plain lines'
+  // cores: a faint line whose reduced pixels straddle kPlainInk is seen
+  // plainly in patches, and must not lose the rest. Whether it runs long is
+  // judged by the whole line, patches and all.
+  cv::Mat nearCore, faint, ink;
+  cv::dilate(masks.core, nearCore, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+  cv::subtract(weak, nearCore, faint);
+  cv::bitwise_or(masks.strong, LongOnly(faint, weak), ink);
   return ink;
 }
 

@@ -22,8 +22,9 @@ struct InkLevel {
 // Of an 8-bit darkness image.
 InkLevel InkLevelOf(const cv::Mat& darkness);
 
-// 255 where either the blocks' mean darkness or their darkest pixel stands out
-// from its own paper level, 0 elsewhere.
+// 255 where the blocks' mean darkness, their darkest pixel, or the mean
+// averaged along a row or a column stands out from its own paper level (faint
+// ink kept only where it runs long), 0 elsewhere.
 cv::Mat InkOf(const CoarseImage& coarse);
 
 }  // namespace measure

@@ -134,6 +134,16 @@ double HalfWidthFor(const FrameCandidate& candidate, double halfWidth, double sa
   return halfWidth;
 }
 
+// A scan's paper in the raster's pixels: the frames' profiles stop short of its edge.
+std::optional<PaperCorners> PaperInPixels(const RasterSheetInfo& info) {
+  if (!info.paper) return std::nullopt;
+  PaperCorners paper{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    paper[i] = {info.paper->corners[i].x * info.dpiX / kMmPerInch, info.paper->corners[i].y * info.dpiY / kMmPerInch};
+  }
+  return paper;
+}
+
 // The direction of the test page's top side, from whichever frame was seen.
 Point SeenTop(const FrameCandidate& candidate) {
   const Quad& quad = candidate.outer ? *candidate.outer : *candidate.inner;
@@ -363,11 +373,12 @@ class SheetMeasurer {
     std::vector<SideSamples> sides;
     const std::vector<Quad> quads = QuadsOf(candidate);
     halfWidth = HalfWidthFor(candidate, halfWidth, kSameLineReduced * factor_);
+    const std::optional<PaperCorners> paper = PaperInPixels(info);
     for (std::size_t q = 0; q < quads.size(); ++q) {
       const auto edges = SidesOf(quads[q]);
       for (std::size_t i = 0; i < 4; ++i) {
-        sides.push_back(
-            SampleSide(bands.bands[4 * q + i], edges[i].first, edges[i].second, halfWidth, info.width, info.height));
+        sides.push_back(SampleSide(bands.bands[4 * q + i], edges[i].first, edges[i].second, halfWidth, info.width,
+                                   info.height, paper));
       }
     }
     const double strokeWidth = WholeStrokeWidth(sides);

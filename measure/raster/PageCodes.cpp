@@ -29,7 +29,8 @@ std::size_t ReducedPixels(std::uint32_t width, std::uint32_t height, double dpi)
 CoarseImage CodeImageFor(std::uint32_t width, std::uint32_t height, double dpi, const RasterLimits& limits,
                          const std::string& sheetName) {
   CheckBufferSize(ReducedPixels(width, height, dpi), sheetName + ": the copy read for page codes", limits);
-  return CoarseImage(width, height, ReductionFor(dpi));
+  // Codes are read from the mean alone: a module is many pixels wide.
+  return CoarseImage(width, height, ReductionFor(dpi), CoarseImage::Darkest::NotKept);
 }
 
 struct FoundCode {

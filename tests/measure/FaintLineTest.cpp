@@ -80,7 +80,8 @@ TEST_P(FaintLines, FoundAndPlaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faint, FaintLines,
-                         ::testing::Values(FaintCase{300, false}, FaintCase{600, false}, FaintCase{1200, false}),
+                         ::testing::Values(FaintCase{300, false}, FaintCase{600, false}, FaintCase{1200, false},
+                                           FaintCase{300, true}, FaintCase{600, true}, FaintCase{1200, true}),
                          NameOf);
 
 }  // namespace

@@ -86,7 +86,8 @@ std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {
 
 cv::Point2d ScannedAt(const ScanLook& look, cv::Point2d point) {
   const double radians = look.degrees * 3.141592653589793 / 180.0, c = std::cos(radians), s = std::sin(radians);
-  return {c * point.x + s * point.y + look.shift.x, -s * point.x + c * point.y + look.shift.y};
+  return {look.scaleX * (c * point.x + s * point.y) + look.shift.x,
+          look.scaleY * (-s * point.x + c * point.y) + look.shift.y};
 }
 
 cv::Mat Scanned(const cv::Mat& sheet, const ScanLook& look) {
@@ -102,7 +103,7 @@ cv::Mat Scanned(const cv::Mat& sheet, const ScanLook& look) {
   if (look.blur > 0.0) cv::GaussianBlur(scanned, scanned, cv::Size(0, 0), look.blur);
   if (look.noise > 0.0) {
     cv::Mat noise(scanned.size(), CV_16SC1);
-    cv::theRNG().state = 20270104;
+    cv::theRNG().state = look.seed;
     cv::randn(noise, 0, look.noise);
     scanned.convertTo(scanned, CV_16SC1);
     cv::add(scanned, noise, scanned);

@@ -24,14 +24,17 @@ cv::Mat RenderPage(const std::vector<std::string>& flags, const std::string& dev
 std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi);
 
 // What a scanner makes of a sheet: turned `degrees` counter-clockwise about
-// its top-left corner and moved by `shift` pixels onto a canvas of
-// `background`, blurred by `blur` pixels, given noise of `noise` levels.
+// its top-left corner, scaled by its drive along x and y, and moved by `shift`
+// pixels onto a canvas of `background`, blurred by `blur` pixels, given noise
+// of `noise` levels drawn from `seed`.
 struct ScanLook {
   double degrees = 0.0;
   cv::Point2d shift;
   cv::Size canvas;
   int background = 255;
   double blur = 0.0, noise = 0.0;
+  double scaleX = 1.0, scaleY = 1.0;
+  std::uint64_t seed = 20270104;
 };
 cv::Mat Scanned(const cv::Mat& sheet, const ScanLook& look);
 

@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -27,6 +25,7 @@
 #include "ExternalTools.h"
 #include "MeasureRaster.h"
 #include "MustRun.h"
+#include "ScanPictures.h"
 #include "TempFolder.h"
 
 namespace {
@@ -39,62 +38,12 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kMmPerInch = 25.4;
 constexpr double kPixelsPerMm = kDpi / kMmPerInch;
 
-// Ghostscript's binary PGM: "P5", an optional comment line, width height, 255.
-cv::Mat ReadPgm(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic, line;
-  std::getline(in, magic);
-  while (in.peek() == '#') std::getline(in, line);
-  int width = 0, height = 0, maximum = 0;
-  in >> width >> height >> maximum;
-  in.get();
-  cv::Mat image(height, width, CV_8UC1);
-  in.read(reinterpret_cast<char*>(image.data), static_cast<std::streamsize>(image.total()));
-  return in ? image : cv::Mat();
-}
-
-std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(gray.cols);
-  info.image_height = static_cast<JDIMENSION>(gray.rows);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  info.density_unit = 1;  // dots per inch, in the JFIF header
-  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
-  jpeg_start_compress(&info, TRUE);
-  for (int y = 0; y < gray.rows; ++y) {
-    JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
-}
-
 // Ghostscript's 8-bit render of framepages' page made with these flags, made
 // once for all the cases that scan it.
 const cv::Mat& Render(const std::vector<std::string>& flags, int dpi) {
   static std::map<std::pair<std::vector<std::string>, int>, cv::Mat> renders;
   cv::Mat& render = renders[{flags, dpi}];
-  if (!render.empty()) return render;
-  testsupport::TempFolder folder;
-  const fs::path pdf = folder.File("page.pdf"), pgm = folder.File("page.pgm");
-  std::vector<std::string> arguments{FRAMEPAGES_PATH, "--output", pdf.string()};
-  arguments.insert(arguments.end(), flags.begin(), flags.end());
-  MustRun(arguments);
-  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r" + std::to_string(dpi),
-           "-sOutputFile=" + pgm.string(), pdf.string()});
-  render = ReadPgm(pgm);
+  if (render.empty()) render = testsupport::RenderPage(flags, "pgmraw", dpi);
   return render;
 }
 
@@ -105,31 +54,30 @@ struct Scan {
   int background = 255;               // beyond the render: white, or a scanner's dark lid
 };
 
-// Where a point of the render (pixels, 0 at its top-left edge, y down) lands on the scan.
-cv::Point2d Mapped(const Scan& scan, double x, double y) {
-  const double radians = scan.degrees * kPi / 180.0, c = std::cos(radians), s = std::sin(radians);
-  return {scan.scaleX * (c * x + s * y) + scan.shiftX, scan.scaleY * (-s * x + c * y) + scan.shiftY};
+// The scanner's look for a scan: blurred 0.8 pixels at 300 dpi, noise of 3 levels.
+testsupport::ScanLook LookOf(const Scan& scan, cv::Size canvas = {}, double dpi = kDpi) {
+  testsupport::ScanLook look;
+  look.degrees = scan.degrees;
+  look.scaleX = scan.scaleX;
+  look.scaleY = scan.scaleY;
+  look.shift = {scan.shiftX, scan.shiftY};
+  look.canvas = canvas;
+  look.background = scan.background;
+  look.blur = 0.8 * dpi / kDpi;
+  look.noise = 3.0;
+  look.seed = 20261215;
+  return look;
 }
+
+// Where a point of the render (pixels, 0 at its top-left edge, y down) lands on the scan.
+cv::Point2d Mapped(const Scan& scan, double x, double y) { return testsupport::ScannedAt(LookOf(scan), {x, y}); }
 
 class SyntheticScan : public ::testing::TestWithParam<Scan> {};
 
 // The render as scanned: warped by the scan's matrix onto a canvas of the
 // background, blurred, given noise and saved as JPEG at the render's resolution.
 std::vector<std::uint8_t> Scanned(const cv::Mat& render, const Scan& scan, cv::Size canvas, double dpi) {
-  // OpenCV counts pixel centres from 0, we count pixel edges: half a pixel apart.
-  const auto opencv = [&](double x, double y) { return Mapped(scan, x + 0.5, y + 0.5) - cv::Point2d(0.5, 0.5); };
-  const cv::Point2d origin = opencv(0, 0), alongX = opencv(1, 0) - origin, alongY = opencv(0, 1) - origin;
-  const cv::Matx23d matrix(alongX.x, alongY.x, origin.x, alongX.y, alongY.y, origin.y);
-  cv::Mat scanned;
-  cv::warpAffine(render, scanned, matrix, canvas, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(scan.background));
-  cv::GaussianBlur(scanned, scanned, cv::Size(0, 0), 0.8 * dpi / kDpi);
-  cv::Mat noise(scanned.size(), CV_16SC1);
-  cv::theRNG().state = 20261215;
-  cv::randn(noise, 0, 3);
-  scanned.convertTo(scanned, CV_16SC1);
-  cv::add(scanned, noise, scanned);
-  scanned.convertTo(scanned, CV_8UC1);
-  return Jpeg(scanned, 90, dpi);
+  return testsupport::Jpeg(testsupport::Scanned(render, LookOf(scan, canvas, dpi)), 90, dpi);
 }
 
 TEST_P(SyntheticScan, FramesFoundWhereTheMatrixPutThem) {
@@ -322,6 +270,72 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{300, Scan{-0.3, 0.98, 1.003, 100.0, 100.0, 25}, false, 0.1},
                       ScanCase{300, Scan{-1.7, 0.98, 1.003, 100.0, 100.0, 70}, true, 0.1, measure::ScanMode::Scan}));
 
+// Each figure's stated uncertainty against its true error on scans: the
+// scanner's scale given, so every figure is the PDF's own, turned, blurred,
+// noisy and saved as JPEG at 300 and 600 dpi.
+struct UncertainScan {
+  int dpi = 600;
+  Scan scan;  // shifts are the paper's margin on the canvas, in pixels
+  double blur = 0.8;  // pixels of the scan, 0.5 to 2
+  double noise = 3.0;
+  int quality = 90;
+};
+
+class ScannedUncertainty : public ::testing::TestWithParam<UncertainScan> {};
+
+TEST_P(ScannedUncertainty, CoversTheTrueError) {
+  const UncertainScan& test = GetParam();
+  Scan scan = test.scan;
+  const cv::Mat& render = Render(kScannedPage, test.dpi);
+  ASSERT_FALSE(render.empty());
+  const cv::Size canvas = Placed(render, scan, test.scan.shiftX, test.scan.shiftY);
+  testsupport::ScanLook look = LookOf(scan, canvas, test.dpi);
+  look.blur = test.blur;
+  look.noise = test.noise;
+  const auto bytes = testsupport::Jpeg(testsupport::Scanned(render, look), test.quality, test.dpi);
+  measure::RasterOptions options;
+  options.scannerScale = std::make_pair(scan.scaleX, scan.scaleY);
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(bytes), options);
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  ASSERT_TRUE(result.sheets[0].paper.has_value());
+  const measure::TestPage& page = result.measurement.pages[0];
+  ASSERT_TRUE(page.inner.has_value());
+  const measure::FigureUncertainty& u = page.uncertainty;
+  struct Figure {
+    const char* name;
+    double measured, truth, uncertainty;
+  };
+  const std::vector<Figure> figures{{"x", page.corners[0].x, 3.0, u.x},
+                                    {"y", page.corners[0].y, 3.0, u.y},
+                                    {"width", page.width, 95.6, u.width},
+                                    {"height", page.height, 121.0, u.height},
+                                    {"inner x", page.inner->offsetX, 10.0, u.innerX},
+                                    {"inner y", page.inner->offsetY, 10.0, u.innerY},
+                                    {"inner width", page.inner->width, 75.6, u.innerWidth},
+                                    {"inner height", page.inner->height, 101.0, u.innerHeight},
+                                    {"rotation", Degrees(page.rotation), 0.0, u.rotation}};
+  // The uncertainty stays useful: under the acceptance's bound for positions on scans.
+  const double bound = test.dpi >= 600 ? 0.05 : 0.1;
+  for (const Figure& figure : figures) {
+    const double error = std::abs(figure.measured - figure.truth);
+    std::printf("%d dpi %-12s error %.5f uncertainty %.5f\n", test.dpi, figure.name, error, figure.uncertainty);
+    EXPECT_LE(error, figure.uncertainty) << figure.name;
+    EXPECT_GT(figure.uncertainty, 0.0) << figure.name;
+    if (std::string(figure.name) != "rotation") {
+      EXPECT_LT(figure.uncertainty, 2.0 * bound) << figure.name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scans, ScannedUncertainty,
+    ::testing::Values(UncertainScan{600, Scan{0.3, 0.98, 1.003, 150.0, 230.0, 25}, 1.6},
+                      UncertainScan{600, Scan{-2.4, 1.015, 0.99, 120.0, 160.0, 60}, 2.0, 4.0, 80},
+                      UncertainScan{600, Scan{1.1, 1.0, 1.0, 200.0, 140.0, 40}, 1.0, 2.0, 75},
+                      UncertainScan{300, Scan{0.3, 0.98, 1.003, 80.0, 110.0, 25}, 0.8},
+                      UncertainScan{300, Scan{-1.7, 1.01, 0.985, 100.0, 90.0, 50}, 1.2, 3.0, 85},
+                      UncertainScan{300, Scan{2.9, 1.0, 1.02, 90.0, 120.0, 35}, 0.5, 3.0, 95}));
+
 // The paper alone, turned far and on lids from black to mid gray: its skew and size.
 class PaperTurned : public ::testing::TestWithParam<Scan> {};
 
@@ -380,7 +394,7 @@ TEST(ScannedPaper, ANegativeIsNoScan) {
   cv::bitwise_not(Render(WithoutLadders(), 300), negative);
   ASSERT_FALSE(negative.empty());
   cv::dilate(negative, negative, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(7, 7)));
-  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(Jpeg(negative, 90, kDpi)), {});
+  const auto result = measure::MeasureRasterBytes(measure::MemoryBytes(testsupport::Jpeg(negative, 90, kDpi)), {});
   ASSERT_EQ(result.sheets.size(), 1u);
   EXPECT_FALSE(result.sheets[0].paper.has_value());
   EXPECT_FALSE(HasNote(result.measurement.sheets[0], "paper's edge")) << "taken for a scan at first sight";
