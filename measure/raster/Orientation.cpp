@@ -67,6 +67,14 @@ PageOrientation OrientationOf(const cv::Mat& ink, const std::array<Point, 4>& fr
     bounds = cv::boundingRect(polygon) & cv::Rect(0, 0, ink.cols, ink.rows);
   }
   const double slack = kSlackMm + kSlackPixels * std::max(mmPerPixel.x, mmPerPixel.y);
+  // Where each quarter turn puts the two lines, worked out once for the frame.
+  std::array<TextBlock, 4> pageLines{}, sizeLines{};
+  for (int turns = 0; turns < 4; ++turns) {
+    const bool sideways = turns % 2 == 1;
+    const double pageWidth = sideways ? height : width, pageHeight = sideways ? width : height;
+    pageLines[static_cast<std::size_t>(turns)] = PageLineBlock(pageWidth, pageHeight);
+    sizeLines[static_cast<std::size_t>(turns)] = SizeLineBlock(pageWidth, pageHeight);
+  }
   std::array<double, 4> inBands{}, onSizeLines{};
   std::size_t count = 0;
   for (int y = bounds.y; y < bounds.y + bounds.height; ++y) {
@@ -82,11 +90,9 @@ PageOrientation OrientationOf(const cv::Mat& ink, const std::array<Point, 4>& fr
       }
       ++count;
       for (int turns = 0; turns < 4; ++turns) {
-        const bool sideways = turns % 2 == 1;
-        const double pageWidth = sideways ? height : width, pageHeight = sideways ? width : height;
         const FramePoint q = Turned(p, width, height, turns);
-        const TextBlock pageLine = PageLineBlock(pageWidth, pageHeight);
-        const TextBlock sizeLine = SizeLineBlock(pageWidth, pageHeight);
+        const TextBlock& pageLine = pageLines[static_cast<std::size_t>(turns)];
+        const TextBlock& sizeLine = sizeLines[static_cast<std::size_t>(turns)];
         const bool onPageLine = Within(q.down, pageLine.top, pageLine.bottom, slack);
         const bool onSizeLine = Within(q.down, sizeLine.top, sizeLine.bottom, slack) &&
                                 Within(q.across, sizeLine.left, sizeLine.right, slack);
