@@ -12,6 +12,7 @@
 #include "FindTestPages.h"
 #include "FitSides.h"
 #include "FitUncertainty.h"
+#include "HalfStroke.h"
 #include "PageCodes.h"
 #include "PageTextReading.h"
 #include "RasterDrawing.h"
@@ -391,7 +392,7 @@ class SheetMeasurer {
       MeasureFromInner(candidate, sides, bands, strokeWidth, info, scale, geometry, where, found, notes);
       return;
     }
-    const auto outer = FitFrame(sides, bands.bands, 0, strokeWidth, info, "outer");
+    auto outer = FitFrame(sides, bands.bands, 0, strokeWidth, info, "outer");
     if (!outer) {
       notes.push_back(where + " was seen, but its sides could not be located");
       return;
@@ -402,6 +403,7 @@ class SheetMeasurer {
       inner = FitFrame(sides, bands.bands, 4, strokeWidth, info, "inner");
       if (!inner) notes.push_back(where + ": its inner frame was seen, but its sides could not be located");
     }
+    if (inner) OnTheTrim(sides, *outer, where, notes);
     auto page =
         RasterTestPage(outer->corners, inner ? std::optional<Quad>(inner->corners) : std::nullopt, scale, geometry);
     if (!page) {
@@ -420,6 +422,25 @@ class SheetMeasurer {
     }
     found.fits.push_back(fit);
     found.knowledge.push_back({outer->sides, inner ? std::optional(inner->sides) : std::nullopt, strokeWidth});
+  }
+
+  // Outer sides showing half the inner frame's stroke were cut at the trim:
+  // their line is the outer edge of what shows.
+  static void OnTheTrim(const std::vector<SideSamples>& sides, FittedFrame& outer, const std::string& where,
+                        std::vector<std::string>& notes) {
+    const std::vector<SideSamples> innerSides(sides.begin() + 4, sides.begin() + 8);
+    std::array<FittedSide, 4> fitted{};
+    for (std::size_t i = 0; i < 4; ++i) fitted[i] = outer.sides[i].side;
+    const auto placed = PlaceOnTheTrim({&sides[0], &sides[1], &sides[2], &sides[3]}, fitted,
+                                       WholeStrokeWidth(innerSides));
+    if (!placed) return;
+    outer.corners = outer.fit.corners = placed->corners;
+    std::string list;
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (placed->halfStroke[i]) list += (list.empty() ? "" : ", ") + std::string(kSideNames[i]);
+    }
+    notes.push_back(where + ": the outer frame's " + list + " show half the inner frame's stroke, cut at the "
+                    "trim: placed at the outer edge of what shows");
   }
 
   // An inner frame whose outer frame is not on the sheet: the page is placed

@@ -1,6 +1,7 @@
-// The measure on generated scans it handles today: misregistered prints
-// scanned at 600 dpi, 0.3 mm lines, nothing clipped. Every frame within 0.05 mm
-// of the truth, from the paper's corner, with the scanner's scale given.
+// The measure on generated scans: misregistered prints scanned at 600 dpi,
+// 0.3 mm lines, nothing clipped, and one printed from a PDF without bleed,
+// whose outer frame shows only its inner half. Every frame within 0.05 mm of
+// the truth, from the paper's corner, with the scanner's scale given.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@ struct Baseline {
   double offsetX, offsetY, printerScaleX, printerScaleY, printerDegrees;
   double skew, scannerScaleX, scannerScaleY, blur;
   int jpegQuality;
+  double bleed = 3.0;  // 0: the PDF cut at the trim, so only the outer frame's inner half prints
 };
 
 void PrintTo(const Baseline& baseline, std::ostream* out) { *out << baseline.name; }
@@ -30,6 +32,7 @@ TEST_P(MeasureBaseline, FramesWithinTheTolerance) {
   c.page.outerWidth = 148, c.page.outerHeight = 210;
   c.page.innerWidth = 128, c.page.innerHeight = 190;
   c.page.lineWidth = 0.3;
+  c.page.bleed = b.bleed;
   c.paperWidth = 172, c.paperHeight = 234;
   c.slots = {truth::Slot{1, 12, 12}};
   c.printer.offsetX = b.offsetX, c.printer.offsetY = b.offsetY;
@@ -56,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scans, MeasureBaseline,
     ::testing::Values(Baseline{"InPlace", 0, 0, 1, 1, 0, 0.4, 1, 1, 0.8, 92},
                       Baseline{"Moved", 1.5, 0.8, 1, 1, 0, -1.2, 1.004, 0.997, 1.0, 90},
-                      Baseline{"ShrunkAndTurned", 0.6, 1.1, 0.985, 0.99, 0.2, 0.9, 0.995, 1.003, 0.8, 90}),
+                      Baseline{"ShrunkAndTurned", 0.6, 1.1, 0.985, 0.99, 0.2, 0.9, 0.995, 1.003, 0.8, 90},
+                      Baseline{"HalfStrokeWithoutBleed", 1.2, 0.7, 1, 1, 0, 0.6, 1.002, 0.998, 0.8, 90, 0.0}),
     [](const ::testing::TestParamInfo<Baseline>& param) { return std::string(param.param.name); });
 
 }  // namespace
