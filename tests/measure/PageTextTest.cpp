@@ -15,9 +15,6 @@
 #include <string>
 #include <vector>
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <cstdio>
-#include <jpeglib.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -27,6 +24,7 @@
 #include "PageTextLayout.h"
 #include "PageTextReading.h"
 #include "RasterReader.h"
+#include "ScanPictures.h"
 #include "TempFolder.h"
 #include "TestPageLayout.h"
 #include "TextCapture.h"
@@ -98,20 +96,6 @@ TEST(TextCapture, TurnsARegionUprightWhateverItsTurnAndTheRastersResolution) {
 
 // ---- Renders by Ghostscript ----
 
-// Ghostscript's binary PGM: "P5", an optional comment line, width height, 255.
-cv::Mat ReadPgm(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic, line;
-  std::getline(in, magic);
-  while (in.peek() == '#') std::getline(in, line);
-  int width = 0, height = 0, maximum = 0;
-  in >> width >> height >> maximum;
-  in.get();
-  cv::Mat image(height, width, CV_8UC1);
-  in.read(reinterpret_cast<char*>(image.data), static_cast<std::streamsize>(image.total()));
-  return in ? image : cv::Mat();
-}
-
 struct Written {
   double width, height;
   std::string text;  // --text, empty for framepages' own
@@ -143,37 +127,9 @@ cv::Mat RenderDarkness(const fs::path& pdf, long long page, int dpi, bool antial
   MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r" + std::to_string(dpi),
            "-dTextAlphaBits=" + bits, "-dGraphicsAlphaBits=" + bits, "-dFirstPage=" + std::to_string(page),
            "-dLastPage=" + std::to_string(page), "-sOutputFile=" + pgm.string(), pdf.string()});
-  cv::Mat gray = ReadPgm(pgm), darkness;
+  cv::Mat gray = testsupport::ReadPortableMap(pgm), darkness;
   if (!gray.empty()) cv::subtract(cv::Scalar(255), gray, darkness);
   return darkness;
-}
-
-std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(gray.cols);
-  info.image_height = static_cast<JDIMENSION>(gray.rows);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  info.density_unit = 1;  // dots per inch, in the JFIF header
-  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
-  jpeg_start_compress(&info, TRUE);
-  for (int y = 0; y < gray.rows; ++y) {
-    JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
 }
 
 // What a print and a scan make of a render: turned and scaled about its
@@ -208,7 +164,7 @@ Scanned Scan(const cv::Mat& render, const ScanOf& s, int dpi) {
   scanned.convertTo(scanned, CV_16SC1);
   cv::add(scanned, noise, scanned);
   scanned.convertTo(scanned, CV_8UC1);
-  return {Jpeg(scanned, s.quality, dpi), cv::Matx23d(matrix)};
+  return {testsupport::Jpeg(scanned, s.quality, dpi), cv::Matx23d(matrix)};
 }
 
 // Whether the words "Page" and n of page n's line lie whole on the page, as
@@ -389,7 +345,7 @@ measure::RasterMeasurement MeasureScanned(const fs::path& pdf, const MeasuredCas
   MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw", "-r" + std::to_string(c.dpi),
            "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-dFirstPage=" + std::to_string(page),
            "-dLastPage=" + std::to_string(page), "-sOutputFile=" + pgm.string(), pdf.string()});
-  const cv::Mat render = ReadPgm(pgm);
+  const cv::Mat render = testsupport::ReadPortableMap(pgm);
   measure::RasterOptions options;
   options.scan = measure::ScanMode::NotScan;
   return measure::MeasureRasterBytes(measure::MemoryBytes(Scan(render, s, c.dpi).jpeg), options);
