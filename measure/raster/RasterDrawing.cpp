@@ -56,6 +56,9 @@ std::optional<TestPage> RasterTestPage(const Quad& outer, const std::optional<Qu
                                        const SheetGeometry& geometry) {
   if (!IsConvex(outer)) return std::nullopt;
   TestPage page = PageFromFrame(UserOf(outer, scale), geometry);
+  // Sides fitted to next to nothing (a sliver, or lines that nearly coincide) make no frame.
+  constexpr double kShortestSideMm = 1.0;
+  if (!(page.width >= kShortestSideMm && page.height >= kShortestSideMm)) return std::nullopt;
   if (inner) PlaceInnerFrame(page, UserOf(*inner, scale), geometry);
   return page;
 }
