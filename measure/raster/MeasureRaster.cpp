@@ -195,7 +195,10 @@ void CopyWritten(const TestPage& from, TestPage& to) {
 class SheetMeasurer {
  public:
   SheetMeasurer(const RasterOptions& options, std::optional<std::size_t> sheets, RasterMeasurement& result)
-      : options_(options), sheets_(sheets), result_(result) {}
+      : options_(options),
+        sheets_(sheets),
+        result_(result),
+        textReader_(options.pageTextReader ? *options.pageTextReader : ownTextReader_) {}
 
   void Measure(RasterReader& coarsePass, RasterReader& finePass, const RasterSheet& sheet, std::size_t number) {
     const Resolution resolution = ResolutionOf(sheet, number, options_);
@@ -564,7 +567,8 @@ class SheetMeasurer {
   const cv::Mat* ink_ = nullptr;
   std::optional<std::size_t> sheets_;
   RasterMeasurement& result_;
-  PageTextReader textReader_;  // one Tesseract for the run, started when a page first needs it
+  PageTextReader ownTextReader_;  // one Tesseract for the run, started when a page first needs it
+  PageTextReader& textReader_;    // that one, or the one the options share across runs
 };
 
 }  // namespace
@@ -587,6 +591,8 @@ RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& by
   if (number == 0) throw UnreadableFile("it holds no sheet");
   return result;
 }
+
+std::shared_ptr<PageTextReader> MakePageTextReader() { return std::make_shared<PageTextReader>(); }
 
 RasterMeasurement MeasureRasterFile(const std::string& path, const RasterOptions& options) {
   return MeasureRasterBytes(OpenFileBytes(path), options);

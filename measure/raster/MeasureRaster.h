@@ -65,6 +65,8 @@
 
 namespace measure {
 
+class PageTextReader;
+
 // Whether a sheet is a scan: the paper's edge against a darker background.
 enum class ScanMode { Detect, Scan, NotScan };
 
@@ -102,6 +104,10 @@ struct RasterOptions {
   // Each page's own "W x H" and "Page n" lines read where no code gives its
   // values; off where the flags give the page's size, which wins over them.
   bool readPageLines = true;
+  // Tesseract's model loads in tens of milliseconds: where many files are
+  // measured in one process, one reader serves them all; else each run has
+  // its own.
+  std::shared_ptr<PageTextReader> pageTextReader;
   std::function<void(const RasterProgress&)> progress;  // called every few hundred rows
   std::function<void(const SheetOverview&)> overview;   // called after each sheet; may throw to stop
 };
@@ -154,6 +160,9 @@ struct RasterMeasurement {
   std::vector<RasterSheetInfo> sheets;  // one for each of measurement.sheets
   std::vector<RasterPageFit> fits;      // one for each of measurement.pages
 };
+
+// A reader of the pages' own lines, to share in RasterOptions::pageTextReader.
+std::shared_ptr<PageTextReader> MakePageTextReader();
 
 // Throws UnreadableFile, its message naming what failed and why.
 RasterMeasurement MeasureRasterFile(const std::string& path, const RasterOptions& options);

@@ -46,6 +46,9 @@ void CheckVerdicts(const measure::Measurement& measurement) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   measure::RasterOptions options;
+  // One Tesseract for every input, as for a batch: its model loads once.
+  static const auto reader = measure::MakePageTextReader();
+  options.pageTextReader = reader;
   // Small limits keep every input fast (a few kB can claim a large compressed
   // page, and the finder would then spend its time on blank pixels); the
   // limits themselves are what is tested.
