@@ -24,6 +24,10 @@ constexpr int kSolid = 7;
 constexpr int kThickest = 11;
 constexpr int kDenseWindow = 35;     // reduced pixels, 6 mm at 150 dpi
 constexpr double kDenseShare = 0.4;  // of the window inked: a 1 mm line fills 0.3
+// The long-line kernel: a twentieth of the sheet, but no longer than a line
+// a pixel wide, thickened to three, runs along one row when turned 3 degrees
+// (a scan's skew): on an A0 sheet a twentieth would be 276 reduced pixels.
+constexpr int kLongestKernel = 57;
 constexpr double kCollinear = 2.0;         // reduced pixels: pieces of one line lie this close to each other's line
 constexpr double kGapInked = 0.9;          // of a gap between two pieces, inked: a side runs on through the text
 constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
@@ -101,7 +105,7 @@ cv::Mat SolidAreas(const cv::Mat& ink) {
 // Only long straight lines near the axes, one image for each direction: what
 // touches a frame (print marks, ladders, text crossing it) falls away.
 std::array<cv::Mat, 2> LongLines(const cv::Mat& ink) {
-  const int length = std::max(kSmallestSide, std::min(ink.rows, ink.cols) / 20);
+  const int length = std::clamp(std::min(ink.rows, ink.cols) / 20, kSmallestSide, kLongestKernel);
   cv::Mat lines;
   cv::subtract(ink, SolidAreas(ink), lines);
   cv::Mat thick, across, down;
