@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,32 @@ TEST(CrossedFrames, SidesInARowWithPaperBetweenStayTwoPages) {
     ASSERT_TRUE(page.outer.has_value());
     EXPECT_NEAR(measure::Length((*page.outer)[1] - (*page.outer)[0]) / kPixelsPerMm, 120.0, 1.0);
   }
+}
+
+TEST(CrossedFrames, ALargeSheetSkewedTwoDegreesKeepsItsLines) {
+  // A0 on its own paper, as a 300 dpi scan reduced to the coarse find's 150 dpi shows it, skewed.
+  constexpr double kWidth = 841, kHeight = 1189, kDegrees = 2.0;
+  Sheet sheet(kWidth + 80, kHeight + 80);
+  const double turn = kDegrees * CV_PI / 180.0;
+  const Point centre{(kWidth + 80) / 2, (kHeight + 80) / 2};
+  const auto turned = [&](double x, double y) {
+    const double dx = x - centre.x, dy = y - centre.y;
+    return sheet.At(centre.x + std::cos(turn) * dx - std::sin(turn) * dy, centre.y + std::sin(turn) * dx + std::cos(turn) * dy);
+  };
+  const auto frame = [&](double x, double y, double w, double h) {
+    const std::vector<cv::Point> outline{turned(x, y), turned(x + w, y), turned(x + w, y + h), turned(x, y + h)};
+    cv::polylines(sheet.darkness, outline, true, cv::Scalar(255), 1);
+  };
+  frame(40, 40, kWidth, kHeight);
+  frame(50, 50, kWidth - 20, kHeight - 20);
+  // A solid mark across both bottom sides: neither frame is one clean outline, and each bottom side runs through it.
+  const cv::Point mark = turned(40 + kWidth / 2, 40 + kHeight - 5);
+  cv::rectangle(sheet.darkness, mark - cv::Point(60, 60), mark + cv::Point(60, 60), cv::Scalar(255), cv::FILLED);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  ASSERT_TRUE(found.frames[0].outer.has_value());
+  ASSERT_TRUE(found.frames[0].inner.has_value());
+  EXPECT_NEAR(measure::Length((*found.frames[0].outer)[3] - (*found.frames[0].outer)[0]) / kPixelsPerMm, kHeight, 1.0);
 }
 
 }  // namespace
