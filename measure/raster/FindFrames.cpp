@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kSmallestSide = 12;          // reduced pixels
 constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle's outline, plus the stroke
-constexpr double kCornerGap = 6.0;         // reduced pixels between a line's end and the corner it makes
+// Reduced pixels between a line's end and the corner it makes: a line turned
+// 3 degrees loses its ends' last pixels to the long kernel.
+constexpr double kCornerGap = 10.0;
 constexpr double kThroughGap = 2.0;        // reduced pixels: a line that divides a rectangle runs into both its sides
 // Reduced pixels across: ink this thick is an area, not a line, where the
 // sheet around it is dense with ink (a page code's modules in clumps, bold

@@ -1,5 +1,6 @@
 // Generated scans the coarse find and the identification must read whole:
 // pages smaller than their own page line, lines from 0.1 mm to 1 mm wide,
+// a page turned past 3 degrees by the printer and the scanner together,
 // text across a frame's sides, and mirrored film, whose mirroring only the
 // page's code or its size line shows. Each is found once, the right way up
 // and mirrored as the truth is, with every frame printed reported.
@@ -73,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 c.page.lineWidth = 0.1;
                               }},
                       Finding{"OneMillimetreLines", [](truth::Case& c) { c.page.lineWidth = 1.0; }},
+                      Finding{"TurnedOverThreeDegrees", [](truth::Case& c) {
+                                c.page.lineWidth = 0.1;
+                                c.scanner.skewDegrees = -2.8;
+                                c.printer.degrees = -0.4;
+                              }},
                       Finding{"MirroredFilm", [](truth::Case& c) { c.scanner.mirrored = true; }},
                       Finding{"MirroredFilmTurned", [](truth::Case& c) {
                                 c.scanner.mirrored = true;
