@@ -25,6 +25,7 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
 constexpr double kSameLineReduced = 3.0;  // reduced pixels: frames' sides closer are one line to the coarse find
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
+constexpr double kMarginsApartMm = 1.0;  // the inner frame's left and right margins, for its offset to tell a mirror
 
 // Up to three decimals, no trailing zeros, a full stop under every locale.
 std::string Number(double value) {
@@ -492,32 +493,49 @@ class SheetMeasurer {
     }
   }
 
-  // Whether each page is seen mirror-wise, from its code or else its size
-  // line; a mirrored page is labelled anew from its own top-left corner,
-  // which lies where the sheet shows its top-right one. Where neither tells,
-  // nothing is claimed either way.
-  static void MirrorAsSeen(SheetPages& found, const std::vector<std::optional<bool>>& byCode,
-                           const std::vector<std::optional<bool>>& byText, const SheetScale& scale,
-                           const SheetGeometry& geometry, std::vector<std::string>& notes) {
+  // Where the flags put the inner frame nearer one side than the other, the
+  // side its offset lies nearer shows which way the page is seen: none where
+  // they do not, or where it lies near neither.
+  static std::optional<bool> MirroredByOffset(const TestPage& page, const Nominal& nominal) {
+    if (!page.inner || !nominal.offsetX || !nominal.innerWidth || !nominal.outerWidth || !(page.width > 0.0)) {
+      return std::nullopt;
+    }
+    const double width = *nominal.outerWidth;
+    const double left = *nominal.offsetX / width, right = (width - *nominal.offsetX - *nominal.innerWidth) / width;
+    if (std::abs(left - right) * width < kMarginsApartMm) return std::nullopt;
+    const double seen = page.inner->offsetX / page.width;
+    const double toLeft = std::abs(seen - left), toRight = std::abs(seen - right);
+    if (std::min(toLeft, toRight) > 0.25 * std::abs(left - right)) return std::nullopt;
+    return toRight < toLeft;
+  }
+
+  // Whether each page is seen mirror-wise, from its code, else its size
+  // line, else its inner frame's offset; a mirrored page is labelled anew
+  // from its own top-left corner, which lies where the sheet shows its
+  // top-right one. Where nothing tells, nothing is claimed either way.
+  void MirrorAsSeen(SheetPages& found, const std::vector<std::optional<bool>>& byCode,
+                    const std::vector<std::optional<bool>>& byText, const SheetScale& scale,
+                    const SheetGeometry& geometry, std::vector<std::string>& notes) const {
     for (std::size_t i = 0; i < found.pages.size(); ++i) {
       TestPage& page = found.pages[i];
       const bool code = i < byCode.size() && byCode[i].has_value();
       const bool text = i < byText.size() && byText[i].has_value();
-      const bool known = code || text;
-      const bool mirrored = code ? byCode[i].value() : (text && byText[i].value());
+      const std::optional<bool> byOffset = MirroredByOffset(page, options_.nominal);
+      const bool known = code || text || byOffset.has_value();
+      const bool mirrored = code ? byCode[i].value() : (text ? byText[i].value() : byOffset.value_or(false));
+      const char* evidence = code ? "its code reads" : (text ? "its \"W x H\" line reads" : nullptr);
       const Point centre = 0.25 * (page.corners[0] + page.corners[1] + page.corners[2] + page.corners[3]);
       const std::string where = "the page near " + Number(std::round(centre.x)) + ", " + Number(std::round(centre.y)) +
                                 " mm";
       if (!known) {
         notes.push_back(where + ": mirroring not known: no page code or size line was read to show which way it is "
-                        "seen; taken as not mirrored");
+                        "seen, nor do the nominal offsets; taken as not mirrored");
         continue;
       }
       if (!mirrored) continue;
       const RasterPageFit& fit = found.fits[i];
       if (!page.outerPrinted) {
-        notes.push_back(where + " is seen mirrored (" + (code ? "its code" : "its \"W x H\" line") +
-                        " reads mirror-wise), but was placed from its inner frame: reported as not mirrored");
+        notes.push_back(where + " is seen mirrored, but was placed from its inner frame: reported as not mirrored");
         continue;
       }
       const auto mirror = [](const Quad& q) { return Quad{q[1], q[0], q[3], q[2]}; };
@@ -527,8 +545,9 @@ class SheetMeasurer {
       if (!again) continue;
       CopyWritten(page, *again);
       page = std::move(*again);
-      notes.push_back(where + " is mirrored: " + (code ? "its code" : "its \"W x H\" line") +
-                      " reads only mirror-wise (film, or the sheet seen from its back)");
+      notes.push_back(where + " is mirrored (film, or the sheet seen from its back): " +
+                      (evidence != nullptr ? std::string(evidence) + " only mirror-wise"
+                                           : "its inner frame lies where the nominal offsets put it in a mirror"));
     }
   }
 
