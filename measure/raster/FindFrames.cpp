@@ -13,9 +13,25 @@ namespace {
 
 constexpr int kSmallestSide = 12;          // reduced pixels
 constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle's outline, plus the stroke
-constexpr double kCornerGap = 6.0;         // reduced pixels between a line's end and the corner it makes
+// Reduced pixels between a line's end and the corner it makes: a line turned
+// 3 degrees loses its ends' last pixels to the long kernel.
+constexpr double kCornerGap = 10.0;
 constexpr double kThroughGap = 2.0;        // reduced pixels: a line that divides a rectangle runs into both its sides
-constexpr int kSolid = 7;                  // reduced pixels across: thicker ink is an area, not a line
+// Reduced pixels across: ink this thick is an area, not a line, where the
+// sheet around it is dense with ink (a page code's modules in clumps, bold
+// text); a 1 mm frame line is 6 at 150 dpi and spreads to 9 or so with a
+// scan's blur, alone on the paper. Thicker than kThickest, it is an area
+// wherever it lies (a 40 point glyph's stem is 12, the scanner's lid).
+constexpr int kSolid = 7;
+constexpr int kThickest = 11;
+constexpr int kDenseWindow = 35;     // reduced pixels, 6 mm at 150 dpi
+constexpr double kDenseShare = 0.4;  // of the window inked: a 1 mm line fills 0.3
+// The long-line kernel: a twentieth of the sheet, but no longer than a line
+// a pixel wide, thickened to three, runs along one row when turned 3 degrees
+// (a scan's skew): on an A0 sheet a twentieth would be 276 reduced pixels.
+constexpr int kLongestKernel = 57;
+constexpr double kCollinear = 2.0;         // reduced pixels: pieces of one line lie this close to each other's line
+constexpr double kGapInked = 0.9;          // of a gap between two pieces, inked: a side runs on through the text
 constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
 
 using Corners = Quad;  // reduced pixel coordinates (pixel centres at whole numbers)
@@ -70,25 +86,96 @@ struct Segment {
   Point start, end;  // left to right, or top to bottom
 };
 
+cv::Mat Opened(const cv::Mat& image, cv::Size kernel) {
+  cv::Mat opened;
+  cv::morphologyEx(image, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, kernel));
+  return opened;
+}
+
+// Solid areas (a scanner's dark lid beyond the paper, large filled marks, a
+// page code's modules, bold text): their straight edges are no frame lines.
+cv::Mat SolidAreas(const cv::Mat& ink) {
+  cv::Mat dense;
+  cv::blur(ink, dense, cv::Size(kDenseWindow, kDenseWindow));
+  cv::threshold(dense, dense, kDenseShare * 255.0, 255.0, cv::THRESH_BINARY);
+  cv::Mat solid = Opened(ink, cv::Size(kSolid, kSolid)) & dense;
+  solid |= Opened(ink, cv::Size(kThickest, kThickest));
+  cv::dilate(solid, solid, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
+  return solid;
+}
+
 // Only long straight lines near the axes, one image for each direction: what
 // touches a frame (print marks, ladders, text crossing it) falls away.
 std::array<cv::Mat, 2> LongLines(const cv::Mat& ink) {
-  // Solid areas first taken away (a scanner's dark lid beyond the paper, large
-  // filled marks): their straight edges are no frame lines.
-  cv::Mat solid, lines;
-  cv::morphologyEx(ink, solid, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
-  cv::dilate(solid, solid, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(kSolid, kSolid)));
-  cv::subtract(ink, solid, lines);
+  const int length = std::clamp(std::min(ink.rows, ink.cols) / 20, kSmallestSide, kLongestKernel);
+  cv::Mat lines;
+  cv::subtract(ink, SolidAreas(ink), lines);
   cv::Mat thick, across, down;
   // Thickened first, so that a line a degree or two off the axis still fills the long kernel.
   cv::dilate(lines, thick, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
-  const int length = std::max(kSmallestSide, std::min(ink.rows, ink.cols) / 20);
   cv::morphologyEx(thick, across, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(length, 1)));
   cv::morphologyEx(thick, down, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, length)));
   return {across, down};
 }
 
-std::vector<Segment> SegmentsIn(const cv::Mat& lines, bool across) {
+double Along(Point p, bool across) { return across ? p.x : p.y; }
+
+// Distance of p from the line through the segment.
+double Off(const Segment& line, Point p) {
+  const Point direction = line.end - line.start;
+  return std::abs(Cross(direction, p - line.start)) / Length(direction);
+}
+
+// The share of the straight way from a to b that the sheet's ink covers,
+// a pixel either side allowed for a turned line.
+double InkedShare(const cv::Mat& ink, Point a, Point b) {
+  const double length = Length(b - a);
+  const int steps = std::max(1, static_cast<int>(std::ceil(length)));
+  const Point normal = length > 0.0 ? Point{-(b.y - a.y) / length, (b.x - a.x) / length} : Point{0.0, 0.0};
+  int inked = 0;
+  for (int i = 0; i <= steps; ++i) {
+    const Point p = a + (static_cast<double>(i) / steps) * (b - a);
+    for (const double d : {0.0, -1.0, 1.0}) {
+      const int x = cvRound(p.x + d * normal.x), y = cvRound(p.y + d * normal.y);
+      if (x >= 0 && y >= 0 && x < ink.cols && y < ink.rows && ink.at<std::uint8_t>(y, x) != 0) {
+        ++inked;
+        break;
+      }
+    }
+  }
+  return static_cast<double>(inked) / (steps + 1);
+}
+
+// A side crossed by text is seen in pieces, cut where the text's solid
+// strokes were taken away: pieces on one line whose gap the sheet's ink
+// covers (the text the side runs through) are one line. Two pages' sides in a
+// row, with paper between them, stay apart.
+std::vector<Segment> JoinedThroughInk(std::vector<Segment> segments, const cv::Mat& ink, bool across) {
+  std::sort(segments.begin(), segments.end(),
+            [&](const Segment& a, const Segment& b) { return Along(a.start, across) < Along(b.start, across); });
+  bool joined = true;
+  while (joined) {
+    joined = false;
+    for (std::size_t i = 0; i < segments.size() && !joined; ++i) {
+      for (std::size_t j = 0; j < segments.size() && !joined; ++j) {
+        Segment& a = segments[i];
+        const Segment& b = segments[j];
+        if (i == j || Along(b.start, across) < Along(a.end, across) - kCollinear) continue;
+        if (Off(a, b.start) > kCollinear || Off(a, b.end) > kCollinear || Off(b, a.start) > kCollinear ||
+            Off(b, a.end) > kCollinear) {
+          continue;
+        }
+        if (InkedShare(ink, a.end, b.start) < kGapInked) continue;
+        a.end = b.end;
+        segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(j));
+        joined = true;
+      }
+    }
+  }
+  return segments;
+}
+
+std::vector<Segment> SegmentsIn(const cv::Mat& lines, const cv::Mat& ink, bool across) {
   std::vector<Segment> segments;
   for (const auto& points : ComponentPoints(lines)) {
     cv::Vec4f line;
@@ -104,6 +191,7 @@ std::vector<Segment> SegmentsIn(const cv::Mat& lines, bool across) {
     }
     segments.push_back({point + low * direction, point + high * direction});
   }
+  segments = JoinedThroughInk(std::move(segments), ink, across);
   std::sort(segments.begin(), segments.end(),
             [](const Segment& a, const Segment& b) { return Length(a.end - a.start) > Length(b.end - b.start); });
   if (segments.size() > kMostSegments) segments.resize(kMostSegments);
@@ -150,7 +238,8 @@ bool Split(const std::vector<Segment>& lines, const Segment& top, const Segment&
 
 std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink, std::vector<LineCandidate>& found) {
   const auto lines = LongLines(ink);
-  const std::vector<Segment> across = SegmentsIn(lines[0], true), down = SegmentsIn(lines[1], false);
+  const std::vector<Segment> across = SegmentsIn(lines[0], ink, true),
+                              down = SegmentsIn(lines[1], ink, false);
   for (const auto* direction : {&across, &down}) {
     for (const Segment& line : *direction) found.push_back({line.start, line.end});
   }

@@ -16,6 +16,8 @@ constexpr double kWithin = 1.0;          // reduced pixels a nested rectangle's 
 constexpr double kFinderSide = 3.5;      // mm: a page code's finder square, 7 modules of 0.5 mm
 constexpr double kFinderSlack = 1.0;     // mm either way: printer's and scanner's scale, the coarse pixels
 constexpr double kFinderCore = 1.5;      // mm: its solid 3 x 3 modules
+constexpr double kCodeSideMost = 20.0;   // mm: a page code with its quiet zone, at most
+constexpr double kCodeInk = 0.35;        // of a rectangle inside a code, inked
 constexpr double kEnclosingMost = 80.0;  // mm from a rectangle to an outer frame's line around it
 constexpr double kAlongSide = 0.6;       // of a side's length, covered by a line around it
 
@@ -78,6 +80,21 @@ bool IsFinderSquare(const Rectangle& rectangle, const cv::Mat& ink, Point mmPerR
                         cv::Rect(0, 0, ink.cols, ink.rows);
   if (core.area() == 0) return false;
   return cv::countNonZero(ink(core)) * 2 >= core.area();
+}
+
+// A page code's modules make small rectangles of their own, dense with ink
+// inside; a frame that small holds mostly paper.
+bool IsInsideACode(const Rectangle& rectangle, const cv::Mat& ink, Point mmPerReduced) {
+  const auto [width, height] = SidesMm(rectangle.corners, mmPerReduced);
+  if (std::max(width, height) > kCodeSideMost) return false;
+  std::vector<cv::Point> polygon;
+  for (const Point corner : rectangle.corners) polygon.emplace_back(cvRound(corner.x), cvRound(corner.y));
+  cv::Rect inside = cv::boundingRect(polygon);
+  const int margin = std::max(2, inside.width / 6);
+  inside = cv::Rect(inside.x + margin, inside.y + margin, inside.width - 2 * margin, inside.height - 2 * margin) &
+           cv::Rect(0, 0, ink.cols, ink.rows);
+  if (inside.area() <= 0) return false;
+  return cv::countNonZero(ink(inside)) > kCodeInk * inside.area();
 }
 
 // The sides of a rectangle that an outer frame's line runs along outside of:
@@ -292,6 +309,7 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
   std::vector<Rectangle> rectangles;
   for (const Rectangle& rectangle : candidates.rectangles) {
     if (IsFinderSquare(rectangle, candidates.ink, mmPerReduced)) continue;
+    if (IsInsideACode(rectangle, candidates.ink, mmPerReduced)) continue;
     const bool again = std::any_of(rectangles.begin(), rectangles.end(),
                                    [&](const Rectangle& kept) { return SamePlace(kept, rectangle); });
     if (!again) rectangles.push_back(rectangle);

@@ -26,6 +26,7 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
 constexpr double kSameLineReduced = 3.0;  // reduced pixels: frames' sides closer are one line to the coarse find
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
+constexpr double kMarginsApartMm = 1.0;  // the inner frame's left and right margins, for its offset to tell a mirror
 
 // Up to three decimals, no trailing zeros, a full stop under every locale.
 std::string Number(double value) {
@@ -227,7 +228,10 @@ class SheetMeasurer {
     std::vector<FrameBands> bands = BandsFor(candidates, halfWidth, sheet, number, scan);
     PageCodeReader codes(sheet.width, sheet.height, std::min(info.dpiX, info.dpiY), options_.limits,
                          "sheet " + std::to_string(number));
-    PageTextCapture texts(options_.readPageLines ? candidates : std::vector<FrameCandidate>{}, info, options_.limits,
+    // On a scan the size line is read even where the flags give the page's
+    // size: it tells a page seen mirror-wise.
+    const bool readLines = options_.readPageLines || scan.has_value();
+    PageTextCapture texts(readLines ? candidates : std::vector<FrameCandidate>{}, info, options_.limits,
                           "sheet " + std::to_string(number));
     finePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       Report(number, 1, row, sheet.height);
@@ -264,9 +268,19 @@ class SheetMeasurer {
       for (std::size_t i = 0; i < 4; ++i) outer[i] = scale.Pixel(pages[0].corners[i]);
       scan->ReadLadders(outer, info, *info.paper, report.notes);
     }
-    codes.Apply(scale, pages, report.notes);
+    std::vector<std::optional<bool>> codeMirrored, textMirrored;
+    codes.Apply(scale, pages, report.notes, &codeMirrored);
     PlaceByCodes(found, info, scale, report.geometry, report.notes);
-    const std::vector<bool> numbered = texts.Apply(scale, pages, textReader_, report.notes);
+    std::vector<bool> numbered(pages.size(), false);
+    if (options_.readPageLines) {
+      numbered = texts.Apply(scale, pages, textReader_, report.notes, &textMirrored);
+    } else if (readLines) {
+      // The flags give the size: the lines read only say which way the page is seen.
+      std::vector<TestPage> read = pages;
+      std::vector<std::string> unused;
+      texts.Apply(scale, read, textReader_, unused, &textMirrored);
+    }
+    MirrorAsSeen(found, codeMirrored, textMirrored, scale, report.geometry, report.notes);
     for (std::size_t i = 0; i < pages.size(); ++i) {
       pages[i].uncertainty = UncertaintyOf(found.knowledge[i], pages[i], info);
     }
@@ -511,6 +525,64 @@ class SheetMeasurer {
       notes.push_back(lone.where + " is an inner frame: its size is the page code's inner frame's, and no outer "
                       "frame lies around it. Outer frame not printed: the page is placed from the inner frame and "
                       "the code's offsets " + Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
+    }
+  }
+
+  // Where the flags put the inner frame nearer one side than the other, the
+  // side its offset lies nearer shows which way the page is seen: none where
+  // they do not, or where it lies near neither.
+  static std::optional<bool> MirroredByOffset(const TestPage& page, const Nominal& nominal) {
+    if (!page.inner || !nominal.offsetX || !nominal.innerWidth || !nominal.outerWidth || !(page.width > 0.0)) {
+      return std::nullopt;
+    }
+    const double width = *nominal.outerWidth;
+    const double left = *nominal.offsetX / width, right = (width - *nominal.offsetX - *nominal.innerWidth) / width;
+    if (std::abs(left - right) * width < kMarginsApartMm) return std::nullopt;
+    const double seen = page.inner->offsetX / page.width;
+    const double toLeft = std::abs(seen - left), toRight = std::abs(seen - right);
+    if (std::min(toLeft, toRight) > 0.25 * std::abs(left - right)) return std::nullopt;
+    return toRight < toLeft;
+  }
+
+  // Whether each page is seen mirror-wise, from its code, else its size
+  // line, else its inner frame's offset; a mirrored page is labelled anew
+  // from its own top-left corner, which lies where the sheet shows its
+  // top-right one. Where nothing tells, nothing is claimed either way.
+  void MirrorAsSeen(SheetPages& found, const std::vector<std::optional<bool>>& byCode,
+                    const std::vector<std::optional<bool>>& byText, const SheetScale& scale,
+                    const SheetGeometry& geometry, std::vector<std::string>& notes) const {
+    for (std::size_t i = 0; i < found.pages.size(); ++i) {
+      TestPage& page = found.pages[i];
+      const bool code = i < byCode.size() && byCode[i].has_value();
+      const bool text = i < byText.size() && byText[i].has_value();
+      const std::optional<bool> byOffset = MirroredByOffset(page, options_.nominal);
+      const bool known = code || text || byOffset.has_value();
+      const bool mirrored = code ? byCode[i].value() : (text ? byText[i].value() : byOffset.value_or(false));
+      const char* evidence = code ? "its code reads" : (text ? "its \"W x H\" line reads" : nullptr);
+      const Point centre = 0.25 * (page.corners[0] + page.corners[1] + page.corners[2] + page.corners[3]);
+      const std::string where = "the page near " + Number(std::round(centre.x)) + ", " + Number(std::round(centre.y)) +
+                                " mm";
+      if (!known) {
+        notes.push_back(where + ": mirroring not known: no page code or size line was read to show which way it is "
+                        "seen, nor do the nominal offsets; taken as not mirrored");
+        continue;
+      }
+      if (!mirrored) continue;
+      const RasterPageFit& fit = found.fits[i];
+      if (!page.outerPrinted) {
+        notes.push_back(where + " is seen mirrored, but was placed from its inner frame: reported as not mirrored");
+        continue;
+      }
+      const auto mirror = [](const Quad& q) { return Quad{q[1], q[0], q[3], q[2]}; };
+      auto again = RasterTestPage(mirror(fit.outer.corners),
+                                  fit.inner ? std::optional<Quad>(mirror(fit.inner->corners)) : std::nullopt, scale,
+                                  geometry);
+      if (!again) continue;
+      CopyWritten(page, *again);
+      page = std::move(*again);
+      notes.push_back(where + " is mirrored (film, or the sheet seen from its back): " +
+                      (evidence != nullptr ? std::string(evidence) + " only mirror-wise"
+                                           : "its inner frame lies where the nominal offsets put it in a mirror"));
     }
   }
 

@@ -36,6 +36,7 @@ CoarseImage CodeImageFor(std::uint32_t width, std::uint32_t height, double dpi, 
 struct FoundCode {
   Point centre;  // mm on the sheet
   std::string text;
+  bool mirrored = false;  // read mirror-wise: the sheet shows the page as film, or from its back
 };
 
 std::vector<FoundCode> ReadCodes(const CoarseImage& image, const SheetScale& scale) {
@@ -57,7 +58,7 @@ std::vector<FoundCode> ReadCodes(const CoarseImage& image, const SheetScale& sca
       // A reduced pixel's centre in the sheet's pixels.
       centre = centre + 0.25 * Point{(corner.x + 0.5) * factor, (corner.y + 0.5) * factor};
     }
-    codes.push_back({scale.Mm(centre), result.text()});
+    codes.push_back({scale.Mm(centre), result.text(), result.isMirrored()});
   }
   return codes;
 }
@@ -104,8 +105,9 @@ PageCodeReader::PageCodeReader(std::uint32_t width, std::uint32_t height, double
                                const std::string& sheetName)
     : image_(CodeImageFor(width, height, dpi, limits, sheetName)) {}
 
-void PageCodeReader::Apply(const SheetScale& scale, std::vector<TestPage>& pages,
-                           std::vector<std::string>& notes) const {
+void PageCodeReader::Apply(const SheetScale& scale, std::vector<TestPage>& pages, std::vector<std::string>& notes,
+                           std::vector<std::optional<bool>>* mirrored) const {
+  if (mirrored != nullptr) mirrored->assign(pages.size(), std::nullopt);
   if (pages.empty()) return;
   std::vector<bool> given(pages.size(), false);
   for (const FoundCode& code : ReadCodes(image_, scale)) {
@@ -124,6 +126,7 @@ void PageCodeReader::Apply(const SheetScale& scale, std::vector<TestPage>& pages
     }
     given[nearest] = true;
     GivePage(*text, pages[nearest]);
+    if (mirrored != nullptr) (*mirrored)[nearest] = code.mirrored;
     notes.push_back(Where(code) + " names page " + std::to_string(text->page) + " of " +
                     std::to_string(text->pageCount) + ": trim " + PageCodeLength(text->trimWidth) + " x " +
                     PageCodeLength(text->trimHeight) + " mm, inner frame " + PageCodeLength(text->innerWidth) +

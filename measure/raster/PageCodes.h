@@ -8,6 +8,7 @@
 // its inner frame), and gives it its number, count and nominal geometry.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,11 @@ class PageCodeReader {
   void AddRow(std::uint32_t row, const std::uint8_t* darkness) { image_.AddRow(row, darkness); }
 
   // Gives the pages the codes found near them; a code that is not a page
-  // code, or that lies near no page, becomes a note.
-  void Apply(const SheetScale& scale, std::vector<TestPage>& pages, std::vector<std::string>& notes) const;
+  // code, or that lies near no page, becomes a note. `mirrored`, where given,
+  // says for each page whether its code was seen mirror-wise, none where no
+  // code was read on it.
+  void Apply(const SheetScale& scale, std::vector<TestPage>& pages, std::vector<std::string>& notes,
+             std::vector<std::optional<bool>>* mirrored = nullptr) const;
 
  private:
   CoarseImage image_;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include <opencv2/core.hpp>
+
 #include "PageTextLayout.h"
 #include "RasterReader.h"
 
@@ -58,6 +60,12 @@ std::string Where(const TestPage& page) {
 bool FitsShape(const std::pair<double, double>& size, const TestPage& page) {
   if (!(size.first > 0.0 && size.second > 0.0 && page.width > 0.0 && page.height > 0.0)) return false;
   return std::abs((size.first / size.second) / (page.width / page.height) - 1.0) <= kShapeTolerance;
+}
+
+// The same region as a mirror shows it.
+UprightText Mirrored(UprightText region) {
+  cv::flip(region.darkness, region.darkness, 1);
+  return region;
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text.substr(0, 60) + "\""; }
@@ -122,8 +130,10 @@ PageTextCapture::PageTextCapture(const std::vector<FrameCandidate>& candidates, 
 }
 
 std::vector<bool> PageTextCapture::Apply(const SheetScale& scale, std::vector<TestPage>& pages,
-                                         PageTextReader& reader, std::vector<std::string>& notes) const {
+                                         PageTextReader& reader, std::vector<std::string>& notes,
+                                         std::vector<std::optional<bool>>* mirrored) const {
   std::vector<bool> numbered(pages.size(), false);
+  if (mirrored != nullptr) mirrored->assign(pages.size(), std::nullopt);
   if (frames_.empty()) return numbered;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     TestPage& page = pages[i];
@@ -139,8 +149,18 @@ std::vector<bool> PageTextCapture::Apply(const SheetScale& scale, std::vector<Te
       if (d < distance) distance = d, nearest = &frame;
     }
     if (nearest == nullptr || distance > 0.25 * std::min(page.width, page.height)) continue;
-    ReadSize(reader.Read(capture_.Upright(nearest->sizeLine), TextLineKind::Size), page, notes);
-    numbered[i] = ReadNumber(reader.Read(capture_.Upright(nearest->pageLine), TextLineKind::Page), page, notes);
+    const UprightText sizeLine = capture_.Upright(nearest->sizeLine);
+    LineText size = reader.Read(sizeLine, TextLineKind::Size);
+    bool mirror = false;
+    if (!size.problem.empty() || !WrittenSizeOf(size.text)) {
+      // Film, or a sheet scanned from its back: the line reads only in a mirror.
+      LineText seen = reader.Read(Mirrored(sizeLine), TextLineKind::Size);
+      if (seen.problem.empty() && WrittenSizeOf(seen.text)) size = seen, mirror = true;
+    }
+    if (mirrored != nullptr && size.problem.empty() && WrittenSizeOf(size.text)) (*mirrored)[i] = mirror;
+    ReadSize(size, page, notes);
+    const UprightText pageLine = capture_.Upright(nearest->pageLine);
+    numbered[i] = ReadNumber(reader.Read(mirror ? Mirrored(pageLine) : pageLine, TextLineKind::Page), page, notes);
   }
   return numbered;
 }

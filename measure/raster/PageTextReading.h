@@ -5,6 +5,7 @@
 // pixels kept in the second pass, and read once the pages are found.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,12 @@ class PageTextCapture {
   // Gives each page without a code the size its "W x H" line reads, and the
   // number its "Page n" line ends in; a line that cannot be read becomes a
   // note. Returns, for each page, whether its number came from its line.
+  // A size line that reads only mirror-wise is read so, and its page line
+  // with it: `mirrored`, where given, says for each page whether its size
+  // line read mirror-wise, none where it read neither way.
   std::vector<bool> Apply(const SheetScale& scale, std::vector<TestPage>& pages, PageTextReader& reader,
-                          std::vector<std::string>& notes) const;
+                          std::vector<std::string>& notes,
+                          std::vector<std::optional<bool>>* mirrored = nullptr) const;
 
  private:
   struct FrameLines {

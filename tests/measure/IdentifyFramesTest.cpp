@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,102 @@ TEST(FinderSquares, APageCodesSquaresAreNoFrames) {
   const measure::SheetFrames found = Identify(sheet);
   EXPECT_TRUE(found.frames.empty());
   EXPECT_TRUE(found.notes.empty());
+}
+
+// Frames drawn `stroke` pixels wide, with blocks of bold text laid across them
+// where a page smaller than its text puts the page line, or a QR-like clump.
+struct CrossingCase {
+  std::string name;
+  double width = 0.0, height = 0.0;  // mm, the outer frame
+  int stroke = 1;                    // pixels
+  bool textAcross = false;           // the page line's block runs past both frames' left and right sides
+  double textHeight = 14.0;          // mm: a 40 point line with its descenders
+  bool lid = false;                  // a scanner's dark lid around the paper, 5 mm of it
+};
+
+class CrossedFrames : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(CrossedFrames, EachSideIsOneLineThroughTheTextAndEitherFrameIsFound) {
+  const CrossingCase& c = GetParam();
+  constexpr double kAt = 12.0, kOffset = 10.0;
+  Sheet sheet(c.width + 2 * kAt, c.height + 2 * kAt);
+  const auto frame = [&](double x, double y, double w, double h) {
+    cv::rectangle(sheet.darkness, sheet.At(x, y), sheet.At(x + w, y + h), cv::Scalar(255), c.stroke);
+  };
+  frame(kAt, kAt, c.width, c.height);
+  frame(kAt + kOffset, kAt + kOffset, c.width - 2 * kOffset, c.height - 2 * kOffset);
+  if (c.textAcross) {
+    // Solid strokes with paper between them, as letters are: the sides run through both.
+    const double top = kAt + c.height / 2 - c.textHeight / 2;
+    for (double x = 2.0; x < c.width + 2 * kAt - 4.0; x += 5.0) sheet.Block(x, top, x + 3.0, top + c.textHeight);
+  }
+  if (c.lid) {
+    cv::Mat lid = cv::Mat::ones(sheet.darkness.size(), CV_8U) * 255;
+    lid(cv::Rect(sheet.At(5, 5), sheet.At(c.width + 2 * kAt - 5, c.height + 2 * kAt - 5))).setTo(0);
+    sheet.darkness |= lid;
+  }
+  sheet.Block(kAt + c.width / 2 - 12, kAt + c.height * 2 / 3 - 2.5, kAt + c.width / 2 + 12, kAt + c.height * 2 / 3 + 2.5);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  const measure::FrameCandidate& page = found.frames[0];
+  ASSERT_TRUE(page.outer.has_value());
+  ASSERT_TRUE(page.inner.has_value());
+  // The coarse find knows a side to a pixel or two, and a thick line's to within its stroke.
+  const double within = 1.0 + 1.5 * c.stroke / kPixelsPerMm;
+  EXPECT_NEAR(TopLeftMm(*page.outer, sheet).x, kAt, within);
+  EXPECT_NEAR(TopLeftMm(*page.inner, sheet).y, kAt + kOffset, within);
+  EXPECT_NEAR(measure::Length((*page.inner)[3] - (*page.inner)[0]) / kPixelsPerMm, c.height - 2 * kOffset, within);
+  EXPECT_NEAR(measure::Length((*page.outer)[1] - (*page.outer)[0]) / kPixelsPerMm, c.width, within);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strokes, CrossedFrames,
+    ::testing::Values(CrossingCase{"a6_text_across", 105, 148, 1, true},
+                      CrossingCase{"smaller_text_across", 120, 160, 1, true},
+                      CrossingCase{"a5_lines_as_a_blurred_1_mm_scan_shows_them", 148, 210, 7, false},
+                      CrossingCase{"a5_thick_lines_text_across", 148, 210, 7, true},
+                      CrossingCase{"a5_thick_lines_on_a_scanners_lid", 148, 210, 7, false, 14.0, true},
+                      CrossingCase{"a6_text_across_on_a_scanners_lid", 105, 148, 1, true, 14.0, true},
+                      CrossingCase{"a5_hairlines", 148, 210, 1, false}),
+    [](const ::testing::TestParamInfo<CrossingCase>& param) { return param.param.name; });
+
+TEST(CrossedFrames, SidesInARowWithPaperBetweenStayTwoPages) {
+  // Two pages side by side, their top and bottom sides on one line: only ink joins pieces of a line.
+  Sheet sheet(270, 200);
+  DrawPage(sheet, 10.0, 10.0, 120, 160, 0);
+  DrawPage(sheet, 140.0, 10.0, 120, 160, 0);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 2u);
+  for (const measure::FrameCandidate& page : found.frames) {
+    ASSERT_TRUE(page.outer.has_value());
+    EXPECT_NEAR(measure::Length((*page.outer)[1] - (*page.outer)[0]) / kPixelsPerMm, 120.0, 1.0);
+  }
+}
+
+TEST(CrossedFrames, ALargeSheetSkewedTwoDegreesKeepsItsLines) {
+  // A0 on its own paper, as a 300 dpi scan reduced to the coarse find's 150 dpi shows it, skewed.
+  constexpr double kWidth = 841, kHeight = 1189, kDegrees = 2.0;
+  Sheet sheet(kWidth + 80, kHeight + 80);
+  const double turn = kDegrees * CV_PI / 180.0;
+  const Point centre{(kWidth + 80) / 2, (kHeight + 80) / 2};
+  const auto turned = [&](double x, double y) {
+    const double dx = x - centre.x, dy = y - centre.y;
+    return sheet.At(centre.x + std::cos(turn) * dx - std::sin(turn) * dy, centre.y + std::sin(turn) * dx + std::cos(turn) * dy);
+  };
+  const auto frame = [&](double x, double y, double w, double h) {
+    const std::vector<cv::Point> outline{turned(x, y), turned(x + w, y), turned(x + w, y + h), turned(x, y + h)};
+    cv::polylines(sheet.darkness, outline, true, cv::Scalar(255), 1);
+  };
+  frame(40, 40, kWidth, kHeight);
+  frame(50, 50, kWidth - 20, kHeight - 20);
+  // A solid mark across both bottom sides: neither frame is one clean outline, and each bottom side runs through it.
+  const cv::Point mark = turned(40 + kWidth / 2, 40 + kHeight - 5);
+  cv::rectangle(sheet.darkness, mark - cv::Point(60, 60), mark + cv::Point(60, 60), cv::Scalar(255), cv::FILLED);
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  ASSERT_TRUE(found.frames[0].outer.has_value());
+  ASSERT_TRUE(found.frames[0].inner.has_value());
+  EXPECT_NEAR(measure::Length((*found.frames[0].outer)[3] - (*found.frames[0].outer)[0]) / kPixelsPerMm, kHeight, 1.0);
 }
 
 }  // namespace

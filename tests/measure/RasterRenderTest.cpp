@@ -418,4 +418,72 @@ TEST(PrinterMargin, ThePageIsPlacedFromItsInnerFrame) {
   EXPECT_TRUE(page.outerLost.has_value());
 }
 
+// Film: the page's content mirrored left to right by qpdf before rendering.
+fs::path Mirrored(const testsupport::TempFolder& folder, const fs::path& source, double widthMm) {
+  QPDF pdf;
+  pdf.processFile(source.string().c_str());
+  QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
+  page.addPageContents(pdf.newStream("q -1 0 0 1 " + std::to_string(widthMm * kPointsPerMm) + " 0 cm"), true);
+  page.addPageContents(pdf.newStream("Q"), false);
+  const fs::path target = folder.File("mirrored.pdf");
+  const std::string targetName = target.string();
+  QPDFWriter writer(pdf, targetName.c_str());
+  writer.write();
+  return target;
+}
+
+struct MirrorCase {
+  std::string name;
+  bool mirrored = false;
+  double offsetX = 0.0;  // of an A4 page's 180 mm wide inner frame
+  bool known = false;    // the flags' offsets, or the page's lines, tell which way the page is seen
+  bool readLines = false;
+};
+
+class MirroredRender : public ::testing::TestWithParam<MirrorCase> {};
+
+// No code, and where the flags give the size the lines are not read (a
+// render is no scan): only the inner frame's offset against the nominal one
+// can tell a mirror, where the frame lies nearer one side than the other.
+// Where its lines are read, the size line reads one way only.
+TEST_P(MirroredRender, TheOffsetsOrTheSizeLineTellOrANoteSaysNothingDid) {
+  const MirrorCase& c = GetParam();
+  testsupport::TempFolder folder;
+  const std::string offset = std::to_string(c.offsetX);
+  fs::path pdf = WriteTestFile(folder, {"--size", "a4", "--offset-x", offset, "--inner-width", "180"});
+  if (c.mirrored) pdf = Mirrored(folder, pdf, 210.0);
+  const fs::path raster = RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, 300});
+  measure::RasterOptions options;
+  options.nominal.outerWidth = 210.0;
+  options.nominal.outerHeight = 297.0;
+  options.nominal.innerWidth = 180.0;
+  options.nominal.innerHeight = 277.0;
+  options.nominal.offsetX = c.offsetX;
+  options.nominal.offsetY = 10.0;
+  options.readPageLines = c.readLines;  // measure does not, where the flags give the page's size
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(raster.string(), options);
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const std::vector<std::string>& notes = result.measurement.sheets.at(0).notes;
+  const bool saidNotKnown = std::any_of(notes.begin(), notes.end(), [](const std::string& note) {
+    return note.find("mirroring not known") != std::string::npos;
+  });
+  EXPECT_EQ(saidNotKnown, !c.known);
+  EXPECT_EQ(page.mirrored, c.known && c.mirrored);
+  ASSERT_TRUE(page.inner.has_value());
+  // Labelled from its own top-left corner, the inner frame lies where it was written.
+  if (c.known) {
+    EXPECT_NEAR(page.inner->offsetX, c.offsetX, 0.1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Film, MirroredRender,
+    ::testing::Values(MirrorCase{"upright_off_centre", false, 20.0, true},
+                      MirrorCase{"mirrored_off_centre", true, 20.0, true},
+                      MirrorCase{"mirrored_centred", true, 15.0, false},
+                      MirrorCase{"mirrored_centred_its_size_line_read", true, 15.0, true, true},
+                      MirrorCase{"upright_centred_its_size_line_read", false, 15.0, true, true}),
+    [](const ::testing::TestParamInfo<MirrorCase>& param) { return param.param.name; });
+
 }  // namespace

@@ -32,8 +32,8 @@ PageSpec Page(double width, double height, double margin, double lineWidth) {
 
 // A print gone slightly wrong and a plain flatbed scan of it: the page on a
 // paper 24 mm larger each way, 12 mm in, as a proofing sheet would hold it.
-// Most rows print A5: the measure does not find pages under about 120 mm yet,
-// and the A6 and 10 mm rows show that apart.
+// Most rows print A5; the A6 and 10 mm rows try smaller pages (a 10 mm
+// page's text, larger than the page, hides most of its frames).
 Case Misregistered(Draw& draw, const PageSpec& page, int dpi) {
   Case c;
   c.page = page;
