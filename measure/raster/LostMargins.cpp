@@ -20,8 +20,23 @@ struct SideLoss {
   std::optional<double> nearestInk;     // mm inward from the line's place: the nearest printed ink
 };
 
+constexpr double kClearOfPaperEdge = 2.0;  // reduced pixels inside a scan's paper edge: its shadow and blur
+
+// How far inside the paper a point lies, full pixels; negative beyond it.
+double InsidePaper(const std::array<Point, 4>& paper, Point full) {
+  double inside = INFINITY;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Point along = paper[(i + 1) % 4] - paper[i];
+    const double length = Length(along);
+    if (!(length > 0.0)) return -INFINITY;
+    inside = std::min(inside, Cross(along, full - paper[i]) / length);  // clockwise, y down: inside to the right
+  }
+  return inside;
+}
+
 bool Inked(const LostMarginsInput& sheet, Point full) {
   if (full.x < 0.0 || full.y < 0.0 || full.x >= sheet.width || full.y >= sheet.height) return false;
+  if (sheet.paper && InsidePaper(*sheet.paper, full) < kClearOfPaperEdge * sheet.factor) return false;
   const int x = static_cast<int>(full.x) / sheet.factor, y = static_cast<int>(full.y) / sheet.factor;
   if (x >= sheet.ink->cols || y >= sheet.ink->rows) return false;
   return sheet.ink->at<std::uint8_t>(y, x) != 0;
@@ -37,6 +52,11 @@ SideLoss LossOf(Point a, Point b, Point innerA, Point innerB, const LostMarginsI
   loss.beyondRaster = MmAlong({std::max({0.0, -middle.x, middle.x - sheet.width}),
                                std::max({0.0, -middle.y, middle.y - sheet.height})},
                               sheet);
+  // Beyond a scan's paper nothing was printed either.
+  if (sheet.paper) {
+    const double beyond = -InsidePaper(*sheet.paper, middle);
+    if (beyond > 0.0) loss.beyondRaster = std::max(loss.beyondRaster, beyond * std::min(sheet.mmPerPixel.x, sheet.mmPerPixel.y));
+  }
   const Point along = b - a;
   Point inward{-along.y, along.x};  // a clockwise outline, y down: its inside lies to the right of a -> b
   inward = (1.0 / Length(inward)) * inward;

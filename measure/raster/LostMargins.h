@@ -11,6 +11,7 @@
 //   raster placed on its sheet) ends where printing ends: there the part
 //   beyond its edge is the loss itself.
 
+#include <array>
 #include <optional>
 
 #include <opencv2/core.hpp>
@@ -32,6 +33,10 @@ struct LostMarginsInput {
   Point mmPerPixel;              // a full pixel's size
   double strokePixels = 0.0;     // the frames' line width, full pixels
   bool imageableOnly = false;    // the raster covers only the printer's imageable area
+  // A scan's paper (full pixels, its top-left corner first, clockwise): the
+  // lid beyond it, dark as ink, is no print, and neither is the shadow along
+  // its edge.
+  std::optional<std::array<Point, 4>> paper;
 };
 
 // `outer` where the outer frame's line should be and `inner` the fitted inner

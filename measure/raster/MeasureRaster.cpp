@@ -606,7 +606,8 @@ class SheetMeasurer {
     const LostMarginsInput sheet{ink_,        factor_,
                                  info.width,  info.height,
                                  {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY},
-                                 strokeWidth, info.placedAt.has_value()};
+                                 strokeWidth, info.placedAt.has_value(),
+                                 PaperInPixels(info)};
     const LostMargins lost = LostOuterMargins(outer, inner, sheet);
     page->outerLost = lost.atLeast;
     page->outerLostAtMost = lost.atMost;

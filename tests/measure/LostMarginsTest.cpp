@@ -52,7 +52,8 @@ TEST_P(LostSides, AtLeastTheLineAndAtMostUpToTheNearestInk) {
                                         static_cast<std::uint32_t>(ink.rows),
                                         {1.0 / kPixelsPerMm, 1.0 / kPixelsPerMm},
                                         kStrokePixels,
-                                        test.imageableOnly};
+                                        test.imageableOnly,
+                                        std::nullopt};
   const measure::LostMargins lost = measure::LostOuterMargins(test.outer, inner, sheet);
   ASSERT_TRUE(lost.atMost.has_value());
   const double pixel = 1.0 / kPixelsPerMm;
@@ -77,5 +78,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond a full sheet's raster: at least that, at most up to the inner frame.
         LostCase{"beyond_a_full_sheet", 202, 289, Frame(-4, -4, 206, 293), false, false, 4.0, 10.0 - kHalfStroke}),
     [](const ::testing::TestParamInfo<LostCase>& param) { return param.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A scan of paper cut to the page, its margin blank: the dark lid beyond the paper's edge lies where the outer
+// frame's line belongs, but it is no print, so the line was lost.
+TEST(LostSides, TheLidBeyondAScansPaperIsNoPrint) {
+  cv::Mat ink(cvRound(320 * kPixelsPerMm), cvRound(230 * kPixelsPerMm), CV_8U, cv::Scalar(255));
+  const Quad paper = Frame(10, 10, 220, 307);
+  cv::rectangle(ink, cv::Point(cvRound(paper[0].x), cvRound(paper[0].y)),
+                cv::Point(cvRound(paper[2].x), cvRound(paper[2].y)), cv::Scalar(0), cv::FILLED);
+  const Quad inner = Frame(20, 20, 210, 297);
+  for (std::size_t side = 0; side < 4; ++side) Draw(ink, inner, side);
+  measure::LostMarginsInput sheet{&ink,
+                                  1,
+                                  static_cast<std::uint32_t>(ink.cols),
+                                  static_cast<std::uint32_t>(ink.rows),
+                                  {1.0 / kPixelsPerMm, 1.0 / kPixelsPerMm},
+                                  kStrokePixels,
+                                  false,
+                                  std::nullopt};
+  // Without the paper the lid reads as the line, and nothing seems lost.
+  EXPECT_EQ(measure::LostOuterMargins(paper, inner, sheet).atLeast.left, 0.0);
+  sheet.paper = paper;
+  const measure::LostMargins lost = measure::LostOuterMargins(paper, inner, sheet);
+  for (const double side : {lost.atLeast.left, lost.atLeast.top, lost.atLeast.right, lost.atLeast.bottom}) {
+    EXPECT_NEAR(side, kHalfStroke, 1.0 / kPixelsPerMm);
+  }
+}
 
 }  // namespace
