@@ -665,7 +665,14 @@ RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& by
   return result;
 }
 
-std::shared_ptr<PageTextReader> MakePageTextReader() { return std::make_shared<PageTextReader>(); }
+std::shared_ptr<PageTextReader> MakePageTextReader() {
+  auto reader = std::make_shared<PageTextReader>();
+  // Started now, so that Tesseract's own caches are made before a reader
+  // kept to the end of the program: they then outlive it, and it hands its
+  // dictionaries back to them before they go.
+  reader->Unavailable();
+  return reader;
+}
 
 RasterMeasurement MeasureRasterFile(const std::string& path, const RasterOptions& options) {
   return MeasureRasterBytes(OpenFileBytes(path), options);
