@@ -21,8 +21,8 @@ class Draw {
   std::mt19937 engine_;
 };
 
-PageSpec Page(double width, double height, double margin, double lineWidth) {
-  PageSpec page;
+WrittenPage Page(double width, double height, double margin, double lineWidth) {
+  WrittenPage page;
   page.outerWidth = width, page.outerHeight = height;
   page.offsetX = page.offsetY = margin;
   page.innerWidth = width - 2 * margin, page.innerHeight = height - 2 * margin;
@@ -34,7 +34,7 @@ PageSpec Page(double width, double height, double margin, double lineWidth) {
 // paper 24 mm larger each way, 12 mm in, as a proofing sheet would hold it.
 // Most rows print A5; the A6 and 10 mm rows try smaller pages (a 10 mm
 // page's text, larger than the page, hides most of its frames).
-Case Misregistered(Draw& draw, const PageSpec& page, int dpi) {
+Case Misregistered(Draw& draw, const WrittenPage& page, int dpi) {
   Case c;
   c.page = page;
   c.paperWidth = page.outerWidth + 24.0;
@@ -71,14 +71,14 @@ std::uint32_t SeedOf(const std::string& name) {
 }  // namespace
 
 std::vector<Condition> MatrixConditions(int casesPerCondition) {
-  const PageSpec a5 = Page(148, 210, 10, 0.1);
+  const WrittenPage a5 = Page(148, 210, 10, 0.1);
   const auto lines = [&](double lineWidth) {
-    PageSpec page = a5;
+    WrittenPage page = a5;
     page.lineWidth = lineWidth;
     return page;
   };
   const auto marked = [&](const std::string& marks) {
-    PageSpec page = lines(0.1);
+    WrittenPage page = lines(0.1);
     page.marks = marks;
     return page;
   };
@@ -103,7 +103,7 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
        }},
       {"600 dpi, 2-up A5 on A3 landscape",
        [&](Draw& d) {
-         PageSpec page = lines(0.3);
+         WrittenPage page = lines(0.3);
          page.pages = 2;
          Case c = Misregistered(d, page, 600);
          c.paperWidth = 420, c.paperHeight = 297;
@@ -112,7 +112,7 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
        }},
       {"600 dpi, 4-up 120 x 160 on 320 x 400",
        [&](Draw& d) {
-         PageSpec page = Page(120, 160, 10, 0.3);
+         WrittenPage page = Page(120, 160, 10, 0.3);
          page.pages = 4;
          Case c = Misregistered(d, page, 600);
          c.paperWidth = 320, c.paperHeight = 400;
@@ -172,19 +172,19 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
        }},
       {"600 dpi, 0.3 mm, no bleed",
        [&](Draw& d) {
-         PageSpec page = lines(0.3);
+         WrittenPage page = lines(0.3);
          page.bleed = 0;
          return Misregistered(d, page, 600);
        }},
       {"300 dpi, 0.1 mm, no bleed",
        [&](Draw& d) {
-         PageSpec page = lines(0.1);
+         WrittenPage page = lines(0.1);
          page.bleed = 0;
          return Misregistered(d, page, 300);
        }},
       {"600 dpi, 0.1 mm, no bleed",
        [&](Draw& d) {
-         PageSpec page = lines(0.1);
+         WrittenPage page = lines(0.1);
          page.bleed = 0;
          return Misregistered(d, page, 600);
        }},

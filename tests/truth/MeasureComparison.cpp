@@ -10,18 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "ExternalTools.h"
+#include "PageRender.h"
 
 namespace truth {
 namespace {
 
 constexpr double kMatchDistanceMm = 3.0;
 constexpr double kOrientationDegrees = 2.0;
-
-std::string Number(double value) {
-  std::array<char, 64> text{};
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-  return std::string(text.data(), end);
-}
 
 using Corners = std::array<cv::Point2d, 4>;
 
@@ -89,15 +84,14 @@ double AngleBetween(double a, double b) {
 
 std::vector<std::string> MeasureArguments(const std::filesystem::path& framepages, const SheetTruth& truth,
                                           const std::filesystem::path& scan) {
-  const PageSpec& spec = truth.testCase.page;
   const Scanner& scanner = truth.testCase.scanner;
-  return {framepages.string(), "measure", "--json", "--scan",
-          "--dpi", std::to_string(scanner.dpi),
-          "--scanner-scale", Number(scanner.scaleX) + "," + Number(scanner.scaleY),
-          "--outer-width", Number(spec.outerWidth), "--outer-height", Number(spec.outerHeight),
-          "--inner-width", Number(spec.innerWidth), "--inner-height", Number(spec.innerHeight),
-          "--offset-x", Number(spec.offsetX), "--offset-y", Number(spec.offsetY),
-          scan.string()};
+  std::vector<std::string> arguments{framepages.string(), "measure", "--json", "--scan",
+                                     "--dpi", std::to_string(scanner.dpi),
+                                     "--scanner-scale", FlagNumber(scanner.scaleX) + "," + FlagNumber(scanner.scaleY)};
+  const std::vector<std::string> nominal = FrameFlags(truth.testCase.page);
+  arguments.insert(arguments.end(), nominal.begin(), nominal.end());
+  arguments.push_back(scan.string());
+  return arguments;
 }
 
 Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth& truth) {

@@ -16,12 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr double kMmPerPoint = 25.4 / 72.0;
 
-std::string Number(double value) {
-  std::array<char, 64> text{};
-  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
-  return std::string(text.data(), end);
-}
-
 void Run(const std::vector<std::string>& argv, const std::string& step) {
   const testsupport::ToolResult result = testsupport::RunProgram(argv);
   if (result.exitStatus != 0) {
@@ -69,18 +63,27 @@ cv::Mat ReadPgm(const fs::path& path) {
 
 const char* const kNoFillAdjust = "0 0 .setfilladjust2";
 
-std::vector<std::string> FramepagesFlags(const PageSpec& page) {
-  std::vector<std::string> flags{"--outer-width", Number(page.outerWidth),  "--outer-height", Number(page.outerHeight),
-                                 "--inner-width", Number(page.innerWidth),  "--inner-height", Number(page.innerHeight),
-                                 "--offset-x",    Number(page.offsetX),     "--offset-y",     Number(page.offsetY),
-                                 "--line-width",  Number(page.lineWidth),   "--bleed",        Number(page.bleed),
-                                 "--text",        page.text,                "--pages",        std::to_string(page.pages),
-                                 "--boxes"};
+std::string FlagNumber(double value) {
+  std::array<char, 64> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+  return std::string(text.data(), end);
+}
+
+std::vector<std::string> FrameFlags(const WrittenPage& page) {
+  return {"--outer-width", FlagNumber(page.outerWidth), "--outer-height", FlagNumber(page.outerHeight),
+          "--inner-width", FlagNumber(page.innerWidth), "--inner-height", FlagNumber(page.innerHeight),
+          "--offset-x",    FlagNumber(page.offsetX),    "--offset-y",     FlagNumber(page.offsetY)};
+}
+
+std::vector<std::string> FramepagesFlags(const WrittenPage& page) {
+  std::vector<std::string> flags = FrameFlags(page);
+  flags.insert(flags.end(), {"--line-width", FlagNumber(page.lineWidth), "--bleed", FlagNumber(page.bleed), "--text", page.text,
+                             "--pages", std::to_string(page.pages), "--boxes"});
   if (page.marks != "none") flags.insert(flags.end(), {"--marks", page.marks});
   return flags;
 }
 
-PageRender RenderPage(const PageSpec& page, int pageNumber, double dpi, bool antialiased, const fs::path& framepages,
+PageRender RenderPage(const WrittenPage& page, int pageNumber, double dpi, bool antialiased, const fs::path& framepages,
                       const fs::path& folder) {
   const fs::path pdf = folder / "page.pdf";
   std::vector<std::string> write{framepages.string(), "--output", pdf.string()};
@@ -100,7 +103,7 @@ PageRender RenderPage(const PageSpec& page, int pageNumber, double dpi, bool ant
 
   const fs::path pgm = folder / "page.pgm";
   std::vector<std::string> render{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw",
-                                  "-r" + Number(dpiX) + "x" + Number(dpiY),
+                                  "-r" + FlagNumber(dpiX) + "x" + FlagNumber(dpiY),
                                   "-dFirstPage=" + std::to_string(pageNumber), "-dLastPage=" + std::to_string(pageNumber),
                                   "-sOutputFile=" + pgm.string()};
   if (antialiased) render.insert(render.end(), {"-dGraphicsAlphaBits=4", "-dTextAlphaBits=4"});
@@ -114,8 +117,8 @@ PageRender RenderPage(const PageSpec& page, int pageNumber, double dpi, bool ant
   fs::remove(pgm);
   if (result.gray.cols != static_cast<int>(columns) || result.gray.rows != static_cast<int>(rows)) {
     throw std::runtime_error("Ghostscript rendered " + std::to_string(result.gray.cols) + " x " +
-                             std::to_string(result.gray.rows) + " pixels where the MediaBox is " + Number(columns) +
-                             " x " + Number(rows));
+                             std::to_string(result.gray.rows) + " pixels where the MediaBox is " + FlagNumber(columns) +
+                             " x " + FlagNumber(rows));
   }
   result.pixelsPerMmX = columns / (widthPoints * kMmPerPoint);
   result.pixelsPerMmY = rows / (heightPoints * kMmPerPoint);

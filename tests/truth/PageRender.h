@@ -25,11 +25,16 @@ struct PageRender {
 extern const char* const kNoFillAdjust;
 
 // The framepages flags that write this page (with --boxes, so the TrimBox is in the file).
-std::vector<std::string> FramepagesFlags(const PageSpec& page);
+// A number as a flag takes it: the shortest that reads back the same, a full stop under any locale.
+std::string FlagNumber(double value);
+
+// The frames' flags, as framepages writes the page and as measure holds it to them.
+std::vector<std::string> FrameFlags(const WrittenPage& page);
+std::vector<std::string> FramepagesFlags(const WrittenPage& page);
 
 // Writes the page with framepages into folder and renders page `pageNumber`
 // of it at about dpi. Throws std::runtime_error naming the step that failed.
-PageRender RenderPage(const PageSpec& page, int pageNumber, double dpi, bool antialiased,
+PageRender RenderPage(const WrittenPage& page, int pageNumber, double dpi, bool antialiased,
                       const std::filesystem::path& framepages, const std::filesystem::path& folder);
 
 }  // namespace truth

@@ -87,9 +87,9 @@ SheetTruth TruthOf(const Case& testCase, double tolerance) {
   SheetTruth truth;
   truth.testCase = testCase;
   truth.geometry = GeometryOf(testCase);
-  const PageSpec& spec = testCase.page;
-  const Rectangle outer{0, 0, spec.outerWidth, spec.outerHeight};
-  const Rectangle inner{spec.offsetX, spec.offsetY, spec.offsetX + spec.innerWidth, spec.offsetY + spec.innerHeight};
+  const WrittenPage& written = testCase.page;
+  const Rectangle outer{0, 0, written.outerWidth, written.outerHeight};
+  const Rectangle inner{written.offsetX, written.offsetY, written.offsetX + written.innerWidth, written.offsetY + written.innerHeight};
   const Printer& printer = testCase.printer;
   for (std::size_t i = 0; i < testCase.slots.size(); ++i) {
     PageTruth page;
@@ -98,7 +98,7 @@ SheetTruth TruthOf(const Case& testCase, double tolerance) {
     const Affine& map = truth.geometry.pageToPaper[i];
     // The outer frame is stroked on the trim edge: without a bleed to hold its
     // outer half, only the inner half is on the page, its centre a quarter line in.
-    const double outerInset = spec.bleed >= spec.lineWidth / 2.0 ? 0.0 : spec.lineWidth / 4.0;
+    const double outerInset = written.bleed >= written.lineWidth / 2.0 ? 0.0 : written.lineWidth / 4.0;
     page.outer = Frame(testCase, truth.geometry, map, outer, outerInset);
     page.inner = Frame(testCase, truth.geometry, map, inner, 0.0);
     const cv::Point2d top = page.outer.seenMm[1] - page.outer.seenMm[0];
@@ -106,7 +106,7 @@ SheetTruth TruthOf(const Case& testCase, double tolerance) {
     const cv::Point2d uprightTop = page.outer.uprightMm[1] - page.outer.uprightMm[0];
     page.uprightRotation = std::atan2(-uprightTop.y, uprightTop.x) * 180.0 / kPi;
     page.seenMirrored = testCase.scanner.mirrored;
-    const double largest = std::max({spec.outerWidth, spec.outerHeight}) ;
+    const double largest = std::max({written.outerWidth, written.outerHeight}) ;
     const bool scaled = std::abs(printer.scaleX - 1.0) * largest > tolerance ||
                         std::abs(printer.scaleY - 1.0) * largest > tolerance;
     page.matchesNominal = !scaled && page.outer.printed && page.inner.printed;
@@ -117,7 +117,7 @@ SheetTruth TruthOf(const Case& testCase, double tolerance) {
 
 std::string TruthJson(const SheetTruth& truth, const std::filesystem::path& scan) {
   const Case& c = truth.testCase;
-  const PageSpec& spec = c.page;
+  const WrittenPage& written = c.page;
   const Printer& printer = c.printer;
   const Scanner& scanner = c.scanner;
   nlohmann::json pages = nlohmann::json::array();
@@ -137,10 +137,10 @@ std::string TruthJson(const SheetTruth& truth, const std::filesystem::path& scan
       {"scan", scan.filename().string()},
       {"units", "mm from the paper's top-left corner, y down; scan_px from the raster's top-left pixel edge"},
       {"nominal",
-       {{"outer_width", spec.outerWidth}, {"outer_height", spec.outerHeight}, {"offset_x", spec.offsetX},
-        {"offset_y", spec.offsetY}, {"inner_width", spec.innerWidth}, {"inner_height", spec.innerHeight},
-        {"line_width", spec.lineWidth}, {"bleed", spec.bleed}, {"marks", spec.marks}, {"text", spec.text},
-        {"pages", spec.pages}}},
+       {{"outer_width", written.outerWidth}, {"outer_height", written.outerHeight}, {"offset_x", written.offsetX},
+        {"offset_y", written.offsetY}, {"inner_width", written.innerWidth}, {"inner_height", written.innerHeight},
+        {"line_width", written.lineWidth}, {"bleed", written.bleed}, {"marks", written.marks}, {"text", written.text},
+        {"pages", written.pages}}},
       {"paper", {{"width", truth.geometry.paperWidth}, {"height", truth.geometry.paperHeight},
                  {"seen_width", truth.geometry.seenWidth}, {"seen_height", truth.geometry.seenHeight}}},
       {"printer",

@@ -10,7 +10,7 @@
 namespace truth {
 
 // The page written, by framepages' own flags.
-struct PageSpec {
+struct WrittenPage {
   double outerWidth = 100.0, outerHeight = 140.0;
   double offsetX = 10.0, offsetY = 10.0;
   double innerWidth = 80.0, innerHeight = 120.0;
@@ -64,7 +64,7 @@ struct Slot {
 
 struct Case {
   std::string name;
-  PageSpec page;
+  WrittenPage page;
   // The paper; 0 x 0 is the page's own trim size.
   double paperWidth = 0.0, paperHeight = 0.0;
   std::vector<Slot> slots{Slot{}};
