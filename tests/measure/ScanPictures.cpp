@@ -1,15 +1,12 @@
 #include "ScanPictures.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 
-// jpeglib.h needs size_t and FILE declared first.
-#include <jpeglib.h>
 #include <opencv2/imgproc.hpp>
 
 #include "MustRun.h"
+#include "ScanFile.h"
 #include "TempFolder.h"
 
 namespace testsupport {
@@ -57,31 +54,7 @@ cv::Mat RenderPage(const std::vector<std::string>& flags, const std::string& dev
 }
 
 std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(gray.cols);
-  info.image_height = static_cast<JDIMENSION>(gray.rows);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  info.density_unit = 1;  // dots per inch, in the JFIF header
-  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
-  jpeg_start_compress(&info, TRUE);
-  for (int y = 0; y < gray.rows; ++y) {
-    JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::uint8_t> bytes(buffer, buffer + size);
-  std::free(buffer);
-  return bytes;
+  return truth::JpegBytes(gray, static_cast<int>(dpi), quality);
 }
 
 cv::Point2d ScannedAt(const ScanLook& look, cv::Point2d point) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -32,26 +33,10 @@ File Open(const fs::path& path) {
 
 void WriteJpeg(const cv::Mat& gray, int dpi, int quality, const fs::path& path) {
   const File file = Open(path);
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  jpeg_stdio_dest(&info, file.get());
-  info.image_width = static_cast<JDIMENSION>(gray.cols);
-  info.image_height = static_cast<JDIMENSION>(gray.rows);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  info.density_unit = 1;  // dots per inch
-  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
-  jpeg_start_compress(&info, TRUE);
-  for (int y = 0; y < gray.rows; ++y) {
-    JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
-    jpeg_write_scanlines(&info, &row, 1);
+  const std::vector<std::uint8_t> bytes = JpegBytes(gray, dpi, quality);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+    throw std::runtime_error("cannot write '" + path.string() + "'");
   }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
 }
 
 // libpng reports failure by longjmp: nothing here may need destroying between setjmp and it.
@@ -81,6 +66,34 @@ void WritePng(const cv::Mat& gray, int dpi, const fs::path& path) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> JpegBytes(const cv::Mat& gray, int dpi, int quality) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr error{};
+  info.err = jpeg_std_error(&error);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(gray.cols);
+  info.image_height = static_cast<JDIMENSION>(gray.rows);
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  info.density_unit = 1;  // dots per inch, in the JFIF header
+  info.X_density = info.Y_density = static_cast<UINT16>(dpi);
+  jpeg_start_compress(&info, TRUE);
+  for (int y = 0; y < gray.rows; ++y) {
+    JSAMPROW row = const_cast<JSAMPROW>(gray.ptr<std::uint8_t>(y));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<std::uint8_t> bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
 
 void WriteScan(const cv::Mat& gray, int dpi, int jpegQuality, const fs::path& path) {
   if (jpegQuality > 0) {
