@@ -12,12 +12,6 @@ void Check(std::vector<Difference>& out, const char* what, double by, double tol
   if (!(std::abs(by) <= tolerance)) out.push_back({what, by});
 }
 
-// Degrees counter-clockwise in (-180, 180].
-double TurnBetween(double from, double to) {
-  const double turn = std::remainder(to - from, 360.0);
-  return turn == -180.0 ? 180.0 : turn + 0.0;
-}
-
 PageComparison ComparePage(const TestPage& original, const TestPage& processed, double tolerance) {
   PageComparison c;
   c.page = processed.page;
@@ -26,7 +20,7 @@ PageComparison ComparePage(const TestPage& original, const TestPage& processed, 
   c.mirrorDiffers = processed.mirrored != original.mirrored;
   c.scaleX = processed.width / original.width;
   c.scaleY = (c.mirrorDiffers ? -1.0 : 1.0) * processed.height / original.height;
-  c.rotation = TurnBetween(original.rotation, processed.rotation);
+  c.rotation = SignedRotation(processed.rotation - original.rotation);
   c.cut = {processed.cropCut.left - original.cropCut.left, processed.cropCut.top - original.cropCut.top,
            processed.cropCut.right - original.cropCut.right, processed.cropCut.bottom - original.cropCut.bottom};
   std::vector<Difference>& d = c.differences;

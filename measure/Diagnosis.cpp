@@ -48,13 +48,6 @@ std::string Lost(const SideCuts& least, const std::optional<SideCuts>& most) {
 
 }  // namespace
 
-double SignedRotation(double degrees) {
-  double turn = std::fmod(degrees, 360.0);
-  if (turn <= -180.0) turn += 360.0;
-  if (turn > 180.0) turn -= 360.0;
-  return turn + 0.0;  // never -0
-}
-
 namespace {
 
 // A sheet the page's own size (and bleed) leaves it one place to be.

@@ -23,9 +23,6 @@ struct Diagnosis {
   std::string text;
 };
 
-// The turn in (-180, 180], as every report states it.
-double SignedRotation(double degrees);
-
 // Where a page alone on its sheet belongs: a PDF's where its sheet's TrimBox
 // says (the visible sheet without one); a raster's at the sheet's corner, or
 // the bleed's width in from it where the page's code gives the bleed, but only

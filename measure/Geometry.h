@@ -21,6 +21,14 @@ inline double Cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 inline double Length(Point p) { return std::hypot(p.x, p.y); }
 inline bool IsFinite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// A turn in degrees as every report states it: in (-180, 180], never -0.
+inline double SignedRotation(double degrees) {
+  double turn = std::fmod(degrees, 360.0);
+  if (turn <= -180.0) turn += 360.0;
+  if (turn > 180.0) turn -= 360.0;
+  return turn + 0.0;
+}
+
 struct Matrix {
   double a = 1.0, b = 0.0, c = 0.0, d = 1.0, e = 0.0, f = 0.0;
 
