@@ -140,7 +140,6 @@ std::vector<NominalSource> Verdict::Sources() const {
 
 Verdict Judge(const TestPage& page, const Nominal& nominal) {
   Verdict v;
-  v.outerNotPrinted = !page.outerPrinted;
   Judgement judgement(v, nominal.tolerance);
   JudgeOuter(page, nominal, v, judgement);
   JudgeCuts(page, judgement);

@@ -42,7 +42,6 @@ struct Verdict {
   std::vector<Difference> differences;  // beyond the tolerance plus the uncertainty
   std::vector<CheckedValue> undecided;  // within the tolerance's reach of the uncertainty: the scan cannot tell
   bool missingInner = false;            // inner values were asked for and no inner frame was found
-  bool outerNotPrinted = false;         // the page was placed from its inner frame
 
   VerdictState State() const;
   bool Matches() const { return State() == VerdictState::Matches; }
