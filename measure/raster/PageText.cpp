@@ -11,6 +11,7 @@
 #include <tesseract/baseapi.h>
 
 #include "FindTestPages.h"
+#include "NumberText.h"
 
 namespace measure {
 namespace {
@@ -103,11 +104,6 @@ class OneThread {
   int levels_ = 0;
 };
 
-std::string Millimetres(double mm) {
-  const long tenths = std::lround(mm * 10.0);
-  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " mm";
-}
-
 }  // namespace
 
 PreparedLine PrepareLine(const UprightText& region) {
@@ -127,7 +123,7 @@ PreparedLine PrepareLine(const UprightText& region) {
   prepared.inkHeightMm = rows.Size() * region.mmPerPixel;
   if (rows.Size() < kSmallestHeight) {
     prepared.problem = "too small: its letters are " + std::to_string(rows.Size()) + " pixels (" +
-                       Millimetres(prepared.inkHeightMm) + ") tall";
+                       Fixed(prepared.inkHeightMm, 1) + " mm" + ") tall";
     return prepared;
   }
   const std::vector<int> perColumn = Counts(ink.rowRange(rows.first, rows.last + 1), 0);
