@@ -32,8 +32,6 @@ constexpr double kLeastSizeLine = 0.5, kMostSizeLine = 1.6;
 constexpr double kRowsOfError = 12.0;
 constexpr double kFontMm = 1.5;
 
-double CapHeightMm(double points) { return varnholt::layout::kCapHeightEm * points / varnholt::layout::kPointsPerMm; }
-
 struct Run {
   std::size_t first = 0, last = 0;  // rows, inclusive
   std::size_t ink = 0;
@@ -93,7 +91,7 @@ std::optional<PageTextLines> FindPageTextLines(const cv::Mat& ink, const std::ar
     }
   }
   const std::vector<Run> runs = RunsOf(rows);
-  const double pageCap = CapHeightMm(varnholt::layout::kPageLineSize), sizeCap = CapHeightMm(varnholt::layout::kSizeLineSize);
+  const double pageCap = CapHeightMm(kPageLine), sizeCap = CapHeightMm(kSizeLine);
   const auto tall = [&](const Run& run) { return static_cast<double>(run.last - run.first + 1) * row; };
 
   // The page line is the heaviest run of a 40 point line's height; the size

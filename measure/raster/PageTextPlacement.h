@@ -1,11 +1,14 @@
 #pragma once
 
 // Where the writer puts a test page's two text lines, as the raster front
-// needs it to tell which way up a page stands and which frame is which: taken
-// from the test page's own description, the one the writer draws from.
+// needs it to tell which way up a page stands and which frame is which, and
+// to read them: taken from the test page's own description, the one the
+// writer draws from. Each line is centred across the page and on its cap
+// height, along the page's top side.
 
 #include <optional>
 
+#include "SheetGeometry.h"
 #include "TestPageLayout.h"
 
 namespace measure {
@@ -39,6 +42,21 @@ inline TextBlock PageLineBlock(double width, double height) {
 
 inline TextBlock SizeLineBlock(double width, double height) {
   return detail::BlockOf(detail::Described(width, height).lines.at(1), width);
+}
+
+struct PageTextLine {
+  double acrossWidth;  // the centre's distance from the page's left side, a fraction of its width
+  double downHeight;   // from the page's top side, a fraction of its height
+  double fontSize;     // points
+};
+
+// "<text> Page n", at the page's centre.
+inline constexpr PageTextLine kPageLine{0.5, 0.5, varnholt::layout::kPageLineSize};
+// "W x H", printed "%.2f x %.2f", a third of the height above the bottom.
+inline constexpr PageTextLine kSizeLine{0.5, 2.0 / 3.0, varnholt::layout::kSizeLineSize};
+
+inline constexpr double CapHeightMm(const PageTextLine& line) {
+  return line.fontSize * varnholt::layout::kCapHeightEm / kPointsPerMm;
 }
 
 }  // namespace measure

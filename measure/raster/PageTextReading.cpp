@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "PageTextLayout.h"
+#include "PageTextPlacement.h"
 #include "RasterReader.h"
 
 namespace measure {

@@ -21,7 +21,7 @@
 #include "MeasureRaster.h"
 #include "MustRun.h"
 #include "PageText.h"
-#include "PageTextLayout.h"
+#include "PageTextPlacement.h"
 #include "PageTextReading.h"
 #include "RasterReader.h"
 #include "ScanPictures.h"
