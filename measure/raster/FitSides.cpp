@@ -169,19 +169,27 @@ SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std
   return side;
 }
 
-double WholeStrokeWidth(const std::vector<SideSamples>& sides) {
+std::optional<double> ShownStroke(const SideSamples& side) {
+  std::vector<double> widths;
+  for (const SideSample& sample : side.samples) {
+    if (!sample.cut) widths.push_back(sample.inkWidth);
+  }
+  if (widths.size() < kFewestSamples) return std::nullopt;
+  std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+  return widths[widths.size() / 2];
+}
+
+double WholeStrokeWidth(const std::vector<SideSamples>& sides) { return WholeStrokeWidth(sides.data(), sides.size()); }
+
+double WholeStrokeWidth(const SideSamples* sides, std::size_t count) {
   // The mean of the sides' medians: a renderer's thickening of a thin line
   // depends on where the line falls between pixels, which differs from side to side.
   double sum = 0.0;
   std::size_t counted = 0;
-  for (const SideSamples& side : sides) {
-    std::vector<double> widths;
-    for (const SideSample& sample : side.samples) {
-      if (!sample.cut) widths.push_back(sample.inkWidth);
-    }
-    if (widths.size() < kFewestSamples) continue;
-    std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
-    sum += widths[widths.size() / 2];
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::optional<double> shown = ShownStroke(sides[i]);
+    if (!shown) continue;
+    sum += *shown;
     ++counted;
   }
   return counted > 0 ? sum / static_cast<double>(counted) : 0.0;

@@ -45,8 +45,13 @@ struct FittedSide {
   double length = 0.0;      // pixels between the first and the last kept centre
 };
 
+// The stroke's width shown along one side (pixels): the median of its uncut
+// profiles' ink; none when too few profiles hold it.
+std::optional<double> ShownStroke(const SideSamples& side);
+
 // The stroke width as rendered, from the sides not cut by the raster's edge; 0 when none.
 double WholeStrokeWidth(const std::vector<SideSamples>& sides);
+double WholeStrokeWidth(const SideSamples* sides, std::size_t count);  // of `count` sides from `sides`
 
 // nullopt when too few profiles found the line.
 std::optional<FittedSide> FitSide(const SideSamples& side, double strokeWidth, std::uint32_t width,

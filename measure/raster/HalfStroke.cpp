@@ -1,7 +1,5 @@
 #include "HalfStroke.h"
 
-#include <algorithm>
-
 namespace measure {
 namespace {
 
@@ -10,20 +8,8 @@ namespace {
 // scans, and the limit keeps clear of both.
 constexpr double kHalfStrokeShare = 0.75;
 constexpr double kLeastShare = 0.25;  // less is no half stroke but a faint or broken line
-constexpr std::size_t kFewestProfiles = 8;
 
 }  // namespace
-
-double ShownStroke(const SideSamples& side) {
-  std::vector<double> widths;
-  for (const SideSample& sample : side.samples) {
-    if (!sample.cut) widths.push_back(sample.inkWidth);
-  }
-  if (widths.size() < kFewestProfiles) return 0.0;
-  const auto middle = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2);
-  std::nth_element(widths.begin(), middle, widths.end());
-  return *middle;
-}
 
 std::optional<TrimPlacement> PlaceOnTheTrim(const std::array<const SideSamples*, 4>& outer,
                                             std::array<FittedSide, 4> fitted, double innerStroke) {
@@ -34,7 +20,7 @@ std::optional<TrimPlacement> PlaceOnTheTrim(const std::array<const SideSamples*,
   bool any = false;
   for (std::size_t i = 0; i < 4; ++i) {
     if (fitted[i].onEdge) continue;  // already placed from its inner half
-    const double shown = ShownStroke(*outer[i]);
+    const double shown = ShownStroke(*outer[i]).value_or(0.0);
     const double share = shown / innerStroke;
     if (share < kLeastShare || share > kHalfStrokeShare) continue;
     Point outward{-fitted[i].direction.y, fitted[i].direction.x};

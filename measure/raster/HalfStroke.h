@@ -29,8 +29,4 @@ struct TrimPlacement {
 std::optional<TrimPlacement> PlaceOnTheTrim(const std::array<const SideSamples*, 4>& outer,
                                             std::array<FittedSide, 4> fitted, double innerStroke);
 
-// The stroke's width shown along one side (pixels): the median of its
-// profiles' ink; 0 when too few profiles hold it whole.
-double ShownStroke(const SideSamples& side);
-
 }  // namespace measure

@@ -445,11 +445,10 @@ class SheetMeasurer {
   // their line is the outer edge of what shows.
   static void OnTheTrim(const std::vector<SideSamples>& sides, FittedFrame& outer, const std::string& where,
                         std::vector<std::string>& notes) {
-    const std::vector<SideSamples> innerSides(sides.begin() + 4, sides.begin() + 8);
     std::array<FittedSide, 4> fitted{};
     for (std::size_t i = 0; i < 4; ++i) fitted[i] = outer.sides[i].side;
     const auto placed = PlaceOnTheTrim({&sides[0], &sides[1], &sides[2], &sides[3]}, fitted,
-                                       WholeStrokeWidth(innerSides));
+                                       WholeStrokeWidth(&sides[4], 4));
     if (!placed) return;
     outer.corners = outer.fit.corners = placed->corners;
     std::string list;
