@@ -261,4 +261,14 @@ std::optional<Point> Intersection(const FittedSide& first, const FittedSide& sec
   return first.point + t * first.direction;
 }
 
+std::optional<std::array<Point, 4>> CornersOf(const std::array<FittedSide, 4>& sides) {
+  std::array<Point, 4> corners{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto corner = Intersection(sides[(i + 3) % 4], sides[i]);
+    if (!corner) return std::nullopt;
+    corners[i] = *corner;
+  }
+  return corners;
+}
+
 }  // namespace measure

@@ -60,4 +60,8 @@ std::optional<FittedSide> FitSide(const SideSamples& side, double strokeWidth, s
 // Where two fitted lines cross; nullopt when they are parallel.
 std::optional<Point> Intersection(const FittedSide& first, const FittedSide& second);
 
+// Where four sides, each following the one before around a frame, meet: the
+// corner before side i is where sides i - 1 and i cross; nullopt when two are parallel.
+std::optional<std::array<Point, 4>> CornersOf(const std::array<FittedSide, 4>& sides);
+
 }  // namespace measure

@@ -30,11 +30,9 @@ std::optional<TrimPlacement> PlaceOnTheTrim(const std::array<const SideSamples*,
     any = true;
   }
   if (!any) return std::nullopt;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const auto corner = Intersection(fitted[(i + 3) % 4], fitted[i]);
-    if (!corner) return std::nullopt;
-    placement.corners[i] = *corner;
-  }
+  const auto corners = CornersOf(fitted);
+  if (!corners) return std::nullopt;
+  placement.corners = *corners;
   return placement;
 }
 

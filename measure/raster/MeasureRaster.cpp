@@ -102,11 +102,9 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, const
         " on the raster's edge, half cut away: placed from the inner half and the width of the whole sides");
   }
   frame.fit.residualMicrons = std::sqrt(squares / static_cast<double>(frame.fit.edgeSamples));
-  for (std::size_t i = 0; i < 4; ++i) {
-    const auto corner = Intersection(fitted[(i + 3) % 4], fitted[i]);
-    if (!corner) return std::nullopt;
-    frame.corners[i] = *corner;
-  }
+  const auto corners = CornersOf(fitted);
+  if (!corners) return std::nullopt;
+  frame.corners = *corners;
   frame.fit.corners = frame.corners;
   return frame;
 }

@@ -216,11 +216,9 @@ std::optional<FittedPaper> FitPaper(const std::vector<Band>& bands, const Quad& 
     paper.samples += side->samples;
   }
   paper.rms = std::sqrt(squares / static_cast<double>(paper.samples));
-  for (std::size_t i = 0; i < 4; ++i) {
-    const auto corner = Intersection(sides[(i + 3) % 4], sides[i]);
-    if (!corner) return std::nullopt;
-    paper.corners[i] = *corner;
-  }
+  const auto corners = CornersOf(sides);
+  if (!corners) return std::nullopt;
+  paper.corners = *corners;
   return paper;
 }
 
