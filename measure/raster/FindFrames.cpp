@@ -161,10 +161,12 @@ std::vector<Segment> JoinedThroughInk(std::vector<Segment> segments, const cv::M
         Segment& a = segments[i];
         const Segment& b = segments[j];
         if (i == j || Along(b.start, across) < Along(a.end, across) - kCollinear) continue;
-        if (Off(a, b.start) > kCollinear || Off(a, b.end) > kCollinear || Off(b, a.start) > kCollinear ||
-            Off(b, a.end) > kCollinear) {
-          continue;
-        }
+        // Held to the longer piece's line: a short piece's own direction
+        // is the least sure, most of all where a glyph's stem lies along it.
+        const bool aLonger = Length(a.end - a.start) >= Length(b.end - b.start);
+        const Segment& longer = aLonger ? a : b;
+        const Segment& shorter = aLonger ? b : a;
+        if (Off(longer, shorter.start) > kCollinear || Off(longer, shorter.end) > kCollinear) continue;
         if (InkedShare(ink, a.end, b.start) < kGapInked) continue;
         a.end = b.end;
         segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(j));
@@ -173,6 +175,27 @@ std::vector<Segment> JoinedThroughInk(std::vector<Segment> segments, const cv::M
     }
   }
   return segments;
+}
+
+bool InkedAt(const cv::Mat& ink, Point p, Point normal) {
+  for (const double d : {0.0, -1.0, 1.0}) {
+    const int x = cvRound(p.x + d * normal.x), y = cvRound(p.y + d * normal.y);
+    if (x >= 0 && y >= 0 && x < ink.cols && y < ink.rows && ink.at<std::uint8_t>(y, x) != 0) return true;
+  }
+  return false;
+}
+
+// The frames are drawn over the text, so a side runs on unbroken through the
+// glyphs that hide it: a piece is carried on along its line for as long as
+// the sheet is inked there. On a small page the text covers a side's end.
+Segment ExtendedThroughInk(Segment segment, const cv::Mat& ink) {
+  const double length = Length(segment.end - segment.start);
+  if (length <= 0.0) return segment;
+  const Point step = (1.0 / length) * (segment.end - segment.start);
+  const Point normal{-step.y, step.x};
+  while (InkedAt(ink, segment.start - step, normal)) segment.start = segment.start - step;
+  while (InkedAt(ink, segment.end + step, normal)) segment.end = segment.end + step;
+  return segment;
 }
 
 std::vector<Segment> SegmentsIn(const cv::Mat& lines, const cv::Mat& ink, bool across) {
@@ -192,6 +215,7 @@ std::vector<Segment> SegmentsIn(const cv::Mat& lines, const cv::Mat& ink, bool a
     segments.push_back({point + low * direction, point + high * direction});
   }
   segments = JoinedThroughInk(std::move(segments), ink, across);
+  for (Segment& segment : segments) segment = ExtendedThroughInk(segment, ink);
   std::sort(segments.begin(), segments.end(),
             [](const Segment& a, const Segment& b) { return Length(a.end - a.start) > Length(b.end - b.start); });
   if (segments.size() > kMostSegments) segments.resize(kMostSegments);

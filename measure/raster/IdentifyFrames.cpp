@@ -20,6 +20,7 @@ constexpr double kCodeSideMost = 20.0;   // mm: a page code with its quiet zone,
 constexpr double kCodeInk = 0.35;        // of a rectangle inside a code, inked
 constexpr double kEnclosingMost = 80.0;  // mm from a rectangle to an outer frame's line around it
 constexpr double kAlongSide = 0.6;       // of a side's length, covered by a line around it
+constexpr double kNominalMisfit = 0.15;  // width's and height's relative misfits added: a printer's scale, a coarse pixel
 
 using Rectangle = RectangleCandidate;
 
@@ -126,6 +127,15 @@ int SidesWithALineAround(const Rectangle& rectangle, const std::vector<LineCandi
 double Misfit(std::pair<double, double> sides, double width, double height) {
   const auto misfit = [](double a, double b, double w, double h) { return std::abs(a / w - 1.0) + std::abs(b / h - 1.0); };
   return std::min(misfit(sides.first, sides.second, width, height), misfit(sides.first, sides.second, height, width));
+}
+
+// A small page's text fills its frames as a code's modules fill the squares
+// they make; its nominal sizes tell them apart.
+bool OfANominalSize(std::pair<double, double> sidesMm, const Nominal& nominal) {
+  const auto near = [&](const std::optional<double>& width, const std::optional<double>& height) {
+    return width && height && *width > 0.0 && *height > 0.0 && Misfit(sidesMm, *width, *height) < kNominalMisfit;
+  };
+  return near(nominal.outerWidth, nominal.outerHeight) || near(nominal.innerWidth, nominal.innerHeight);
 }
 
 // A lone rectangle's corners in reduced pixels, the page's top-left first.
@@ -309,7 +319,14 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
   std::vector<Rectangle> rectangles;
   for (const Rectangle& rectangle : candidates.rectangles) {
     if (IsFinderSquare(rectangle, candidates.ink, mmPerReduced)) continue;
-    if (IsInsideACode(rectangle, candidates.ink, mmPerReduced)) continue;
+    // A code lies in the slug, never inside a frame: what a frame holds is a frame or its text.
+    const bool inAFrame = std::any_of(rectangles.begin(), rectangles.end(), [&](const Rectangle& kept) {
+      return AllInside(rectangle.corners, kept.corners, kWithin);
+    });
+    if (IsInsideACode(rectangle, candidates.ink, mmPerReduced) && !inAFrame &&
+        !OfANominalSize(SidesMm(rectangle.corners, mmPerReduced), nominal)) {
+      continue;
+    }
     const bool again = std::any_of(rectangles.begin(), rectangles.end(),
                                    [&](const Rectangle& kept) { return SamePlace(kept, rectangle); });
     if (!again) rectangles.push_back(rectangle);

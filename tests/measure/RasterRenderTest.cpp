@@ -351,6 +351,58 @@ INSTANTIATE_TEST_SUITE_P(
                       IdentifiedPage{"inner_1mm_inside", {"--margin", "1", "--size", "a4"}, 300, 210, 297, 1}),
     [](const ::testing::TestParamInfo<IdentifiedPage>& param) { return param.param.name; });
 
+// Small pages: their 40 point page line, wider than the page, crosses both
+// frames' sides, which run on over it. Under 20 mm a side the text fills the
+// frames as a page code's modules fill theirs, and the nominal sizes tell
+// them apart; at 10 mm it hides most of both frames, and no page is better
+// than a wrong one.
+struct SmallPage {
+  std::string name;
+  double side = 0.0;  // mm, the outer frame's; the inner one 2 mm in
+  bool nominal = false;
+  bool found = true;
+};
+
+class SmallPageRender : public ::testing::TestWithParam<SmallPage> {};
+
+TEST_P(SmallPageRender, FramesFoundThroughTheTextOrNone) {
+  const SmallPage& small = GetParam();
+  testsupport::TempFolder folder;
+  const std::string side = std::to_string(small.side), inner = std::to_string(small.side - 4.0);
+  const fs::path pdf = WriteTestFile(folder, {"--outer-width", side, "--outer-height", side, "--inner-width", inner,
+                                              "--inner-height", inner, "--offset-x", "2", "--offset-y", "2",
+                                              "--line-width", "0.3", "--bleed", "2"});
+  measure::RasterOptions options;
+  if (small.nominal) {
+    options.nominal.outerWidth = options.nominal.outerHeight = small.side;
+    options.nominal.innerWidth = options.nominal.innerHeight = small.side - 4.0;
+    options.nominal.offsetX = options.nominal.offsetY = 2.0;
+  }
+  const measure::RasterMeasurement result = measure::MeasureRasterFile(
+      RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, 600}).string(), options);
+  if (!small.found) {
+    EXPECT_TRUE(result.measurement.pages.empty());
+    return;
+  }
+  ASSERT_EQ(result.measurement.pages.size(), 1u);
+  const measure::TestPage& page = result.measurement.pages[0];
+  const double pixel = kMmPerInch / 600;
+  EXPECT_NEAR(page.width, small.side, pixel);
+  EXPECT_NEAR(page.height, small.side, pixel);
+  ASSERT_TRUE(page.inner.has_value());
+  EXPECT_NEAR(page.inner->offsetX, 2.0, pixel);
+  EXPECT_NEAR(page.inner->offsetY, 2.0, pixel);
+  EXPECT_NEAR(page.inner->width, small.side - 4.0, pixel);
+  EXPECT_NEAR(page.inner->height, small.side - 4.0, pixel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, SmallPageRender,
+                         ::testing::Values(SmallPage{"side_10_hidden", 10, true, false},
+                                           SmallPage{"side_15_with_nominal", 15, true},
+                                           SmallPage{"side_20", 20}, SmallPage{"side_30", 30},
+                                           SmallPage{"side_40", 40}, SmallPage{"side_50", 50}),
+                         [](const ::testing::TestParamInfo<SmallPage>& param) { return param.param.name; });
+
 // --offset-x 14 on A4 without bleed: the outer frame lies on the raster's
 // edges all round, half cut away, and the inner frame ends on its right and
 // bottom lines. The inner frame's whole sides give the stroke's width.
