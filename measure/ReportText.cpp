@@ -44,6 +44,10 @@ std::string SourceList(const Verdict& verdict) {
 }
 
 std::string NotJudgedReason(const Verdict& verdict, double tolerance) {
+  if (verdict.checked.empty() && verdict.outerUnplaced && verdict.nominalWidth) {
+    return "its outer frame was not found and its size alone does not place the page around the inner frame: "
+           "give --offset-x, --offset-y, --outer-width and --outer-height, or write the pages with --marks code";
+  }
   if (verdict.checked.empty()) {
     return "no nominal value to hold it against: give --outer-width and --outer-height (and --inner-width, "
            "--inner-height, --offset-x, --offset-y), or write the pages with --marks code";

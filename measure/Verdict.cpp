@@ -68,6 +68,10 @@ void JudgeOuter(const TestPage& page, const Nominal& nominal, Verdict& v, Judgem
   const NominalValue height = Pick(nominal.outerHeight, page.writtenHeight, page.writtenBy);
   v.nominalWidth = width.value;
   v.nominalHeight = height.value;
+  v.sizeSource = width.source;
+  v.outerUnplaced = !page.outerPlaced;
+  // An inner frame alone has no outer size to scale by.
+  if (v.outerUnplaced) return;
   const FigureUncertainty& u = page.uncertainty;
   if (v.nominalWidth && *v.nominalWidth != 0.0) {
     v.scaleX = page.width / *v.nominalWidth;
@@ -131,7 +135,8 @@ VerdictState Verdict::State() const {
 std::vector<NominalSource> Verdict::Sources() const {
   std::vector<NominalSource> sources;
   for (const NominalSource source : {NominalSource::Flags, NominalSource::Code, NominalSource::Text}) {
-    const bool used = std::any_of(checked.begin(), checked.end(),
+    const bool used = source == sizeSource ||
+                      std::any_of(checked.begin(), checked.end(),
                                   [source](const CheckedValue& value) { return value.source == source; });
     if (used) sources.push_back(source);
   }

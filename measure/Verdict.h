@@ -42,10 +42,14 @@ struct Verdict {
   std::vector<Difference> differences;  // beyond the tolerance plus the uncertainty
   std::vector<CheckedValue> undecided;  // within the tolerance's reach of the uncertainty: the scan cannot tell
   bool missingInner = false;            // inner values were asked for and no inner frame was found
+  // Only the inner frame was seen and nothing placed the page around it: its
+  // outer size, known or not, cannot be held against anything measured.
+  bool outerUnplaced = false;
+  NominalSource sizeSource = NominalSource::None;  // where nominalWidth came from
 
   VerdictState State() const;
   bool Matches() const { return State() == VerdictState::Matches; }
-  // The sources of the values checked, in the order flags, code, text.
+  // The sources of the values checked and of the nominal size, in the order flags, code, text.
   std::vector<NominalSource> Sources() const;
 };
 

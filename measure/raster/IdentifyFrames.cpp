@@ -366,6 +366,9 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
     } else {
       frame.inner = Labelled(rectangles[i].corners, candidates.factor, turns);
       frame.outerMissing = innerAlone;
+      std::string why;
+      frame.innerTextLines =
+          FindPageTextLines(candidates.ink, TurnedCorners(rectangles[i].corners, turns), mmPerReduced, why);
     }
     sheet.frames.push_back(frame);
   }

@@ -17,6 +17,7 @@
 
 #include "FindFrames.h"
 #include "Orientation.h"
+#include "PageTextLines.h"
 #include "Report.h"
 
 namespace measure {
@@ -27,6 +28,9 @@ struct FrameCandidate {
   PageOrientation orientation;
   std::string outerMissing;   // why the outer frame was not found, when it was not
   std::string unsure;         // for a lone rectangle taken as the outer frame: why nothing said which frame it is
+  // For an inner frame alone: where its text lines lie down it, which is
+  // where they are read, none where its ink shows none.
+  std::optional<PageTextLines> innerTextLines;
 };
 
 struct SheetFrames {

@@ -15,6 +15,11 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr double kSmallestPage = 5.0;     // mm
 constexpr double kShapeTolerance = 0.05;  // a size read must have the frame's shape within this much
+// mm either side of an inner frame's centre, at most, where a line centred
+// on the unseen outer frame is looked for: the size line is some 67 mm wide
+// at most, and the outer frame's centre may lie a few mm off the inner one's.
+constexpr double kWidestInnerSearch = 60.0;
+constexpr double kInnerShare = 0.9;  // of an inner frame's side, at least, that the page's size read must be
 
 double LengthMm(Point pixels, const RasterSheetInfo& info) {
   return kMmPerInch * std::hypot(pixels.x / info.dpiX, pixels.y / info.dpiY);
@@ -57,8 +62,11 @@ std::string Where(const TestPage& page) {
          " mm";
 }
 
+// A size read must have the outer frame's shape; where only the inner frame
+// was seen, whose shape the offsets change, it must hold the inner frame.
 bool FitsShape(const std::pair<double, double>& size, const TestPage& page) {
   if (!(size.first > 0.0 && size.second > 0.0 && page.width > 0.0 && page.height > 0.0)) return false;
+  if (!page.outerPlaced) return size.first >= kInnerShare * page.width && size.second >= kInnerShare * page.height;
   return std::abs((size.first / size.second) / (page.width / page.height) - 1.0) <= kShapeTolerance;
 }
 
@@ -82,7 +90,8 @@ void ReadSize(const LineText& line, TestPage& page, std::vector<std::string>& no
   }
   if (!FitsShape(*size, page)) {
     notes.push_back(Where(page) + ": its \"W x H\" line reads " + Quoted(line.text) +
-                    ", which does not have its frame's shape: not used");
+                    (page.outerPlaced ? ", which does not have its frame's shape: not used"
+                                      : ", smaller than its inner frame: not used"));
     return;
   }
   page.writtenWidth = size->first;
@@ -111,8 +120,10 @@ PageTextCapture::PageTextCapture(const std::vector<FrameCandidate>& candidates, 
     : capture_(info.width, info.height, info.dpiX, info.dpiY) {
   const double sizeCap = CapHeightMm(kSizeLine), pageCap = CapHeightMm(kPageLine);
   for (const FrameCandidate& candidate : candidates) {
-    // The lines are placed on the outer frame: without it they are not looked for.
-    if (!candidate.outer) continue;
+    if (!candidate.outer) {
+      if (candidate.inner && candidate.innerTextLines) AddAlongInner(*candidate.inner, *candidate.innerTextLines, info);
+      continue;
+    }
     const Quad& q = *candidate.outer;
     const FrameAxes axes = AxesOf(q, info);
     if (!(axes.width > kSmallestPage && axes.height > kSmallestPage)) continue;  // no lines to read on it
@@ -127,6 +138,23 @@ PageTextCapture::PageTextCapture(const std::vector<FrameCandidate>& candidates, 
   }
   CheckBufferSize(capture_.Pixels(), sheetName + ": the pixels around its text lines", limits);
   capture_.Allocate();
+}
+
+// The lines are placed on the outer frame; where only the inner one was
+// seen, its ink shows how far down they lie, and across they are looked for
+// over the inner frame's width, the outer frame's centre being unknown.
+void PageTextCapture::AddAlongInner(const Quad& q, const PageTextLines& lines, const RasterSheetInfo& info) {
+  const FrameAxes axes = AxesOf(q, info);
+  if (!(axes.width > kSmallestPage && axes.height > kSmallestPage)) return;
+  const double half = std::min(0.5 * axes.width - 1.0, kWidestInnerSearch);
+  const Point topMiddle = Within(q, 0.5, 0.0);
+  const auto region = [&](double down, double halfHeight) {
+    return TextRegion{topMiddle + down * axes.down, axes.along, axes.down, std::max(1.0, half), halfHeight};
+  };
+  FrameLines found{Within(q, 0.5, 0.5), 0, 0};
+  found.sizeLine = capture_.Add(region(lines.sizeLineCentre, CapHeightMm(kSizeLine)));
+  found.pageLine = capture_.Add(region(lines.pageLineCentre, 1.2 * CapHeightMm(kPageLine)));
+  frames_.push_back(found);
 }
 
 std::vector<bool> PageTextCapture::Apply(const SheetScale& scale, std::vector<TestPage>& pages,

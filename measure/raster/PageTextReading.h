@@ -41,6 +41,8 @@ class PageTextCapture {
     std::size_t sizeLine = 0, pageLine = 0;
   };
 
+  void AddAlongInner(const Quad& inner, const PageTextLines& lines, const RasterSheetInfo& info);
+
   TextCapture capture_;
   std::vector<FrameLines> frames_;
 };

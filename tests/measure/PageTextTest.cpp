@@ -396,7 +396,11 @@ INSTANTIATE_TEST_SUITE_P(
         MeasuredCase{"scan_600_blur_jpeg_85", WithBleed(176, 250, 3), 600, {3}, ScanOf{-1.2, 0.97, 0.975, 2.0, 4, 85}},
         MeasuredCase{"scan_150_jpeg_90", WithBleed(297, 210, 1), 150, {1}, ScanOf{0.3, 1.0, 1.0, 0.8, 3, 90}},
         MeasuredCase{"scan_1200_blur_jpeg_80", WithBleed(105, 148, 1, "Q"), 1200, {1},
-                     ScanOf{2.0, 0.99, 0.99, 2.0, 6, 80}}),
+                     ScanOf{2.0, 0.99, 0.99, 2.0, 6, 80}},
+        // Without bleed the outer frame's half stroke, under half a pixel, is not on these
+        // renders: the lines are read where the inner frame's text puts them.
+        MeasuredCase{"A2_200_outer_frame_not_seen", Written{420, 594, "", 1, {}}, 200, {1}, std::nullopt},
+        MeasuredCase{"A0_150_outer_frame_not_seen", Written{841, 1189, "", 2, {}}, 150, {2}, std::nullopt}),
     [](const ::testing::TestParamInfo<MeasuredCase>& param) { return param.param.name; });
 
 // ---- Without Tesseract's English data ----
