@@ -146,6 +146,27 @@ TEST(Verdict, APageWhoseOuterFrameWasNotPrintedIsJudgedByItsInnerFrameAndItsLost
             "lost left +0.050, lost top +0.050, lost right +0.050, lost bottom +0.050");
 }
 
+// Only the inner frame seen and nothing to place the page by: the size its
+// text gives is shown and named, but no scale comes of the inner frame
+// against it, and the reason asks for what would place the page.
+TEST(Verdict, AnInnerFrameAloneWithItsSizeReadIsNotJudgedForWantOfAPlace) {
+  TestPage page = Page(210.0, 297.0);
+  page.outerPrinted = false;
+  page.outerPlaced = false;
+  page.inner = measure::InnerFrame{0.0, 0.0, 210.0, 297.0};
+  page.writtenBy = measure::WrittenBy::Text;
+  page.writtenWidth = 230.0;
+  page.writtenHeight = 317.0;
+  const measure::Verdict verdict = Judge(page, Nominal{});
+  EXPECT_EQ(verdict.State(), VerdictState::NotJudged);
+  EXPECT_EQ(verdict.nominalWidth, 230.0);
+  EXPECT_FALSE(verdict.scaleX.has_value());
+  EXPECT_FALSE(verdict.scaleY.has_value());
+  EXPECT_EQ(measure::SourceList(verdict), "text");
+  EXPECT_NE(measure::NotJudgedReason(verdict, 0.05).find("outer frame was not found"), std::string::npos);
+  EXPECT_NE(measure::NotJudgedReason(verdict, 0.05).find("--offset-x"), std::string::npos);
+}
+
 TEST(Verdict, TheFileDiffersWhenOnePageDiffersAndIsNotJudgedWhenOneCannotBe) {
   measure::Measurement m;
   m.sheets.resize(1);
