@@ -32,6 +32,7 @@ constexpr double kDenseShare = 0.4;  // of the window inked: a 1 mm line fills 0
 constexpr int kLongestKernel = 57;
 constexpr double kCollinear = 2.0;         // reduced pixels: pieces of one line lie this close to each other's line
 constexpr double kGapInked = 0.9;          // of a gap between two pieces, inked: a side runs on through the text
+constexpr int kHiddenGap = 2;              // reduced pixels of paper in a row on a hidden side's way, at most
 constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
 
 using Corners = Quad;  // reduced pixel coordinates (pixel centres at whole numbers)
@@ -126,24 +127,46 @@ double Off(const Segment& line, Point p) {
   return std::abs(Cross(direction, p - line.start)) / Length(direction);
 }
 
-// The share of the straight way from a to b that the sheet's ink covers,
-// a pixel either side allowed for a turned line.
-double InkedShare(const cv::Mat& ink, Point a, Point b) {
+// How far p lies beyond what may be the same line as the piece: kCollinear,
+// and more the further p lies from the piece's nearer end, for the piece's
+// own direction is known only to a pixel over its length.
+double OffTheLine(const Segment& piece, Point p) {
+  const double beyond = std::min(Length(p - piece.start), Length(p - piece.end));
+  const double length = std::max(1.0, Length(piece.end - piece.start));
+  return Off(piece, p) - kCollinear - beyond / length;
+}
+
+bool InkedAt(const cv::Mat& ink, Point p, Point normal) {
+  for (const double d : {0.0, -1.0, 1.0}) {
+    const int x = cvRound(p.x + d * normal.x), y = cvRound(p.y + d * normal.y);
+    if (x >= 0 && y >= 0 && x < ink.cols && y < ink.rows && ink.at<std::uint8_t>(y, x) != 0) return true;
+  }
+  return false;
+}
+
+struct InkAlong {
+  double share = 0.0;  // of the way, inked
+  int longestGap = 0;  // steps of paper in a row, at most
+};
+
+// The sheet's ink along the straight way from a to b, a pixel either side
+// allowed for a turned line.
+InkAlong InkBetween(const cv::Mat& ink, Point a, Point b) {
   const double length = Length(b - a);
   const int steps = std::max(1, static_cast<int>(std::ceil(length)));
   const Point normal = length > 0.0 ? Point{-(b.y - a.y) / length, (b.x - a.x) / length} : Point{0.0, 0.0};
-  int inked = 0;
+  int inked = 0, gap = 0;
+  InkAlong along;
   for (int i = 0; i <= steps; ++i) {
-    const Point p = a + (static_cast<double>(i) / steps) * (b - a);
-    for (const double d : {0.0, -1.0, 1.0}) {
-      const int x = cvRound(p.x + d * normal.x), y = cvRound(p.y + d * normal.y);
-      if (x >= 0 && y >= 0 && x < ink.cols && y < ink.rows && ink.at<std::uint8_t>(y, x) != 0) {
-        ++inked;
-        break;
-      }
+    if (InkedAt(ink, a + (static_cast<double>(i) / steps) * (b - a), normal)) {
+      ++inked;
+      gap = 0;
+    } else {
+      along.longestGap = std::max(along.longestGap, ++gap);
     }
   }
-  return static_cast<double>(inked) / (steps + 1);
+  along.share = static_cast<double>(inked) / (steps + 1);
+  return along;
 }
 
 // A side crossed by text is seen in pieces, cut where the text's solid
@@ -166,8 +189,8 @@ std::vector<Segment> JoinedThroughInk(std::vector<Segment> segments, const cv::M
         const bool aLonger = Length(a.end - a.start) >= Length(b.end - b.start);
         const Segment& longer = aLonger ? a : b;
         const Segment& shorter = aLonger ? b : a;
-        if (Off(longer, shorter.start) > kCollinear || Off(longer, shorter.end) > kCollinear) continue;
-        if (InkedShare(ink, a.end, b.start) < kGapInked) continue;
+        if (OffTheLine(longer, shorter.start) > 0.0 || OffTheLine(longer, shorter.end) > 0.0) continue;
+        if (InkBetween(ink, a.end, b.start).share < kGapInked) continue;
         a.end = b.end;
         segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(j));
         joined = true;
@@ -175,14 +198,6 @@ std::vector<Segment> JoinedThroughInk(std::vector<Segment> segments, const cv::M
     }
   }
   return segments;
-}
-
-bool InkedAt(const cv::Mat& ink, Point p, Point normal) {
-  for (const double d : {0.0, -1.0, 1.0}) {
-    const int x = cvRound(p.x + d * normal.x), y = cvRound(p.y + d * normal.y);
-    if (x >= 0 && y >= 0 && x < ink.cols && y < ink.rows && ink.at<std::uint8_t>(y, x) != 0) return true;
-  }
-  return false;
 }
 
 // The frames are drawn over the text, so a side runs on unbroken through the
@@ -260,10 +275,50 @@ bool Split(const std::vector<Segment>& lines, const Segment& top, const Segment&
   return false;
 }
 
+// A side hidden whole under the text (a small page's bottom sides lie in
+// its glyphs) shows where the two sides that meet it end level and the ink
+// runs on straight between their ends: the frame's line is drawn over the
+// text, so the way along it is inked throughout.
+std::vector<Segment> HiddenSides(const std::vector<Segment>& sides, const std::vector<Segment>& seen,
+                                 const cv::Mat& ink, bool sidesAcross) {
+  // A side seen near, even in part, is no hidden one: a second line in its
+  // place, or in a thick line's, would make rectangles of either frame's lines.
+  const auto seenAlong = [&](Point from, Point to) {
+    const Point middle = 0.5 * (from + to);
+    return std::any_of(seen.begin(), seen.end(), [&](const Segment& line) {
+      const double low = std::min(Along(line.start, !sidesAcross), Along(line.end, !sidesAcross));
+      const double high = std::max(Along(line.start, !sidesAcross), Along(line.end, !sidesAcross));
+      const double at = Along(middle, !sidesAcross);
+      return Off(line, middle) <= kCornerGap && at >= low && at <= high;
+    });
+  };
+  std::vector<Segment> hidden;
+  for (std::size_t i = 0; i < sides.size(); ++i) {
+    for (std::size_t j = 0; j < sides.size(); ++j) {
+      if (i == j) continue;
+      const Segment& a = sides[i];
+      const Segment& b = sides[j];
+      for (const bool atStart : {true, false}) {
+        const Point from = atStart ? a.start : a.end, to = atStart ? b.start : b.end;
+        // a's end before b's across the way they run: each pair once, in order.
+        if (Along(to, !sidesAcross) - Along(from, !sidesAcross) < kSmallestSide) continue;
+        if (std::abs(Along(to, sidesAcross) - Along(from, sidesAcross)) > kCollinear) continue;
+        const InkAlong along = InkBetween(ink, from, to);
+        if (along.share < kGapInked || along.longestGap > kHiddenGap || seenAlong(from, to)) continue;
+        hidden.push_back({from, to});
+      }
+    }
+  }
+  return hidden;
+}
+
 std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink, std::vector<LineCandidate>& found) {
   const auto lines = LongLines(ink);
-  const std::vector<Segment> across = SegmentsIn(lines[0], ink, true),
-                              down = SegmentsIn(lines[1], ink, false);
+  std::vector<Segment> across = SegmentsIn(lines[0], ink, true), down = SegmentsIn(lines[1], ink, false);
+  const std::vector<Segment> hiddenAcross = HiddenSides(down, across, ink, false),
+                             hiddenDown = HiddenSides(across, down, ink, true);
+  across.insert(across.end(), hiddenAcross.begin(), hiddenAcross.end());
+  down.insert(down.end(), hiddenDown.begin(), hiddenDown.end());
   for (const auto* direction : {&across, &down}) {
     for (const Segment& line : *direction) found.push_back({line.start, line.end});
   }

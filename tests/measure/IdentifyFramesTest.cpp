@@ -373,6 +373,29 @@ TEST(CrossedFrames, SidesInARowWithPaperBetweenStayTwoPages) {
   }
 }
 
+// A small page's 40 point line lies over its frames, drawn over it: solid
+// glyphs cut the outer frame's left side in two, the lower piece leaning
+// where a glyph's stem lies along it, and hide the inner frame's bottom side,
+// which lies where the inner sides meeting it end level in the ink.
+TEST(CrossedFrames, SidesRunOnThroughTheTextAndAHiddenOneIsWhereItsNeighboursEnd) {
+  Sheet sheet(40, 40);
+  sheet.Frame(5, 5, 25, 25);
+  sheet.Frame(9, 9, 17, 17);
+  sheet.Block(2, 13, 33, 18);    // across both frames' sides
+  sheet.Block(3.8, 19, 4.6, 29);  // a stem beside the outer left side's lower piece
+  sheet.Block(7, 23, 28, 26);    // over the inner frame's bottom side, which is its lowest ink
+  const measure::SheetFrames found = Identify(sheet);
+  ASSERT_EQ(found.frames.size(), 1u);
+  const measure::FrameCandidate& page = found.frames[0];
+  ASSERT_TRUE(page.outer.has_value());
+  ASSERT_TRUE(page.inner.has_value());
+  const double pixel = 1.0 / kPixelsPerMm;
+  EXPECT_NEAR(TopLeftMm(*page.outer, sheet).x, 5.0, 2 * pixel);
+  EXPECT_NEAR(measure::Length((*page.outer)[1] - (*page.outer)[0]) / kPixelsPerMm, 25.0, 2 * pixel);
+  EXPECT_NEAR(TopLeftMm(*page.inner, sheet).x, 9.0, 2 * pixel);
+  EXPECT_NEAR(measure::Length((*page.inner)[3] - (*page.inner)[0]) / kPixelsPerMm, 17.0, 2 * pixel);
+}
+
 TEST(CrossedFrames, ALargeSheetSkewedTwoDegreesKeepsItsLines) {
   // A0 on its own paper, as a 300 dpi scan reduced to the coarse find's 150 dpi shows it, skewed.
   constexpr double kWidth = 841, kHeight = 1189, kDegrees = 2.0;
