@@ -32,8 +32,9 @@ WrittenPage Page(double width, double height, double margin, double lineWidth) {
 
 // A print gone slightly wrong and a plain flatbed scan of it: the page on a
 // paper 24 mm larger each way, 12 mm in, as a proofing sheet would hold it.
-// Most rows print A5; the A6 and 10 mm rows try smaller pages (a 10 mm
-// page's text, larger than the page, hides most of its frames).
+// Most rows print A5; the A6, 25, 15 and 10 mm rows try smaller pages, whose
+// text, larger than the page, crosses their frames (on a 10 mm page it hides
+// most of them).
 Case Misregistered(Draw& draw, const WrittenPage& page, int dpi) {
   Case c;
   c.page = page;
@@ -94,6 +95,8 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
       {"600 dpi, ladders", [&](Draw& d) { return Misregistered(d, marked("ladders"), 600); }},
       {"600 dpi, code", [&](Draw& d) { return Misregistered(d, marked("code"), 600); }},
       {"600 dpi, 10 x 10 mm page", [&](Draw& d) { return Misregistered(d, Page(10, 10, 2, 0.3), 600); }},
+      {"600 dpi, 15 x 15 mm page", [&](Draw& d) { return Misregistered(d, Page(15, 15, 2, 0.3), 600); }},
+      {"600 dpi, 25 x 25 mm page", [&](Draw& d) { return Misregistered(d, Page(25, 25, 2, 0.1), 600); }},
       {"600 dpi, A6 page", [&](Draw& d) { return Misregistered(d, Page(105, 148, 10, 0.3), 600); }},
       {"300 dpi, A0, 0.3 mm",
        [&](Draw& d) {

@@ -99,9 +99,13 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
   outcome.exitStatus = exitStatus;
   outcome.truthPages = static_cast<int>(truth.pages.size());
   std::vector<MeasuredPage> measured;
+  // A page with neither frame whole on the paper need not be found, but may be.
+  const auto findable = std::count_if(truth.pages.begin(), truth.pages.end(),
+                                      [](const PageTruth& page) { return page.outer.printed || page.inner.printed; });
   const nlohmann::json report = nlohmann::json::parse(reportJson, nullptr, false);
   if (report.is_discarded() || !report.contains("pages")) {
-    outcome.failure = "no report";
+    // "No test page found" (exit 2) is the right answer where no frame was printed whole.
+    if (findable > 0 || exitStatus != 2) outcome.failure = "no report";
   } else {
     measured = MeasuredPages(report);
   }
@@ -149,9 +153,6 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
     }
     if (!found.matches.has_value() || *found.matches != page.matchesNominal) ++outcome.wrongVerdicts;
   }
-  // A page with neither frame whole on the paper need not be found, but may be.
-  const auto findable = std::count_if(truth.pages.begin(), truth.pages.end(),
-                                      [](const PageTruth& page) { return page.outer.printed || page.inner.printed; });
   if (outcome.measuredPages < findable || outcome.measuredPages > outcome.truthPages) outcome.countErrors = 1;
   // An exit status of 0 says every page matches: wrong if the truth has one that does not.
   const bool allMatch = std::all_of(truth.pages.begin(), truth.pages.end(),

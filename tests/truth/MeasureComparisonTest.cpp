@@ -88,6 +88,9 @@ TEST(TruthComparison, NothingWholeNeedNotBeFound) {
   const truth::Outcome o = truth::Compare(Report({}), 2, clipped);
   EXPECT_EQ(o.countErrors, 0);
   EXPECT_EQ(o.notFound, 0);
+  // framepages' own answer there, no report and exit 2, is as right; any other exit is not.
+  EXPECT_TRUE(truth::Compare("", 2, clipped).failure.empty());
+  EXPECT_FALSE(truth::Compare("", 0, clipped).failure.empty());
 }
 
 }  // namespace
