@@ -32,6 +32,7 @@ constexpr double kDenseShare = 0.4;  // of the window inked: a 1 mm line fills 0
 constexpr int kLongestKernel = 57;
 constexpr double kCollinear = 2.0;         // reduced pixels: pieces of one line lie this close to each other's line
 constexpr double kGapInked = 0.9;          // of a gap between two pieces, inked: a side runs on through the text
+constexpr double kMostSkew = 0.0525;       // tan(3 degrees): a scan's skew, the most the line finder allows for
 constexpr int kHiddenGap = 2;              // reduced pixels of paper in a row on a hidden side's way, at most
 constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
 
@@ -301,8 +302,10 @@ std::vector<Segment> HiddenSides(const std::vector<Segment>& sides, const std::v
       for (const bool atStart : {true, false}) {
         const Point from = atStart ? a.start : a.end, to = atStart ? b.start : b.end;
         // a's end before b's across the way they run: each pair once, in order.
-        if (Along(to, !sidesAcross) - Along(from, !sidesAcross) < kSmallestSide) continue;
-        if (std::abs(Along(to, sidesAcross) - Along(from, sidesAcross)) > kCollinear) continue;
+        const double apart = Along(to, !sidesAcross) - Along(from, !sidesAcross);
+        if (apart < kSmallestSide) continue;
+        // Level as the page stands: a sheet skewed up to 3 degrees tilts the way between them.
+        if (std::abs(Along(to, sidesAcross) - Along(from, sidesAcross)) > kCollinear + kMostSkew * apart) continue;
         const InkAlong along = InkBetween(ink, from, to);
         if (along.share < kGapInked || along.longestGap > kHiddenGap || seenAlong(from, to)) continue;
         hidden.push_back({from, to});
