@@ -149,8 +149,8 @@ void PageMembers(JsonWriter& json, const TestPage& p, const PageContext& context
   OptionalMember(json, "scale_y", RoundedOf(v.scaleY, 6));
   json.Key("rotation").Number(Rounded(SignedRotation(Rounded(p.rotation, 3)), 3));
   json.Key("mirrored").Bool(p.mirrored);
-  MmMember(json, "shift_x", p.shift.x);
-  MmMember(json, "shift_y", p.shift.y);
+  OptionalMember(json, "shift_x", placed(p.shift.x));
+  OptionalMember(json, "shift_y", placed(p.shift.y));
   // The corners of the frame that was seen: the inner frame's where nothing placed the page.
   json.Key("corners").BeginArray();
   for (const Point corner : p.corners) json.BeginArray().Number(Mm(corner.x)).Number(Mm(corner.y)).EndArray();
@@ -158,10 +158,11 @@ void PageMembers(JsonWriter& json, const TestPage& p, const PageContext& context
   MmMember(json, "fit_error", p.fitError);
   OptionalMember(json, "nominal_width", RoundedOf(v.nominalWidth, 3));
   OptionalMember(json, "nominal_height", RoundedOf(v.nominalHeight, 3));
-  OptionalMember(json, "width_difference",
-                 v.nominalWidth ? std::optional<double>(Mm(p.width - *v.nominalWidth)) : std::nullopt);
-  OptionalMember(json, "height_difference",
-                 v.nominalHeight ? std::optional<double>(Mm(p.height - *v.nominalHeight)) : std::nullopt);
+  const auto difference = [&](double measured, const std::optional<double>& nominal) {
+    return nominal && p.outerPlaced ? std::optional<double>(Mm(measured - *nominal)) : std::nullopt;
+  };
+  OptionalMember(json, "width_difference", difference(p.width, v.nominalWidth));
+  OptionalMember(json, "height_difference", difference(p.height, v.nominalHeight));
   InnerMember(json, p);
   CutsMember(json, "crop_cut", p.cropCut);
   CutsMember(json, "trim_cut", p.trimCut);

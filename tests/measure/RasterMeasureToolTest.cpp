@@ -156,6 +156,33 @@ TEST_F(RasterMeasureTool, DpiGivenOverridesTheFilesAndScalesTheSizes) {
   }
 }
 
+// A2 without bleed at 200 dpi: the outer frame's visible half stroke is under
+// half a pixel and not on the raster. The page's lines give its size and number,
+// but nothing places the page around its inner frame: every figure of the page
+// is null, only the inner frame's own are given, and the page is not judged.
+TEST_F(RasterMeasureTool, AnInnerFrameAloneGivesItsOwnFiguresAndNoneOfThePage) {
+  const fs::path pdf = folder_.File("a2.pdf");
+  MustRun({FRAMEPAGES_PATH, "--output", pdf.string(), "--size", "a2", "--pages", "2"});
+  const fs::path tif = folder_.File("a2.tif");
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffgray", "-r200", "-dFirstPage=2",
+           "-sOutputFile=" + tif.string(), pdf.string()});
+  const auto doc = MeasureJson({tif.string()}, 2);
+  const auto& page = doc["pages"].at(0);
+  EXPECT_EQ(page["page"], 2);
+  EXPECT_EQ(page["nominal_from"], "text");
+  EXPECT_EQ(page["nominal_width"], 420.0);
+  EXPECT_EQ(page["nominal_height"], 594.0);
+  for (const char* key : {"x", "y", "width", "height", "scale_x", "scale_y", "shift_x", "shift_y", "width_difference",
+                          "height_difference"}) {
+    EXPECT_TRUE(page[key].is_null()) << key << ": " << page[key];
+  }
+  EXPECT_NEAR(page["inner"]["width"].get<double>(), 400.0, 0.2);
+  EXPECT_NEAR(page["inner"]["height"].get<double>(), 574.0, 0.2);
+  EXPECT_EQ(page["verdict"], "not judged");
+  EXPECT_NE(page["not_judged_because"].get<std::string>().find("outer frame was not found"), std::string::npos);
+  EXPECT_FALSE(page["diagnosis"]["outer_placed"].get<bool>());
+}
+
 // The same PNG with its pHYs chunk cut out: chunks are length, type, data, CRC.
 fs::path WithoutPhys(const fs::path& png, const fs::path& out) {
   std::ifstream in(png, std::ios::binary);
