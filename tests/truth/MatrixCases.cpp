@@ -69,6 +69,22 @@ std::uint32_t SeedOf(const std::string& name) {
   return hash;
 }
 
+// Each condition's cases, drawn from its own seed.
+std::vector<Condition> Drawn(const std::vector<std::pair<std::string, Maker>>& makers, int casesPerCondition) {
+  std::vector<Condition> conditions;
+  for (const auto& [name, make] : makers) {
+    Condition condition{name, {}};
+    Draw draw(SeedOf(name));
+    for (int i = 0; i < casesPerCondition; ++i) {
+      Case c = make(draw);
+      c.name = name + " #" + std::to_string(i + 1);
+      condition.cases.push_back(c);
+    }
+    conditions.push_back(condition);
+  }
+  return conditions;
+}
+
 }  // namespace
 
 std::vector<Condition> MatrixConditions(int casesPerCondition) {
@@ -222,18 +238,30 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
          return c;
        }},
   };
-  std::vector<Condition> conditions;
-  for (const auto& [name, make] : makers) {
-    Condition condition{name, {}};
-    Draw draw(SeedOf(name));
-    for (int i = 0; i < casesPerCondition; ++i) {
-      Case c = make(draw);
-      c.name = name + " #" + std::to_string(i + 1);
-      condition.cases.push_back(c);
-    }
-    conditions.push_back(condition);
+  return Drawn(makers, casesPerCondition);
+}
+
+std::vector<Condition> ReadingConditions(int casesPerCondition) {
+  // Twenty sizes from A7 to A0, each scanned at a resolution a user would pick for it.
+  const struct {
+    const char* name;
+    double width, height;
+    int dpi;
+  } sizes[] = {{"A7", 74, 105, 1200},    {"A6", 105, 148, 600},   {"A5", 148, 210, 300},  {"A4", 210, 297, 300},
+               {"A3", 297, 420, 200},    {"A2", 420, 594, 150},   {"A1", 594, 841, 150},  {"A0", 841, 1189, 150},
+               {"B7", 88, 125, 600},     {"B6", 125, 176, 1200},  {"B5", 176, 250, 600},  {"B4", 250, 353, 300},
+               {"B3", 353, 500, 200},    {"B2", 500, 707, 150},   {"B1", 707, 1000, 150}, {"C6", 114, 162, 600},
+               {"C5", 162, 229, 300},    {"C4", 229, 324, 200},   {"DL", 110, 220, 600},  {"Letter", 215.9, 279.4, 300}};
+  std::vector<std::pair<std::string, Maker>> makers;
+  for (const auto& size : sizes) {
+    makers.emplace_back(std::string(size.name) + " at " + std::to_string(size.dpi) + " dpi", [size](Draw& d) {
+      Case c = Misregistered(d, Page(size.width, size.height, 10, 0.1), size.dpi);
+      // The largest sheets' working images would pass any sensible bound at 4 times the resolution.
+      if (size.width * size.height * size.dpi * size.dpi > 1.5e10) c.supersampling = 1;
+      return c;
+    });
   }
-  return conditions;
+  return Drawn(makers, casesPerCondition);
 }
 
 }  // namespace truth

@@ -18,4 +18,8 @@ struct Condition {
 // casesPerCondition cases for each condition (the quick matrix asks for few).
 std::vector<Condition> MatrixConditions(int casesPerCondition);
 
+// The reading conditions: pages of twenty sizes, printed and scanned as in the
+// matrix, whose own "W x H" and "Page n" lines are to be read.
+std::vector<Condition> ReadingConditions(int casesPerCondition);
+
 }  // namespace truth

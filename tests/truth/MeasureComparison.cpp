@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kMatchDistanceMm = 3.0;
 constexpr double kOrientationDegrees = 2.0;
+constexpr double kReadingDistanceMm = 15.0;  // from a page's centre to a page seen there: its inner frame's may be off it
 
 using Corners = std::array<cv::Point2d, 4>;
 
@@ -83,13 +84,15 @@ double AngleBetween(double a, double b) {
 }  // namespace
 
 std::vector<std::string> MeasureArguments(const std::filesystem::path& framepages, const SheetTruth& truth,
-                                          const std::filesystem::path& scan) {
+                                          const std::filesystem::path& scan, Given given) {
   const Scanner& scanner = truth.testCase.scanner;
   std::vector<std::string> arguments{framepages.string(), "measure", "--json", "--scan",
                                      "--dpi", std::to_string(scanner.dpi),
                                      "--scanner-scale", FlagNumber(scanner.scaleX) + "," + FlagNumber(scanner.scaleY)};
-  const std::vector<std::string> nominal = FrameFlags(truth.testCase.page);
-  arguments.insert(arguments.end(), nominal.begin(), nominal.end());
+  if (given == Given::Nominal) {
+    const std::vector<std::string> nominal = FrameFlags(truth.testCase.page);
+    arguments.insert(arguments.end(), nominal.begin(), nominal.end());
+  }
   arguments.push_back(scan.string());
   return arguments;
 }
@@ -158,6 +161,53 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
   const bool allMatch = std::all_of(truth.pages.begin(), truth.pages.end(),
                                     [](const PageTruth& page) { return page.matchesNominal; });
   if (exitStatus == 0 && !allMatch) ++outcome.wrongVerdicts;
+  return outcome;
+}
+
+Outcome CompareReading(const std::string& reportJson, int exitStatus, const SheetTruth& truth) {
+  Outcome outcome;
+  outcome.exitStatus = exitStatus;
+  outcome.truthPages = static_cast<int>(truth.pages.size());
+  const nlohmann::json report = nlohmann::json::parse(reportJson, nullptr, false);
+  if (report.is_discarded() || !report.contains("pages")) {
+    outcome.failure = "no report";
+    outcome.misread = outcome.truthPages;
+    return outcome;
+  }
+  const nlohmann::json& pages = report.at("pages");
+  outcome.measuredPages = static_cast<int>(pages.size());
+  const WrittenPage& written = truth.testCase.page;
+  for (const PageTruth& page : truth.pages) {
+    // The page seen nearest the truth's: where only its inner frame was seen, its corners are that frame's.
+    const nlohmann::json* nearest = nullptr;
+    double distance = kReadingDistanceMm;
+    for (const auto& measured : pages) {
+      Corners corners{};
+      for (std::size_t i = 0; i < 4; ++i) corners[i] = {measured["corners"][i][0], measured["corners"][i][1]};
+      const double d = cv::norm(Centre(corners) - Centre(page.outer.uprightMm));
+      if (d < distance) distance = d, nearest = &measured;
+    }
+    if (nearest == nullptr) {
+      ++outcome.notFound;
+      ++outcome.misread;
+      continue;
+    }
+    const auto read = [&](const char* key, double value) {
+      return (*nearest)[key].is_number() && std::abs((*nearest)[key].get<double>() - value) < 0.005;
+    };
+    const bool sizeRead = (*nearest).value("nominal_from", "") == "text" && read("nominal_width", written.outerWidth) &&
+                          read("nominal_height", written.outerHeight);
+    if (!sizeRead || (*nearest).value("page", 0) != page.page) ++outcome.misread;
+  }
+  return outcome;
+}
+
+Outcome MeasureAndCompareReading(const std::filesystem::path& framepages, const SheetTruth& truth,
+                                 const std::filesystem::path& scan) {
+  const testsupport::ToolResult result =
+      testsupport::RunProgram(MeasureArguments(framepages, truth, scan, Given::Nothing));
+  Outcome outcome = CompareReading(result.standardOutput, result.exitStatus, truth);
+  if (!outcome.failure.empty()) outcome.failure += ": " + result.standardError.substr(0, 300);
   return outcome;
 }
 

@@ -21,20 +21,29 @@ struct Outcome {
   int notFound = 0;           // a frame the truth says was printed, not reported
   int wrongVerdicts = 0;      // a page's matches where the truth differs from nominal or the other way round,
                               // and exit 0 where a page differs
+  int misread = 0;            // reading only: a page whose size or number was not read from its own lines
   int exitStatus = -1;
   std::vector<double> positionErrors;  // mm, each corner of each frame found, from the paper's corner
   std::string failure;                 // why there was no report, if there was none
 };
 
-// The framepages arguments that measure the scan against its nominal values,
-// the scanner's scale given.
+enum class Given { Nominal, Nothing };
+
+// The framepages arguments that measure the scan, the scanner's scale given,
+// against the nominal values or (Given::Nothing) against what the page says.
 std::vector<std::string> MeasureArguments(const std::filesystem::path& framepages, const SheetTruth& truth,
-                                          const std::filesystem::path& scan);
+                                          const std::filesystem::path& scan, Given given = Given::Nominal);
 
 Outcome MeasureAndCompare(const std::filesystem::path& framepages, const SheetTruth& truth,
                           const std::filesystem::path& scan);
 
 // The comparison alone, of a report (framepages measure --json) with the truth.
 Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth& truth);
+
+// The reading: measured with nothing given, each page found must have read its
+// size from its "W x H" line and its number from its "Page n" line.
+Outcome MeasureAndCompareReading(const std::filesystem::path& framepages, const SheetTruth& truth,
+                                 const std::filesystem::path& scan);
+Outcome CompareReading(const std::string& reportJson, int exitStatus, const SheetTruth& truth);
 
 }  // namespace truth

@@ -76,6 +76,28 @@ TEST(TruthComparison, ExitZeroWhereTheTruthDiffers) {
   EXPECT_EQ(o.wrongVerdicts, 3);  // each page's "matches", and the exit status
 }
 
+// The reading counts a page whose size came from anywhere but its own line,
+// or was read wrong, or whose number is not the truth's; a page not seen is
+// both misread and not found.
+TEST(TruthComparison, ReadingCountsEachPageNotReadFromItsLines) {
+  const truth::SheetTruth sheet = TwoUp();
+  const auto read = [](nlohmann::json page, const char* from, double width) {
+    page["nominal_from"] = from;
+    page["nominal_width"] = width;
+    page["nominal_height"] = 210.0;
+    return page;
+  };
+  const nlohmann::json first = Page(1, 41, 40, 148, 210, true), second = Page(2, 233, 40, 148, 210, true);
+  EXPECT_EQ(truth::CompareReading(Report({read(first, "text", 148), read(second, "text", 148)}), 2, sheet).misread, 0);
+  EXPECT_EQ(truth::CompareReading(Report({read(first, "flags", 148), read(second, "text", 184)}), 2, sheet).misread, 2);
+  nlohmann::json renumbered = read(second, "text", 148);
+  renumbered["page"] = 3;
+  EXPECT_EQ(truth::CompareReading(Report({read(first, "text", 148), renumbered}), 2, sheet).misread, 1);
+  const truth::Outcome alone = truth::CompareReading(Report({read(first, "text", 148)}), 2, sheet);
+  EXPECT_EQ(alone.misread, 1);
+  EXPECT_EQ(alone.notFound, 1);
+}
+
 // Margins wider than the inner frame's offsets: neither frame is whole, so a
 // report of no page is no fault, and the truth says what the margin took.
 TEST(TruthComparison, NothingWholeNeedNotBeFound) {

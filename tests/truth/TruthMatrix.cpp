@@ -30,11 +30,12 @@ struct Options {
   fs::path keep;      // where each case's files stay, if given
   std::string only;   // conditions whose name holds this
   bool verbose = false;
+  bool reading = false;  // the reading conditions, measured with nothing given
 };
 
 void Usage() {
-  std::cerr << "usage: truth-matrix --framepages PATH [--quick] [--cases N] [--jobs N] [--only TEXT] [--keep DIR]"
-               " [--verbose]\n";
+  std::cerr << "usage: truth-matrix --framepages PATH [--quick] [--reading] [--cases N] [--jobs N] [--only TEXT]"
+               " [--keep DIR] [--verbose]\n";
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -45,6 +46,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.casesPerCondition = 2;
     } else if (flag == "--verbose") {
       options.verbose = true;
+    } else if (flag == "--reading") {
+      options.reading = true;
     } else if (flag == "--framepages" && hasValue) {
       options.framepages = argv[++i];
     } else if (flag == "--cases" && hasValue) {
@@ -82,7 +85,8 @@ truth::Outcome RunCase(const Options& options, const truth::Case& testCase, std:
   }
   try {
     const truth::GeneratedFiles files = truth::Generate(testCase, options.framepages, folder);
-    return truth::MeasureAndCompare(options.framepages, files.truth, files.scan);
+    return options.reading ? truth::MeasureAndCompareReading(options.framepages, files.truth, files.scan)
+                           : truth::MeasureAndCompare(options.framepages, files.truth, files.scan);
   } catch (const std::exception& error) {
     truth::Outcome outcome;
     outcome.failure = std::string("not generated: ") + error.what();
@@ -105,6 +109,21 @@ bool Right(const truth::Outcome& o, int dpi) {
                                                       o.notFound + o.wrongVerdicts == 0;
   return faultless && std::all_of(o.positionErrors.begin(), o.positionErrors.end(),
                                   [&](double e) { return e <= PositionTolerance(dpi); });
+}
+
+// One row a size: its pages, and those whose own lines did not give their size and number.
+void PrintReadingTable(const std::vector<truth::Condition>& conditions, const std::vector<Job>& jobs) {
+  std::printf("%-24s %5s %5s %5s %7s %9s\n", "condition", "cases", "pages", "read", "misread", "not found");
+  for (std::size_t c = 0; c < conditions.size(); ++c) {
+    int cases = 0, pages = 0, misread = 0, notFound = 0;
+    for (const Job& job : jobs) {
+      if (job.condition != c) continue;
+      ++cases, pages += job.outcome.truthPages, misread += job.outcome.misread, notFound += job.outcome.notFound;
+    }
+    if (cases == 0) continue;
+    std::printf("%-24s %5d %5d %5d %7d %9d\n", conditions[c].name.c_str(), cases, pages, pages - misread, misread,
+                notFound);
+  }
 }
 
 void PrintTable(const std::vector<truth::Condition>& conditions, const std::vector<Job>& jobs, bool verbose) {
@@ -149,7 +168,9 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  const std::vector<truth::Condition> conditions = truth::MatrixConditions(options.casesPerCondition);
+  const std::vector<truth::Condition> conditions = options.reading
+                                                       ? truth::ReadingConditions(options.casesPerCondition)
+                                                       : truth::MatrixConditions(options.casesPerCondition);
   std::vector<Job> jobs;
   for (std::size_t c = 0; c < conditions.size(); ++c) {
     if (!options.only.empty() && conditions[c].name.find(options.only) == std::string::npos) continue;
@@ -167,6 +188,10 @@ int main(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (int j = 0; j < options.jobs; ++j) workers.emplace_back(worker);
   for (std::thread& w : workers) w.join();
-  PrintTable(conditions, jobs, options.verbose);
+  if (options.reading) {
+    PrintReadingTable(conditions, jobs);
+  } else {
+    PrintTable(conditions, jobs, options.verbose);
+  }
   return 0;
 }
