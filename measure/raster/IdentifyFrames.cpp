@@ -20,6 +20,7 @@ constexpr double kCodeSideMost = 20.0;   // mm: a page code with its quiet zone,
 constexpr double kCodeInk = 0.35;        // of a rectangle inside a code, inked
 constexpr double kEnclosingMost = 80.0;  // mm from a rectangle to an outer frame's line around it
 constexpr double kAlongSide = 0.6;       // of a side's length, covered by a line around it
+constexpr double kShortestSideMm = 5.0;  // a line shorter is no side worth naming when no frame closes
 constexpr double kNominalMisfit = 0.15;  // width's and height's relative misfits added: a printer's scale, a coarse pixel
 
 using Rectangle = RectangleCandidate;
@@ -371,6 +372,14 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
           FindPageTextLines(candidates.ink, TurnedCorners(rectangles[i].corners, turns), mmPerReduced, why);
     }
     sheet.frames.push_back(frame);
+  }
+  const auto sides = std::count_if(candidates.lines.begin(), candidates.lines.end(), [&](const LineCandidate& line) {
+    return Length(MmOf(line.end, mmPerReduced) - MmOf(line.start, mmPerReduced)) >= kShortestSideMm;
+  });
+  if (sheet.frames.empty() && sides > 0) {
+    sheet.notes.push_back(std::to_string(sides) +
+                          " straight lines seen, but no four close a frame: its sides may lie off the raster or "
+                          "under solid ink (a page's own text covers the frames of a page under some 15 mm)");
   }
   ReadingOrder(sheet.frames);
   return sheet;

@@ -382,6 +382,11 @@ TEST_P(SmallPageRender, FramesFoundThroughTheTextOrNone) {
       RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, 600}).string(), options);
   if (!small.found) {
     EXPECT_TRUE(result.measurement.pages.empty());
+    std::string notes;
+    for (const measure::SheetReport& sheet : result.measurement.sheets) {
+      for (const std::string& note : sheet.notes) notes += note + "\n";
+    }
+    EXPECT_NE(notes.find("no four close a frame"), std::string::npos) << notes;
     return;
   }
   ASSERT_EQ(result.measurement.pages.size(), 1u);
