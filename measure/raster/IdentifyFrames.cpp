@@ -21,7 +21,7 @@ constexpr double kCodeInk = 0.35;        // of a rectangle inside a code, inked
 constexpr double kEnclosingMost = 80.0;  // mm from a rectangle to an outer frame's line around it
 constexpr double kAlongSide = 0.6;       // of a side's length, covered by a line around it
 constexpr double kShortestSideMm = 5.0;  // a line shorter is no side worth naming when no frame closes
-constexpr double kNominalMisfit = 0.15;  // width's and height's relative misfits added: a printer's scale, a coarse pixel
+constexpr double kNominalMisfit = 0.15;  // width's and height's relative misfits added: a printer's scale
 
 using Rectangle = RectangleCandidate;
 

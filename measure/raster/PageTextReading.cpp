@@ -14,7 +14,9 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 constexpr double kSmallestPage = 5.0;     // mm
-constexpr double kShapeTolerance = 0.08;  // a size read must have the frame's shape within this much: a printer may scale x and y 6 % apart
+// A size read must have the frame's shape within this much: a printer may
+// scale x and y some 6 % apart.
+constexpr double kShapeTolerance = 0.08;
 // mm either side of an inner frame's centre, at most, where a line centred
 // on the unseen outer frame is looked for: the size line is some 67 mm wide
 // at most, and the outer frame's centre may lie a few mm off the inner one's.

@@ -17,7 +17,8 @@ namespace {
 
 constexpr double kMatchDistanceMm = 3.0;
 constexpr double kOrientationDegrees = 2.0;
-constexpr double kReadingDistanceMm = 15.0;  // from a page's centre to a page seen there: its inner frame's may be off it
+// From a page's centre to the page seen there, whose corners may be its inner frame's.
+constexpr double kReadingDistanceMm = 15.0;
 
 using Corners = std::array<cv::Point2d, 4>;
 
