@@ -183,6 +183,28 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
          c.printer = Printer{0, 0, 1, 1, 0, 4.2, 4.2, 4.2, 4.2};
          return c;
        }},
+      {"600 dpi, borderless, gray background",
+       [&](Draw& d) {
+         // Printed without margins on paper cut at the trim (or trimmed there): the outer
+         // frame's inner half lies along the paper's edge, against the scanner's background.
+         Case c = Misregistered(d, lines(0.1), 600);
+         c.page.bleed = 0;
+         c.paperWidth = c.paperHeight = 0.0;
+         c.slots = {Slot{}};
+         c.printer = Printer{0, 0, 1, 1, 0, 0, 0, 0, 0};
+         c.scanner.lid = d.Integer(30, 90);
+         return c;
+       }},
+      {"600 dpi, borderless, black background",
+       [&](Draw& d) {
+         Case c = Misregistered(d, lines(0.3), 600);
+         c.page.bleed = 0;
+         c.paperWidth = c.paperHeight = 0.0;
+         c.slots = {Slot{}};
+         c.printer = Printer{0, 0, 1, 1, 0, 0, 0, 0, 0};
+         c.scanner.lid = d.Integer(0, 15);
+         return c;
+       }},
       {"600 dpi, 0.3 mm, true to size",
        [&](Draw& d) {
          Case c = Misregistered(d, lines(0.3), 600);
