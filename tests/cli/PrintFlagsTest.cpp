@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +14,13 @@
 namespace {
 
 constexpr auto CaseName = [](const auto& test) { return std::string(test.param.name); };
+
+// A failing case prints as its name, not as its bytes.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 struct Streams {
   std::ostringstream standardOutput;

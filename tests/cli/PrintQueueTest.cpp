@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ using testsupport::TestPrintServer;
 using testsupport::ToolResult;
 
 constexpr auto CaseName = [](const auto& test) { return std::string(test.param.name); };
+
+// A failing case prints as its name, not as its bytes.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const std::vector<testsupport::TestQueue> kQueues{{"DUPLEXQ", true}, {"SIMPLEXQ", false}};
 
