@@ -7,11 +7,9 @@
 
 #include <cmath>
 #include <fstream>
-#include <memory>
 #include <ostream>
 #include <stdexcept>
 
-#include "PageSetup.h"
 
 const bool kPrintQueuesBuilt = true;
 
@@ -82,7 +80,7 @@ std::string QueueNames() {
 
 struct Medium {
   std::string name;     // the PWG name the job asks for, e.g. iso_a4_210x297mm
-  std::string shown;    // the queue's own name for it, e.g. A4
+  std::string shown;    // its name as libcups gives it for the queue
   SheetSize size;
 };
 
@@ -264,7 +262,8 @@ std::string ListQueues(std::ostream& out) {
     out << dest.name;
     if (dest.instance != nullptr) out << '/' << dest.instance;
     const char* info = cupsGetOption("printer-info", dest.num_options, dest.options);
-    if (info != nullptr && *info != '\0') out << "  " << info;
+    // A queue made without a description is described by its name.
+    if (info != nullptr && *info != '\0' && std::string(info) != dest.name) out << "  " << info;
     if (dest.is_default) out << "  (default)";
     out << '\n';
   }

@@ -30,7 +30,8 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
-const std::vector<testsupport::TestQueue> kQueues{{"DUPLEXQ", true}, {"SIMPLEXQ", false}};
+const std::vector<testsupport::TestQueue> kQueues{
+    {"DUPLEXQ", true, true}, {"SIMPLEXQ", false, true}, {"CLOSEDQ", false, false}};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -187,7 +188,8 @@ TEST_P(PrintFailure, ExitsOneWithOneLineAndTheFileLeftInPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, PrintFailure,
     ::testing::Values(
-        FailureCase{"UnknownQueue", "NOSUCHQ", {"--size", "a4"}, {"no print queue NOSUCHQ", "DUPLEXQ, SIMPLEXQ"}},
+        FailureCase{"UnknownQueue", "NOSUCHQ", {"--size", "a4"}, {"no print queue NOSUCHQ", "its queues are CLOSEDQ, DUPLEXQ, SIMPLEXQ"}},
+        FailureCase{"RefusedJob", "CLOSEDQ", {"--size", "a4"}, {"queue CLOSEDQ refused the job", "is not accepting jobs"}},
         FailureCase{"SizeTheQueueLacks",
                     "DUPLEXQ",
                     {"--size", "a5"},
@@ -236,14 +238,12 @@ TEST(ListQueues, NamesEveryQueueOnALineOfItsOwn) {
   const ToolResult listed = server.Run({FRAMEPAGES_PATH, "--list-queues"});
   ASSERT_EQ(listed.exitStatus, 0) << listed.standardError;
   const std::vector<std::string> lines = Lines(listed.standardOutput);
-  ASSERT_EQ(lines.size(), 2u) << listed.standardOutput;
   // lpstat, which we did not write, names the same queues.
   const ToolResult lpstat = server.Run({"lpstat", "-e"});
   const std::vector<std::string> expected = Lines(lpstat.standardOutput);
-  ASSERT_EQ(expected.size(), 2u) << lpstat.standardOutput;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].substr(0, lines[i].find(' ')), expected[i]) << lines[i];
-  }
+  ASSERT_EQ(expected.size(), kQueues.size()) << lpstat.standardOutput;
+  ASSERT_EQ(lines.size(), expected.size()) << listed.standardOutput;
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]);
 }
 
 }  // namespace

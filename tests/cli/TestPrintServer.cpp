@@ -165,6 +165,9 @@ TestPrintServer::TestPrintServer(const std::vector<TestQueue>& queues) {
     const ToolResult added = Run({"lpadmin", "-h", address_, "-p", queue.name, "-E", "-v",
                                   "file:" + Output(queue.name).string(), "-P", folder + "/" + queue.name + ".ppd"});
     if (added.exitStatus != 0) throw std::runtime_error("lpadmin: " + added.standardError + "\n" + Log());
+    if (queue.accepting) continue;
+    const ToolResult rejecting = Run({"cupsreject", "-h", address_, queue.name});
+    if (rejecting.exitStatus != 0) throw std::runtime_error("cupsreject: " + rejecting.standardError);
   }
 }
 
