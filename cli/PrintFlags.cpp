@@ -53,6 +53,10 @@ void AddPrintFlags(CLI::App& app, PrintOrder& order, bool& listQueues) {
       ->expected(1)
       ->type_name("NAME=VALUE");
   app.add_flag("--list-queues", listQueues, "Print the CUPS queues --print can take, one a line, and exit");
+  // A build without queues leaves them out of --help, and still parses them to refuse them with the way to print.
+  if (!kPrintQueuesBuilt) {
+    for (const char* flag : {"--print", "--copies", "--print-option", "--list-queues"}) app.get_option(flag)->group("");
+  }
 }
 
 std::string PrintFlagsRefusal(const CLI::App& app, const PrintOrder& order, bool listQueues,

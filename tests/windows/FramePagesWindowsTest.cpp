@@ -104,6 +104,14 @@ TEST(FramePagesWindows, PrintingToAQueueIsRefusedWithTheWayToPrintAtActualSize) 
   }
 }
 
+TEST(FramePagesWindows, TheHelpLeavesOutThePrintFlags) {
+  const auto result = wintests::Run(FramePages(), {"--help"});
+  EXPECT_EQ(result.exitCode, 0u);
+  for (const char* flag : {"--print", "--copies", "--print-option", "--list-queues"}) {
+    EXPECT_EQ(result.standardOutput.find(std::string("  ") + flag + " "), std::string::npos) << flag;
+  }
+}
+
 TEST(FramePagesWindows, PdfxReadsTheFontBesideTheProgram) {
   FixTheDate();
   const UnpackedFramePages unpacked(true);
