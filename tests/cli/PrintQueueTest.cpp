@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,7 +31,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 const std::vector<testsupport::TestQueue> kQueues{
-    {"DUPLEXQ", true, true}, {"SIMPLEXQ", false, true}, {"CLOSEDQ", false, false}};
+    {"TESTQ", true, true}, {"SIMPLEXQ", false, true}, {"CLOSEDQ", false, false}};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -75,20 +75,20 @@ TEST_P(PageOnTheSheet, PrintedByFramePagesItIsAtFullSizeWhereLpAloneShrinksIt) {
   const fs::path pdf = server.Folder().File("page.pdf");
   int job = 0;
   if (test.throughFramePages) {
-    const ToolResult printed = PrintWithFramePages(server, pdf, "DUPLEXQ", {"--size", "a4"});
+    const ToolResult printed = PrintWithFramePages(server, pdf, "TESTQ", {"--size", "a4"});
     ASSERT_EQ(printed.exitStatus, 0) << printed.standardError;
-    job = testsupport::JobNumberIn(printed.standardError, "DUPLEXQ");
+    job = testsupport::JobNumberIn(printed.standardError, "TESTQ");
   } else {
     ASSERT_EQ(testsupport::RunProgram({FRAMEPAGES_PATH, "--size", "a4", "-o", pdf.string()}).exitStatus, 0);
-    const ToolResult printed = server.Run({"lp", "-d", "DUPLEXQ", pdf.string()});
+    const ToolResult printed = server.Run({"lp", "-d", "TESTQ", pdf.string()});
     ASSERT_EQ(printed.exitStatus, 0) << printed.standardError;
-    job = testsupport::JobNumberIn(printed.standardOutput, "DUPLEXQ");
+    job = testsupport::JobNumberIn(printed.standardOutput, "TESTQ");
   }
   ASSERT_GT(job, 0);
-  const auto attributes = server.FinishedJob("DUPLEXQ", job);
+  const auto attributes = server.FinishedJob("TESTQ", job);
   ASSERT_EQ(attributes.at("job-state"), "completed");
 
-  const Landed landed = MeasureDelivered(server.Output("DUPLEXQ"));
+  const Landed landed = MeasureDelivered(server.Output("TESTQ"));
   const double scale = landed.page.at("scale_x").get<double>();
   if (test.fitted) {
     // The queue's default Letter, less its margins: some 91 %.
@@ -123,12 +123,12 @@ class JobAttributes : public ::testing::TestWithParam<JobCase> {};
 TEST_P(JobAttributes, TheJobCarriesFullSizeAndTheFlagsOptions) {
   const JobCase& test = GetParam();
   const TestPrintServer server(kQueues);
-  const ToolResult printed = PrintWithFramePages(server, server.Folder().File("page.pdf"), "DUPLEXQ", test.flags);
+  const ToolResult printed = PrintWithFramePages(server, server.Folder().File("page.pdf"), "TESTQ", test.flags);
   ASSERT_EQ(printed.exitStatus, 0) << printed.standardError;
-  const auto attributes = server.FinishedJob("DUPLEXQ", testsupport::JobNumberIn(printed.standardError, "DUPLEXQ"));
+  const auto attributes = server.FinishedJob("TESTQ", testsupport::JobNumberIn(printed.standardError, "TESTQ"));
   EXPECT_EQ(attributes.at("job-state"), "completed");
-  std::map<std::string, std::string> expected{{"print-scaling", "none"}, {"fit-to-page", "false"},
-                                              {"media", "iso_a4_210x297mm"}};
+  std::map<std::string, std::string> expected{
+      {"print-scaling", "none"}, {"fit-to-page", "false"}, {"media", "iso_a4_210x297mm"}};
   for (const auto& [name, value] : test.expected) expected[name] = value;
   for (const auto& [name, value] : expected) {
     const auto found = attributes.find(name);
@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         JobCase{"LongEdge",
                 {"--size", "a4", "--duplex", "long", "--pages", "2"},
                 {{"sides", "two-sided-long-edge"}, {"job-name", "Varnholt test page 210 x 297 mm, 2 pages"}}},
-        JobCase{"ShortEdge", {"--size", "a4", "--duplex", "short", "--pages", "4"}, {{"sides", "two-sided-short-edge"}}},
+        JobCase{
+            "ShortEdge", {"--size", "a4", "--duplex", "short", "--pages", "4"}, {{"sides", "two-sided-short-edge"}}},
         JobCase{"Copies", {"--size", "a4", "--copies", "3"}, {{"copies", "3"}}},
         JobCase{"FurtherOptions",
                 {"--size", "a4", "--print-option", "job-priority=70", "--print-option", "job-sheets=none,none"},
@@ -187,22 +188,27 @@ TEST_P(PrintFailure, ExitsOneWithOneLineAndTheFileLeftInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, PrintFailure,
-    ::testing::Values(
-        FailureCase{"UnknownQueue", "NOSUCHQ", {"--size", "a4"}, {"no print queue NOSUCHQ", "its queues are CLOSEDQ, DUPLEXQ, SIMPLEXQ"}},
-        FailureCase{"RefusedJob", "CLOSEDQ", {"--size", "a4"}, {"queue CLOSEDQ refused the job", "is not accepting jobs"}},
-        FailureCase{"SizeTheQueueLacks",
-                    "DUPLEXQ",
-                    {"--size", "a5"},
-                    {"DUPLEXQ has no 148 x 210 mm medium", "iso_a4_210x297mm (209.9 x 297 mm)",
-                     "na_letter_8.5x11in (215.9 x 279.4 mm)"}},
-        FailureCase{"DuplexOnASimplexQueue",
-                    "SIMPLEXQ",
-                    {"--size", "a4", "--duplex", "long", "--pages", "2"},
-                    {"SIMPLEXQ does not print two-sided-long-edge", "its sides are one-sided"}},
-        FailureCase{"MixedSizes",
-                    "DUPLEXQ",
-                    {"--size", "a4,letter", "--pages", "2"},
-                    {"more than one size", "210 x 297 mm", "215.9 x 279.4 mm"}}),
+    ::testing::Values(FailureCase{"UnknownQueue",
+                                  "NOSUCHQ",
+                                  {"--size", "a4"},
+                                  {"no print queue NOSUCHQ", "its queues are CLOSEDQ, SIMPLEXQ, TESTQ"}},
+                      FailureCase{"RefusedJob",
+                                  "CLOSEDQ",
+                                  {"--size", "a4"},
+                                  {"queue CLOSEDQ refused the job", "is not accepting jobs"}},
+                      FailureCase{"SizeTheQueueLacks",
+                                  "TESTQ",
+                                  {"--size", "a5"},
+                                  {"TESTQ has no 148 x 210 mm medium", "iso_a4_210x297mm (209.9 x 297 mm)",
+                                   "na_letter_8.5x11in (215.9 x 279.4 mm)"}},
+                      FailureCase{"DuplexOnASimplexQueue",
+                                  "SIMPLEXQ",
+                                  {"--size", "a4", "--duplex", "long", "--pages", "2"},
+                                  {"SIMPLEXQ does not print two-sided-long-edge", "its sides are one-sided"}},
+                      FailureCase{"MixedSizes",
+                                  "TESTQ",
+                                  {"--size", "a4,letter", "--pages", "2"},
+                                  {"more than one size", "210 x 297 mm", "215.9 x 279.4 mm"}}),
     CaseName);
 
 // ---- no server ----
@@ -218,19 +224,19 @@ TEST(NoPrintServer, PrintAndListExitOneWithOneLineNamingTheServer) {
   const std::string address = StoppedServer();
   const fs::path pdf = folder.File("page.pdf");
   const ToolResult printed = testsupport::RunProgram(
-      {"env", "CUPS_SERVER=" + address, FRAMEPAGES_PATH, "--size", "a4", "-o", pdf.string(), "--print", "DUPLEXQ"});
+      {"env", "CUPS_SERVER=" + address, FRAMEPAGES_PATH, "--size", "a4", "-o", pdf.string(), "--print", "TESTQ"});
   EXPECT_EQ(printed.exitStatus, 1);
   const std::vector<std::string> lines = Lines(printed.standardError);
   ASSERT_EQ(lines.size(), 2u) << printed.standardError;
   EXPECT_NE(lines[1].find("no print server answers at " + address), std::string::npos) << lines[1];
   EXPECT_EQ(testsupport::QpdfCheck(pdf).exitStatus, 0);
 
-  const ToolResult listed = testsupport::RunProgram({"env", "CUPS_SERVER=" + address, FRAMEPAGES_PATH, "--list-queues"});
+  const ToolResult listed =
+      testsupport::RunProgram({"env", "CUPS_SERVER=" + address, FRAMEPAGES_PATH, "--list-queues"});
   EXPECT_EQ(listed.exitStatus, 1);
   EXPECT_EQ(listed.standardOutput, "");
-  EXPECT_EQ(listed.standardError,
-            "framepages: cannot list the print queues: no print server answers at " + address +
-                ": start cupsd, or set CUPS_SERVER to a server that runs\n");
+  EXPECT_EQ(listed.standardError, "framepages: cannot list the print queues: no print server answers at " + address +
+                                      ": start cupsd, or set CUPS_SERVER to a server that runs\n");
 }
 
 TEST(ListQueues, NamesEveryQueueOnALineOfItsOwn) {
