@@ -25,6 +25,7 @@
 #include "FramePagesFlags.h"
 #include "GeometryCheck.h"
 #include "PaperSizes.h"
+#include "PrintFlags.h"
 #include "StandardErrorMessages.h"
 #include "VarnholtVersion.h"
 #include "WriteFramePages.h"
@@ -111,6 +112,9 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
   AddFramePagesFlags(app, setup);
   bool listSizes = false;
   app.add_flag("--list-sizes", listSizes, "Print the named paper sizes --size knows, in mm and points, and exit");
+  PrintOrder printOrder;
+  bool listQueues = false;
+  AddPrintFlags(app, printOrder, listQueues);
   MeasureRequest measureRequest;
   const CLI::App* measure = AddMeasureCommand(app, measureRequest);
   try {
@@ -131,6 +135,11 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
     standardOutput << PaperSizeTable();
     return kExitOk;
   }
+  if (const std::string why = PrintFlagsRefusal(app, printOrder, listQueues, setup.outputPath); !why.empty()) {
+    standardError << "framepages: " << why << "\n";
+    return kExitBadFlags;
+  }
+  if (listQueues) return QueueListing{};
   if (const std::string why = GeometryRefusal(setup); !why.empty()) {
     standardError << "framepages: " << why << "\n";
     return kExitBadFlags;
@@ -138,24 +147,13 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
   if (const std::string misfit = PrintProductionFlagsMessage(app, setup); !misfit.empty()) {
     return app.exit(CLI::ValidationError(misfit), standardOutput, standardError) == 0 ? kExitOk : kExitBadFlags;
   }
+  if (!printOrder.queue.empty()) return PrintRequest{setup, printOrder};
   return setup;
 }
 
-int RunFramePages(const std::vector<std::string>& arguments, std::ostream& standardOutput,
-                  std::ostream& standardError) {
-  FlagsOutcome flags = ParseFramePagesFlags(arguments, standardOutput, standardError);
-  if (const int* exitStatus = std::get_if<int>(&flags)) return *exitStatus;
-  if (const auto* request = std::get_if<MeasureRequest>(&flags)) {
-#ifdef _WIN32
-    // The report a script reads keeps the bytes it has on Linux: no LF becomes CR LF.
-    if (&standardOutput == &std::cout) {
-      std::cout.flush();
-      _setmode(_fileno(stdout), _O_BINARY);
-    }
-#endif
-    return RunMeasureCommand(*request, standardOutput, standardError);
-  }
-  const PageSetup& setup = std::get<PageSetup>(flags);
+namespace {
+
+int WriteFile(const PageSetup& setup, std::ostream& standardOutput, std::ostream& standardError) {
   StandardErrorMessages messages(standardError);
   if (const std::string why = UnusableTemporaryFolder(setup.outputPath); !why.empty()) {
     messages.ShowMessage(why, MessageIcon::Warning);
@@ -177,4 +175,45 @@ int RunFramePages(const std::vector<std::string>& arguments, std::ostream& stand
                                                                           : messages;
   const WriteOutcome outcome = WriteFramePages(setup, reporter, standardOutput);
   return outcome == WriteOutcome::Written ? kExitOk : kExitWriteFailed;
+}
+
+// The file is written first and stays whatever the queue does with it.
+int WriteAndPrint(const PrintRequest& request, std::ostream& standardOutput, std::ostream& standardError) {
+  if (const int written = WriteFile(request.setup, standardOutput, standardError); written != kExitOk) return written;
+  const std::string& path = request.setup.outputPath;
+  int jobId = 0;
+  if (const std::string why = PrintFile(path, request.order, request.setup.duplex, jobId); !why.empty()) {
+    standardError << "framepages: " << why << "; the file is left at " << path << "\n";
+    return kExitWriteFailed;
+  }
+  standardError << "framepages: printing " << path << " on " << request.order.queue << " at 100 % as job "
+                << request.order.queue << "-" << jobId << "\n";
+  return kExitOk;
+}
+
+}  // namespace
+
+int RunFramePages(const std::vector<std::string>& arguments, std::ostream& standardOutput,
+                  std::ostream& standardError) {
+  FlagsOutcome flags = ParseFramePagesFlags(arguments, standardOutput, standardError);
+  if (const int* exitStatus = std::get_if<int>(&flags)) return *exitStatus;
+  if (const auto* request = std::get_if<MeasureRequest>(&flags)) {
+#ifdef _WIN32
+    // The report a script reads keeps the bytes it has on Linux: no LF becomes CR LF.
+    if (&standardOutput == &std::cout) {
+      std::cout.flush();
+      _setmode(_fileno(stdout), _O_BINARY);
+    }
+#endif
+    return RunMeasureCommand(*request, standardOutput, standardError);
+  }
+  if (std::holds_alternative<QueueListing>(flags)) {
+    if (const std::string why = ListQueues(standardOutput); !why.empty()) {
+      standardError << "framepages: " << why << "\n";
+      return kExitWriteFailed;
+    }
+    return kExitOk;
+  }
+  if (const auto* print = std::get_if<PrintRequest>(&flags)) return WriteAndPrint(*print, standardOutput, standardError);
+  return WriteFile(std::get<PageSetup>(flags), standardOutput, standardError);
 }

@@ -24,7 +24,7 @@ _framepages() {
             ;;
         --outer-width | --outer-height | --inner-width | --inner-height | \
             --offset-x | --offset-y | --line-width | --text | --pages | --tolerance | \
-            --bleed | --slug | --margin | --dpi | --scanner-scale)
+            --bleed | --slug | --margin | --dpi | --scanner-scale | --copies | --print-option)
             # A number or free text: nothing to offer.
             return
             ;;
@@ -37,6 +37,11 @@ _framepages() {
             ;;
         --duplex)
             COMPREPLY=($(compgen -W 'long short' -- "$cur"))
+            return
+            ;;
+        --print)
+            # The CUPS queues, as lpstat names them.
+            COMPREPLY=($(compgen -W "$(lpstat -e 2>/dev/null)" -- "$cur"))
             return
             ;;
         --geometry)
@@ -72,7 +77,8 @@ _framepages() {
         COMPREPLY=($(compgen -W '-h --help --version -o --output --outer-width
             --outer-height --inner-width --inner-height --offset-x --offset-y
             --line-width --text --pages --chop-decimals --bleed --slug --boxes
-            --marks --actual-size --pdfx --duplex --size --margin --geometry --list-sizes' -- "$cur"))
+            --marks --actual-size --pdfx --duplex --size --margin --geometry --list-sizes
+            --print --copies --print-option --list-queues' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     else
         COMPREPLY=($(compgen -W 'measure' -- "$cur"))

@@ -8,7 +8,7 @@ VARNHOLT_PACKAGES=(
   libqpdf-dev zlib1g-dev qpdf poppler-utils mupdf-tools libmimalloc-dev
   nlohmann-json3-dev ghostscript
   libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libcupsimage2-dev libopencv-imgproc-dev
-  cups cups-filters cups-ppdc libtiff-tools
+  cups cups-daemon cups-client cups-ipp-utils cups-filters cups-ppdc libtiff-tools
   libqrencode-dev libzxing-dev zbar-tools
   libtesseract-dev tesseract-ocr-eng
   fonts-urw-base35

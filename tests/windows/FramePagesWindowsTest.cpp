@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "WideText.h"
 #include "WindowsTestSupport.h"
@@ -81,6 +82,35 @@ class UnpackedFramePages {
 
 // PDF/X-4 files carry their dates: one fixed time makes two runs comparable.
 void FixTheDate() { ASSERT_TRUE(SetEnvironmentVariableW(L"SOURCE_DATE_EPOCH", L"1765843200")); }
+
+// No CUPS here: both flags are refused before anything is written, with the way to print at 100 %.
+TEST(FramePagesWindows, PrintingToAQueueIsRefusedWithTheWayToPrintAtActualSize) {
+  struct Case {
+    std::vector<std::string> flags;
+    std::string flag;
+  };
+  TempFolder folder;
+  const std::string path = wintests::Utf8FromPath(folder.File("x.pdf"));
+  for (const Case& test : {Case{{"--size", "a4", "-o", path, "--print", "Office"}, "--print"},
+                           Case{{"--list-queues"}, "--list-queues"}}) {
+    const auto result = wintests::Run(FramePages(), test.flags);
+    EXPECT_EQ(result.exitCode, 2u) << test.flag;
+    EXPECT_EQ(result.standardOutput, "") << test.flag;
+    const std::string& error = result.standardError;
+    EXPECT_EQ(error.rfind("framepages: " + test.flag + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find("\"Actual size\""), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), error.size() - 1) << error;
+    EXPECT_TRUE(folder.FileNames().empty()) << test.flag;
+  }
+}
+
+TEST(FramePagesWindows, TheHelpLeavesOutThePrintFlags) {
+  const auto result = wintests::Run(FramePages(), {"--help"});
+  EXPECT_EQ(result.exitCode, 0u);
+  for (const char* flag : {"--print", "--copies", "--print-option", "--list-queues"}) {
+    EXPECT_EQ(result.standardOutput.find(std::string("  ") + flag + " "), std::string::npos) << flag;
+  }
+}
 
 TEST(FramePagesWindows, PdfxReadsTheFontBesideTheProgram) {
   FixTheDate();
