@@ -121,8 +121,8 @@ cv::Mat LongOnly(const cv::Mat& mask, const cv::Mat& lines) {
 // a line down a column, averaged along rows, spreads sideways but stands no
 // higher than beside it.
 constexpr int kBeside = 2;
-constexpr double kLeastRidge = 2.5;  // levels of ridge: a noiseless render's faint line stands five
-constexpr double kRidgeOverGrain = 6.0;  // spreads of the paper's own ridges
+constexpr double kLeastRidge = 2.5;      // levels of ridge at least, where the paper has no grain to tell (a render)
+constexpr double kRidgeOverGrain = 4.5;  // spreads of the paper's own ridges
 constexpr int kRidgeSampling = 3;        // every third row and column tells the paper's ridges
 
 struct AlongTheAxes {
@@ -179,9 +179,11 @@ struct InkMasks {
   cv::Mat weak, strong, core;
 };
 
-// One pass over the reduced sheet for all three masks. Weak: the mean, the
-// darkest pixel or a ridge along an axis above its paper; the last only where
-// the pixel itself is above the paper too. Strong: plain ink. Core: the
+// One pass over the reduced sheet for all three masks. Weak: the mean or the
+// darkest pixel above its paper, or a ridge along an axis whose average
+// stands over the paper as far as the ridge must (no dip between two darker
+// areas is a line); not the pixel itself, which the grain takes under the
+// paper every few pixels along a faint line. Strong: plain ink. Core: the
 // middle of a plain line.
 InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darkestThreshold,
                  const AlongTheAxes& along) {
@@ -189,7 +191,7 @@ InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darke
   InkMasks masks{cv::Mat(mean.size(), CV_8UC1), cv::Mat(mean.size(), CV_8UC1), cv::Mat(mean.size(), CV_8UC1)};
   const int weakAbove = meanLevel.threshold, strongAbove = std::max(kPlainInk, meanLevel.threshold);
   const int coreAbove = std::max(kPlainCore, meanLevel.threshold);
-  const int pixelAbove = meanLevel.paper + static_cast<int>(std::max(2.0, 2.0 * meanLevel.noise));
+  const auto paper = static_cast<float>(meanLevel.paper);
   for (int y = 0; y < mean.rows; ++y) {
     const auto* m = mean.ptr<std::uint8_t>(y);
     const auto* d = coarse.darkest().ptr<std::uint8_t>(y);
@@ -202,9 +204,10 @@ InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darke
     auto* core = masks.core.ptr<std::uint8_t>(y);
     for (int x = 0; x < mean.cols; ++x) {
       const float left = down[std::max(0, x - kBeside)], right = down[std::min(mean.cols - 1, x + kBeside)];
-      const bool row = across[x] - std::max(above[x], below[x]) > along.acrossRidge;
-      const bool column = down[x] - std::max(left, right) > along.downRidge;
-      const bool alongAxis = m[x] > pixelAbove && (row || column);
+      const bool row = across[x] - std::max(above[x], below[x]) > along.acrossRidge &&
+                       across[x] - paper > along.acrossRidge;
+      const bool column = down[x] - std::max(left, right) > along.downRidge && down[x] - paper > along.downRidge;
+      const bool alongAxis = row || column;
       weak[x] = (m[x] > weakAbove || d[x] > darkestThreshold || alongAxis) ? 255 : 0;
       strong[x] = m[x] > strongAbove ? 255 : 0;
       core[x] = m[x] > coreAbove ? 255 : 0;
