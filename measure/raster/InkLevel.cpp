@@ -123,7 +123,7 @@ cv::Mat LongOnly(const cv::Mat& mask, const cv::Mat& lines) {
 constexpr int kBeside = 2;
 constexpr double kLeastRidge = 2.5;      // levels of ridge at least, where the paper has no grain to tell (a render)
 constexpr double kRidgeOverGrain = 4.5;  // spreads of the paper's own ridges
-constexpr int kRidgeSampling = 3;        // every third row and column tells the paper's ridges
+constexpr double kRidgeSamples = 20000;  // of the paper's ridges tell their spread to a percent
 
 struct AlongTheAxes {
   cv::Mat acrossRows, downColumns;  // CV_32F
@@ -146,10 +146,12 @@ float RidgeDownColumns(const cv::Mat& along, int y, int x) {
 // scan's blur and JPEG leave its grain correlated along the rows.
 template <typename Ridge>
 float RidgeLevel(const cv::Mat& along, const cv::Mat& mean, int paperAbove, Ridge ridge) {
+  // Every step-th pixel of every step-th row: the sheet's paper evenly, and in a few milliseconds.
+  const int step = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(mean.total()) / kRidgeSamples)));
   std::vector<float> ridges;
-  for (int y = 0; y < mean.rows; y += kRidgeSampling) {
+  for (int y = 0; y < mean.rows; y += step) {
     const auto* m = mean.ptr<std::uint8_t>(y);
-    for (int x = 0; x < mean.cols; x += kRidgeSampling) {
+    for (int x = 0; x < mean.cols; x += step) {
       if (m[x] <= paperAbove) ridges.push_back(ridge(along, y, x));
     }
   }
