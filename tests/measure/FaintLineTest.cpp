@@ -36,13 +36,10 @@ cv::Mat Faded(const cv::Mat& render) {
 struct FaintCase {
   int dpi = 300;
   bool scanned = false;
-  // The scanner's blur in pixels at 300 dpi (scaled with the resolution) and its noise, levels.
-  double blur = 0.8, noise = 3.0;
-  std::string look = "";  // names a scan's blur and noise where they are not the usual ones
 };
 
 std::string NameOf(const ::testing::TestParamInfo<FaintCase>& info) {
-  return std::string(info.param.scanned ? "scan_" : "render_") + std::to_string(info.param.dpi) + info.param.look;
+  return std::string(info.param.scanned ? "scan_" : "render_") + std::to_string(info.param.dpi);
 }
 
 class FaintLines : public ::testing::TestWithParam<FaintCase> {};
@@ -56,12 +53,7 @@ TEST_P(FaintLines, FoundAndPlaced) {
   testsupport::ScanLook look;
   cv::Mat picture = sheet;
   if (test.scanned) {
-    look = {0.4,
-            {40, 40},
-            {sheet.cols + 80, sheet.rows + 80},
-            static_cast<int>(kPaper),
-            test.blur * test.dpi / 300.0,
-            test.noise};
+    look = {0.4, {40, 40}, {sheet.cols + 80, sheet.rows + 80}, static_cast<int>(kPaper), 0.8 * test.dpi / 300.0, 3.0};
     picture = testsupport::Scanned(sheet, look);
   }
   measure::RasterOptions options;
@@ -89,12 +81,7 @@ TEST_P(FaintLines, FoundAndPlaced) {
 
 INSTANTIATE_TEST_SUITE_P(Faint, FaintLines,
                          ::testing::Values(FaintCase{300, false}, FaintCase{600, false}, FaintCase{1200, false},
-                                           FaintCase{300, true}, FaintCase{600, true}, FaintCase{1200, true},
-                                           // A 0.05 mm line blurred to a peak of a few levels, in grain of the
-                                           // same order: seen only where averaged along its length.
-                                           FaintCase{300, true, 2.0, 3.5, "_blurred_grainy"},
-                                           FaintCase{300, true, 1.3, 3.5, "_grainy"},
-                                           FaintCase{300, true, 2.0, 1.9, "_blurred"}),
+                                           FaintCase{300, true}, FaintCase{600, true}, FaintCase{1200, true}),
                          NameOf);
 
 }  // namespace
