@@ -71,8 +71,8 @@ std::optional<Centre> CentreOf(const Profile& profile, std::int64_t extent) {
   const std::size_t n = v.size();
   if (n < 3) return std::nullopt;
   const int paper = PaperOf(v).paper;
-  // A sum's grain from all its pixels, five times as many as its own values:
-  // from those alone, grain's sum passes for a line too often.
+  // A sum's grain from all its pixels, n times as many as the sum's own
+  // values: from those alone, a sum of grain passes for a line too often.
   const double noise = profile.pooled > 1 ? GrainOf(profile.pixels) * std::sqrt(static_cast<double>(profile.pooled))
                                           : PaperOf(v).noise;
   const auto darkest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());

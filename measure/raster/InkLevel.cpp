@@ -184,8 +184,9 @@ struct InkMasks {
 // One pass over the reduced sheet for all three masks. Weak: the mean or the
 // darkest pixel above its paper, or a ridge along an axis whose average
 // stands over the paper as far as the ridge must (no dip between two darker
-// areas is a line); not the pixel itself, which the grain takes under the
-// paper every few pixels along a faint line. Strong: plain ink. Core: the
+// areas is a line), where the pixel itself is above the paper too: else the
+// average carries ink on past a line's end, which on a turned scan of a page
+// with ladders made rectangles of no frame. Strong: plain ink. Core: the
 // middle of a plain line.
 InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darkestThreshold,
                  const AlongTheAxes& along) {
@@ -194,6 +195,7 @@ InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darke
   const int weakAbove = meanLevel.threshold, strongAbove = std::max(kPlainInk, meanLevel.threshold);
   const int coreAbove = std::max(kPlainCore, meanLevel.threshold);
   const auto paper = static_cast<float>(meanLevel.paper);
+  const int pixelAbove = meanLevel.paper + static_cast<int>(std::max(2.0, 2.0 * meanLevel.noise));
   for (int y = 0; y < mean.rows; ++y) {
     const auto* m = mean.ptr<std::uint8_t>(y);
     const auto* d = coarse.darkest().ptr<std::uint8_t>(y);
@@ -209,7 +211,7 @@ InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darke
       const bool row = across[x] - std::max(above[x], below[x]) > along.acrossRidge &&
                        across[x] - paper > along.acrossRidge;
       const bool column = down[x] - std::max(left, right) > along.downRidge && down[x] - paper > along.downRidge;
-      const bool alongAxis = row || column;
+      const bool alongAxis = m[x] > pixelAbove && (row || column);
       weak[x] = (m[x] > weakAbove || d[x] > darkestThreshold || alongAxis) ? 255 : 0;
       strong[x] = m[x] > strongAbove ? 255 : 0;
       core[x] = m[x] > coreAbove ? 255 : 0;
