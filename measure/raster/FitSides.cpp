@@ -16,10 +16,19 @@ constexpr double kContrastOverNoise = 5.0;
 constexpr std::size_t kFewestSamples = 8;  // centres for a line fit
 constexpr std::size_t kSamplesPerSide = 2000;
 constexpr double kInsidePaper = 3.0;  // pixels a profile keeps from the paper's edge: its blur into the lid
+// Neighbouring profiles summed where one alone does not show the line: a
+// 300 dpi scan's faint line, blurred, stands a few levels over grain of the
+// same order, and the sum of n profiles stands the root of n times as far
+// over its own. Across nine a line turned 3 degrees moves under half a
+// pixel, and the sum's centre is the middle profile's. The fewest that show
+// it, so that a line seen plainly is placed from its own profile.
+constexpr std::array<int, 3> kPoolings{1, 5, 9};
 
 struct Profile {
-  std::vector<int> values;
-  std::int64_t first = 0;  // pixel index of values[0] along the profile's axis
+  std::vector<int> values;  // the sum of `pooled` profiles' darkness
+  std::int64_t first = 0;   // pixel index of values[0] along the profile's axis
+  int pooled = 1;
+  std::vector<int> pixels;  // where pooled, each profile's darkness, for the grain
 };
 
 struct Centre {
@@ -28,21 +37,51 @@ struct Centre {
   int border = 0;
 };
 
+struct PaperLevel {
+  int paper = 0;       // the 30th percentile
+  double noise = 0.0;  // the deviation of the paper's grain
+};
+
+// The paper's lower tail: a normal distribution's 10th and 30th percentiles lie 0.76 deviations apart.
+PaperLevel PaperOf(std::vector<int> values) {
+  const std::size_t n = values.size();
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n * 3 / 10), values.end());
+  const int paper = values[n * 3 / 10];
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n / 10), values.end());
+  return {paper, (paper - values[n / 10]) / 0.76};
+}
+
+// The grain's deviation from the paper's lower half, where no ink lies:
+// normal grain falls 0.8 deviations short of its median there on average. A
+// mean, not two percentiles, as a few levels of grain would round those to
+// whole levels.
+double GrainOf(std::vector<int> pixels) {
+  const std::size_t half = pixels.size() / 2;
+  if (half == 0) return 0.0;
+  std::nth_element(pixels.begin(), pixels.begin() + static_cast<std::ptrdiff_t>(half), pixels.end());
+  const int median = pixels[half];
+  double below = 0.0;
+  for (std::size_t i = 0; i < half; ++i) below += median - pixels[i];
+  return below / static_cast<double>(half) / 0.798;
+}
+
 // The run of line pixels around the darkest one, its centroid and its ink.
 std::optional<Centre> CentreOf(const Profile& profile, std::int64_t extent) {
   const std::vector<int>& v = profile.values;
   const std::size_t n = v.size();
   if (n < 3) return std::nullopt;
-  std::vector<int> sorted = v;
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n * 3 / 10), sorted.end());
-  const int paper = sorted[n * 3 / 10];
-  // The paper's lower tail: a normal distribution's 10th and 30th percentiles lie 0.76 deviations apart.
-  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n / 10), sorted.end());
-  const double noise = (paper - sorted[n / 10]) / 0.76;
+  const int paper = PaperOf(v).paper;
+  // A sum's grain from all its pixels, n times as many as the sum's own
+  // values: from those alone, a sum of grain passes for a line too often.
+  const double noise = profile.pooled > 1 ? GrainOf(profile.pixels) * std::sqrt(static_cast<double>(profile.pooled))
+                                          : PaperOf(v).noise;
   const auto darkest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
   const int contrast = v[darkest] - paper;
-  if (contrast < std::max<double>(kLeastContrast, kContrastOverNoise * noise)) return std::nullopt;
-  const int threshold = paper + std::max({4, contrast / 20, static_cast<int>(std::ceil(2.0 * noise))});
+  // A sum's floors grow as its grain does, with the root of the profiles summed.
+  const double grainOfSum = std::sqrt(static_cast<double>(profile.pooled));
+  if (contrast < std::max(kLeastContrast * grainOfSum, kContrastOverNoise * noise)) return std::nullopt;
+  const int threshold = paper + std::max({static_cast<int>(std::ceil(4.0 * grainOfSum)), contrast / 20,
+                                          static_cast<int>(std::ceil(2.0 * noise))});
   std::size_t low = darkest, high = darkest;
   while (low > 0 && v[low - 1] > threshold) --low;
   while (high + 1 < n && v[high + 1] > threshold) ++high;
@@ -60,7 +99,7 @@ std::optional<Centre> CentreOf(const Profile& profile, std::int64_t extent) {
     moment += w * (static_cast<double>(profile.first) + static_cast<double>(i) + 0.5);
   }
   centre.position = moment / weight;
-  centre.inkWidth = weight / (255.0 - paper);
+  centre.inkWidth = weight / (255.0 * profile.pooled - paper);
   return centre;
 }
 
@@ -115,6 +154,36 @@ Span OnThePaper(const PaperCorners& paper, Point base, Point direction) {
   return span;
 }
 
+// The profile along pixels first to last of the `pooled` columns (or rows)
+// around `across`, summed, up to where the band ends in any of them.
+template <typename At>
+Profile ProfileOf(const At& at, std::int64_t across, int pooled, std::int64_t first, std::int64_t last) {
+  Profile profile;
+  profile.first = first;
+  profile.pooled = pooled;
+  const std::int64_t from = across - pooled / 2;
+  std::vector<int> pixels(static_cast<std::size_t>(pooled));
+  for (std::int64_t i = first; i <= last; ++i) {
+    bool inside = true;
+    for (std::size_t k = 0; k < pixels.size() && inside; ++k) {
+      pixels[k] = at(from + static_cast<std::int64_t>(k), i);
+      inside = pixels[k] >= 0;
+    }
+    if (!inside) {
+      if (profile.values.empty()) {
+        profile.first = i + 1;
+        continue;
+      }
+      break;
+    }
+    int sum = 0;
+    for (const int pixel : pixels) sum += pixel;
+    if (pooled > 1) profile.pixels.insert(profile.pixels.end(), pixels.begin(), pixels.end());
+    profile.values.push_back(sum);
+  }
+  return profile;
+}
+
 }  // namespace
 
 SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width,
@@ -133,31 +202,25 @@ SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std
   for (double s = std::ceil(start + margin); s + 0.5 <= start + span - margin; s += step) {
     const double t = (s + 0.5 - start) / span;
     const double middle = side.acrossRows ? from.y + t * (to.y - from.y) : from.x + t * (to.x - from.x);
-    Profile profile;
-    profile.first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(middle - halfWidth)));
+    std::int64_t first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(middle - halfWidth)));
     std::int64_t last = std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
     if (paper) {
       // Pixel i's centre lies at i + 0.5 along the profile.
       const Point base = side.acrossRows ? Point{s + 0.5, 0.0} : Point{0.0, s + 0.5};
       const Span on = OnThePaper(*paper, base, side.acrossRows ? Point{0.0, 1.0} : Point{1.0, 0.0});
       if (std::isfinite(on.low)) {
-        profile.first = std::max(profile.first, static_cast<std::int64_t>(std::ceil(on.low - 0.5)));
+        first = std::max(first, static_cast<std::int64_t>(std::ceil(on.low - 0.5)));
       }
       if (std::isfinite(on.high)) last = std::min(last, static_cast<std::int64_t>(std::floor(on.high - 0.5)));
     }
     const auto across = static_cast<std::int64_t>(s);
-    for (std::int64_t i = profile.first; i <= last; ++i) {
-      const int value = side.acrossRows ? band.At(across, i) : band.At(i, across);
-      if (value < 0) {
-        if (profile.values.empty()) {
-          profile.first = i + 1;
-          continue;
-        }
-        break;
-      }
-      profile.values.push_back(value);
+    const auto at = [&](std::int64_t column, std::int64_t i) {
+      return side.acrossRows ? band.At(column, i) : band.At(i, column);
+    };
+    std::optional<Centre> centre;
+    for (std::size_t p = 0; p < kPoolings.size() && !centre; ++p) {
+      centre = CentreOf(ProfileOf(at, across, kPoolings[p], first, last), extent);
     }
-    const auto centre = CentreOf(profile, extent);
     if (!centre) continue;
     SideSample sample;
     sample.centre = side.acrossRows ? Point{s + 0.5, centre->position} : Point{centre->position, s + 0.5};

@@ -114,21 +114,66 @@ cv::Mat LongOnly(const cv::Mat& mask, const cv::Mat& lines) {
 // A frame's sides run along the sheet's axes, give or take a scanner's skew:
 // averaged along rows and along columns, a faint line keeps its contrast while
 // the grain around it falls, and it stands out where a pixel alone does not.
+// In floating point: a 300 dpi scan's 0.05 mm line stands five or six levels
+// over the paper once blurred, and the grain's average under one, which eight
+// bits would round into the line's own levels. A ridge is the average's height
+// over the higher of the averages kBeside pixels either side across the line:
+// a line down a column, averaged along rows, spreads sideways but stands no
+// higher than beside it.
+constexpr int kBeside = 2;
+constexpr double kLeastRidge = 2.5;      // levels of ridge at least, where the paper has no grain to tell (a render)
+constexpr double kRidgeOverGrain = 4.5;  // spreads of the paper's own ridges
+constexpr double kRidgeSamples = 20000;  // of the paper's ridges tell their spread to a percent
+
 struct AlongTheAxes {
-  cv::Mat acrossRows, downColumns;
-  int acrossThreshold = 0, downThreshold = 0;
-  int acrossMargin = 0, downMargin = 0;  // above the averages' own paper
+  cv::Mat acrossRows, downColumns;  // CV_32F
+  float acrossRidge = 0.0F, downRidge = 0.0F;  // ridges above these are a line's
 };
 
-AlongTheAxes AveragedAlongTheAxes(const cv::Mat& mean) {
+float RidgeAcrossRows(const cv::Mat& along, int y, int x) {
+  const float above = along.ptr<float>(std::max(0, y - kBeside))[x];
+  const float below = along.ptr<float>(std::min(along.rows - 1, y + kBeside))[x];
+  return along.ptr<float>(y)[x] - std::max(above, below);
+}
+
+float RidgeDownColumns(const cv::Mat& along, int y, int x) {
+  const float* row = along.ptr<float>(y);
+  return row[x] - std::max(row[std::max(0, x - kBeside)], row[std::min(along.cols - 1, x + kBeside)]);
+}
+
+// The ridge no bare paper reaches: from the spread of the ridges where the
+// sheet is paper, measured rather than taken from the pixels' noise, since a
+// scan's blur and JPEG leave its grain correlated along the rows.
+template <typename Ridge>
+float RidgeLevel(const cv::Mat& along, const cv::Mat& mean, int paperAbove, Ridge ridge) {
+  // Every step-th pixel of every step-th row: the sheet's paper evenly, and in a few milliseconds.
+  const int step = std::max(1, static_cast<int>(std::sqrt(static_cast<double>(mean.total()) / kRidgeSamples)));
+  std::vector<float> ridges;
+  for (int y = 0; y < mean.rows; y += step) {
+    const auto* m = mean.ptr<std::uint8_t>(y);
+    for (int x = 0; x < mean.cols; x += step) {
+      if (m[x] <= paperAbove) ridges.push_back(ridge(along, y, x));
+    }
+  }
+  if (ridges.size() < 16) return static_cast<float>(kLeastRidge);
+  // A normal spread's median and 84th percentile lie one deviation apart.
+  const auto middle = ridges.begin() + static_cast<std::ptrdiff_t>(ridges.size() / 2);
+  std::nth_element(ridges.begin(), middle, ridges.end());
+  const float median = *middle;
+  const auto upper = ridges.begin() + static_cast<std::ptrdiff_t>(ridges.size() * 841 / 1000);
+  std::nth_element(middle, upper, ridges.end());
+  const double spread = *upper - median;
+  return static_cast<float>(std::max(kLeastRidge, median + kRidgeOverGrain * spread));
+}
+
+AlongTheAxes AveragedAlongTheAxes(const cv::Mat& mean, const InkLevel& meanLevel) {
   AlongTheAxes along;
-  cv::blur(mean, along.acrossRows, cv::Size(kAlong, 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-  cv::blur(mean, along.downColumns, cv::Size(1, kAlong), cv::Point(-1, -1), cv::BORDER_REPLICATE);
-  const InkLevel across = InkLevelOf(along.acrossRows), down = InkLevelOf(along.downColumns);
-  along.acrossThreshold = across.threshold;
-  along.downThreshold = down.threshold;
-  along.acrossMargin = across.threshold - across.paper;
-  along.downMargin = down.threshold - down.paper;
+  cv::Mat levels;
+  mean.convertTo(levels, CV_32F);
+  cv::blur(levels, along.acrossRows, cv::Size(kAlong, 1), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+  cv::blur(levels, along.downColumns, cv::Size(1, kAlong), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+  along.acrossRidge = RidgeLevel(along.acrossRows, mean, meanLevel.threshold, RidgeAcrossRows);
+  along.downRidge = RidgeLevel(along.downColumns, mean, meanLevel.threshold, RidgeDownColumns);
   return along;
 }
 
@@ -136,10 +181,12 @@ struct InkMasks {
   cv::Mat weak, strong, core;
 };
 
-// One pass over the reduced sheet for all three masks. Weak: the mean, the
-// darkest pixel or the average along an axis above its paper; the last only
-// where the pixel itself is above the paper too, since averaged along rows a
-// line down a column would spread sideways. Strong: plain ink. Core: the
+// One pass over the reduced sheet for all three masks. Weak: the mean or the
+// darkest pixel above its paper, or a ridge along an axis whose average
+// stands over the paper as far as the ridge must (no dip between two darker
+// areas is a line), where the pixel itself is above the paper too: else the
+// average carries ink on past a line's end, which on a turned scan of a page
+// with ladders made rectangles of no frame. Strong: plain ink. Core: the
 // middle of a plain line.
 InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darkestThreshold,
                  const AlongTheAxes& along) {
@@ -147,25 +194,23 @@ InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darke
   InkMasks masks{cv::Mat(mean.size(), CV_8UC1), cv::Mat(mean.size(), CV_8UC1), cv::Mat(mean.size(), CV_8UC1)};
   const int weakAbove = meanLevel.threshold, strongAbove = std::max(kPlainInk, meanLevel.threshold);
   const int coreAbove = std::max(kPlainCore, meanLevel.threshold);
+  const auto paper = static_cast<float>(meanLevel.paper);
   const int pixelAbove = meanLevel.paper + static_cast<int>(std::max(2.0, 2.0 * meanLevel.noise));
-  constexpr int kBeside = 2;  // reduced pixels either side where a line's average falls back to the paper
   for (int y = 0; y < mean.rows; ++y) {
     const auto* m = mean.ptr<std::uint8_t>(y);
     const auto* d = coarse.darkest().ptr<std::uint8_t>(y);
-    const auto* across = along.acrossRows.ptr<std::uint8_t>(y);
-    const auto* above = along.acrossRows.ptr<std::uint8_t>(std::max(0, y - kBeside));
-    const auto* below = along.acrossRows.ptr<std::uint8_t>(std::min(mean.rows - 1, y + kBeside));
-    const auto* down = along.downColumns.ptr<std::uint8_t>(y);
+    const float* across = along.acrossRows.ptr<float>(y);
+    const float* above = along.acrossRows.ptr<float>(std::max(0, y - kBeside));
+    const float* below = along.acrossRows.ptr<float>(std::min(mean.rows - 1, y + kBeside));
+    const float* down = along.downColumns.ptr<float>(y);
     auto* weak = masks.weak.ptr<std::uint8_t>(y);
     auto* strong = masks.strong.ptr<std::uint8_t>(y);
     auto* core = masks.core.ptr<std::uint8_t>(y);
     for (int x = 0; x < mean.cols; ++x) {
-      // A ridge across its own direction: a line down a column, averaged
-      // along rows, spreads sideways but stands no higher than beside it.
-      const int left = down[std::max(0, x - kBeside)], right = down[std::min(mean.cols - 1, x + kBeside)];
-      const bool row = across[x] > along.acrossThreshold &&
-                       across[x] - std::max(above[x], below[x]) > along.acrossMargin;
-      const bool column = down[x] > along.downThreshold && down[x] - std::max(left, right) > along.downMargin;
+      const float left = down[std::max(0, x - kBeside)], right = down[std::min(mean.cols - 1, x + kBeside)];
+      const bool row = across[x] - std::max(above[x], below[x]) > along.acrossRidge &&
+                       across[x] - paper > along.acrossRidge;
+      const bool column = down[x] - std::max(left, right) > along.downRidge && down[x] - paper > along.downRidge;
       const bool alongAxis = m[x] > pixelAbove && (row || column);
       weak[x] = (m[x] > weakAbove || d[x] > darkestThreshold || alongAxis) ? 255 : 0;
       strong[x] = m[x] > strongAbove ? 255 : 0;
@@ -191,8 +236,9 @@ InkLevel InkLevelOf(const cv::Mat& darkness) {
 }
 
 cv::Mat InkOf(const CoarseImage& coarse) {
-  InkMasks masks = MasksOf(coarse, InkLevelOf(coarse.image()), InkLevelOf(coarse.darkest()).threshold,
-                           AveragedAlongTheAxes(coarse.image()));
+  const InkLevel meanLevel = InkLevelOf(coarse.image());
+  InkMasks masks = MasksOf(coarse, meanLevel, InkLevelOf(coarse.darkest()).threshold,
+                           AveragedAlongTheAxes(coarse.image(), meanLevel));
   // A faint line's noise leaves gaps along it; a frame's side must be one
   // line. Closed along rows and along columns: the gaps fill, the line does not widen.
   cv::Mat across, down, weak;

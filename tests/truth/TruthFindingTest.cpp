@@ -49,6 +49,16 @@ void Page(truth::Case& c, double width, double height, double margin) {
   c.paperWidth = width + 24, c.paperHeight = height + 24;
 }
 
+// Lines 0.05 mm wide, 25 % darker than the paper, scanned at 300 dpi: 0.59
+// pixels, blurred to a peak of a few levels over grain of the same order.
+void FaintThinLines(truth::Case& c, double blur, double noise) {
+  c.page.lineWidth = 0.05;
+  c.printer.inkDensity = 0.25;
+  c.scanner.dpi = 300;
+  c.scanner.blurSigmaPixels = blur, c.scanner.noiseSigma = noise, c.scanner.jpegQuality = 92;
+  c.supersampling = 4;
+}
+
 class FoundWhole : public ::testing::TestWithParam<Finding> {};
 
 TEST_P(FoundWhole, OncePerPageTheRightWayUpWithEveryFramePrinted) {
@@ -79,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 c.scanner.skewDegrees = -2.8;
                                 c.printer.degrees = -0.4;
                               }},
+                      Finding{"FaintThinLinesBlurred300Dpi", [](truth::Case& c) { FaintThinLines(c, 1.96, 1.9); }},
+                      Finding{"FaintThinLinesGrainy300Dpi", [](truth::Case& c) { FaintThinLines(c, 1.31, 3.46); }},
                       Finding{"MirroredFilm", [](truth::Case& c) { c.scanner.mirrored = true; }},
                       Finding{"MirroredFilmTurned", [](truth::Case& c) {
                                 c.scanner.mirrored = true;
