@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "FramePagesFlags.h"
+#include "FrameReach.h"
 #include "GeometryCheck.h"
 #include "PaperSizes.h"
 #include "StandardErrorMessages.h"
@@ -132,6 +133,10 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
     return kExitOk;
   }
   if (const std::string why = GeometryRefusal(setup); !why.empty()) {
+    standardError << "framepages: " << why << "\n";
+    return kExitBadFlags;
+  }
+  if (const std::string why = FrameReachRefusal(app, setup); !why.empty()) {
     standardError << "framepages: " << why << "\n";
     return kExitBadFlags;
   }

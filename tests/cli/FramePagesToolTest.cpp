@@ -56,15 +56,16 @@ TEST_F(FramePagesProcess, ARefusedFlagExitsTwoWithOneLineOnStandardError) {
   EXPECT_TRUE(folder_.FileNames().empty());
 }
 
-TEST_F(FramePagesProcess, ALibraryFailureExitsOneWithTwoLinesOnStandardOutput) {
+// What the PDF library would refuse at the end is refused while the flags are
+// read: one line, nothing on standard output, no file.
+TEST_F(FramePagesProcess, NoPagesExitsTwoWithOneLineAndNothingOnStandardOutput) {
   const ToolResult run = RunFramePages({"--pages", "0", "-o", output_.string()});
 
-  EXPECT_EQ(run.exitStatus, 1);
-  const std::string firstLine = "PDFlib exception occurred in invoice sample:\n[2001] PDF_end_document: ";
-  ASSERT_EQ(run.standardOutput.rfind(firstLine, 0), 0u) << run.standardOutput;
-  const std::string message = run.standardOutput.substr(firstLine.size());
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << run.standardOutput;
-  EXPECT_EQ(run.standardError, "framepages: PDF error: " + message);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError.rfind("framepages: --pages 0: ", 0), 0u) << run.standardError;
+  EXPECT_NE(run.standardError.find("from 1 to 2147483647"), std::string::npos) << run.standardError;
+  EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1) << run.standardError;
   EXPECT_TRUE(folder_.FileNames().empty());
 }
 
