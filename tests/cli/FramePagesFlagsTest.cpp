@@ -295,12 +295,18 @@ TEST(PrintFlags, StartFromThePrintSettingsDefaultsAndRefuseByTheirRule) {
 
 // --- information flags --------------------------------------------------------
 
-TEST(FramePagesInformation, VersionPrintsTheProjectVersion) {
+// As GNU tools answer it: the program, its package and version on the first
+// line, then the copyright and the licence, as debian/copyright states them.
+TEST(FramePagesInformation, VersionNamesTheProgramTheVersionAndTheLicence) {
   Streams streams;
   const FlagsOutcome outcome = Parse({"--version", "--pages", "2"}, streams);
   ASSERT_TRUE(std::holds_alternative<int>(outcome));
   EXPECT_EQ(std::get<int>(outcome), kExitOk);
-  EXPECT_EQ(streams.standardOutput.str(), "1.0.0.1\n");
+  const std::string text = streams.standardOutput.str();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "framepages (Varnholt) 1.0.0.1");
+  EXPECT_NE(text.find("\nCopyright (C) 2026 Varnholt. All rights reserved.\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nLicence: proprietary; no licence to copy, modify or distribute"), std::string::npos) << text;
+  EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(streams.standardError.str(), "");
 }
 
