@@ -70,10 +70,21 @@ void WriteCell(std::string_view text, std::ostream& out) {
   out << '"';
 }
 
+// A text a spreadsheet would take for a formula (a file named "=HYPERLINK(...)",
+// say) is led by an apostrophe, which spreadsheets show as text; a lone "-",
+// standard input's name, is no formula.
+std::string AsText(std::string text) {
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  if (!text.empty() && text != "-" && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+    text.insert(text.begin(), '\'');
+  }
+  return text;
+}
+
 // A string as its text, a number or a boolean as JSON writes it, null (or a
 // member the page lacks) as nothing.
 std::string CellText(const nlohmann::ordered_json& value) {
-  if (value.is_string()) return value.get<std::string>();
+  if (value.is_string()) return AsText(value.get<std::string>());
   if (value.is_null()) return {};
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
