@@ -169,18 +169,13 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
                    "PDFs or rasters to measure, each TIFF, PNG, JPEG, PWG or CUPS raster told by its content; - "
                    "reads one from standard input")
       ->required()
-      ->type_name("FILE...");
-  CLI::Option* json =
-      command->add_flag("--json", request.json,
-                        "Write one JSON document instead of the table; for several files, an array of them");
-  CLI::Option* jsonLines = command->add_flag("--json-lines", request.jsonLines,
-                                             "Write each file's JSON document on one line of its own");
-  CLI::Option* csv = command->add_flag(
-      "--csv", request.csv,
-      "Write CSV instead of the table: a header row, then one row per test page of every file, with the JSON's "
-      "values under its names (inner_width for inner.width), empty where the JSON has null");
-  json->excludes(jsonLines)->excludes(csv);
-  jsonLines->excludes(csv);
+      ->type_name("FILE");
+  command->add_flag("--json", request.json,
+                    "Write one JSON document instead of the table; for several files, an array of them");
+  command->add_flag("--json-lines", request.jsonLines, "Write each file's JSON document on one line of its own");
+  command->add_flag("--csv", request.csv,
+                    "Write CSV instead of the table: a header row, then one row per test page of every file, with "
+                    "the JSON's values under its names (inner_width for inner.width), empty where the JSON has null");
   command
       ->add_option("--against", request.against,
                    "The PDF the file was made from: report, for every test page of the file, how it differs from "
@@ -427,6 +422,9 @@ int MeasureOne(const MeasureRequest& request, const Input& input, bool json, std
 
 // What is wrong with the files and flags together, before any file is read.
 std::string BatchRefusal(const MeasureRequest& request) {
+  if (int{request.json} + int{request.jsonLines} + int{request.csv} > 1) {
+    return "--json, --json-lines and --csv each write the whole report: give one of them";
+  }
   if (std::count(request.files.begin(), request.files.end(), "-") > 1) {
     return "- is given more than once: standard input holds one file";
   }

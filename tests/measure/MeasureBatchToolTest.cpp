@@ -261,9 +261,10 @@ TEST_F(MeasureBatch, CombinationsThatCannotBeReportedAreRefused) {
       {{"measure", "-", "-"}, "- is given more than once"},
       {{"measure", file, file, "--overlay", folder_.File("o.png").string()}, "--overlay draws one file's sheets"},
       {{"measure", file, "--csv", "--against", file}, "--csv writes the measured pages' rows"},
-      {{"measure", file, "--csv", "--json"}, "excludes"},
-      {{"measure", file, "--json-lines", "--json"}, "excludes"},
-      {{"measure", file, "--csv", "--json-lines"}, "excludes"},
+      {{"measure", file, "--csv", "--json"}, "give one of them"},
+      {{"measure", file, "--json-lines", "--json"}, "give one of them"},
+      {{"measure", file, "--csv", "--json-lines"}, "give one of them"},
+      {{"measure", file, "--csv", "--json-lines", "--json"}, "give one of them"},
   };
   for (const auto& c : cases) {
     const ToolResult run = FramePages(c.arguments);
