@@ -30,7 +30,7 @@ int CloseFile(int fd) { return _close(fd); }
 #else
 int OpenNew(const std::filesystem::path& path) {
   // Only this user may read it: a scan may be private.
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
 }
 int WriteSome(int fd, const char* data, std::size_t size) { return static_cast<int>(write(fd, data, size)); }
 int CloseFile(int fd) { return close(fd); }
@@ -56,10 +56,35 @@ int CreateUnique(std::filesystem::path& path) {
   throw StandardInputNotCopied{"cannot find a free name in '" + folder.string() + "' to copy standard input to"};
 }
 
+#ifndef _WIN32
+// A copy no signal can leave behind: a file without a name in the temporary
+// folder (O_TMPFILE), or one whose name is removed at once where the folder's
+// file system has no such files, read back through /proc/self/fd. Where /proc
+// is missing, -1: the named file stays until the copy goes.
+int CreateNameless(std::filesystem::path& path) {
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  int fd = error ? -1 : open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    fd = CreateUnique(path);
+    unlink(path.c_str());
+  }
+  path = "/proc/self/fd/" + std::to_string(fd);
+  return fd;
+}
+#endif
+
 }  // namespace
 
 StandardInputFile::StandardInputFile() {
+#ifdef _WIN32
   const int fd = CreateUnique(path_);
+#else
+  int fd = CreateNameless(path_);
+  nameless_ = fd >= 0;
+  if (!nameless_) fd = CreateUnique(path_);
+#endif
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
 #endif
@@ -78,17 +103,27 @@ StandardInputFile::StandardInputFile() {
     if (!failure.empty() || got < buffer.size()) break;
   }
   if (failure.empty() && std::ferror(stdin)) failure = "cannot read standard input: " + Reason(errno);
-  if (CloseFile(fd) != 0 && failure.empty()) {
+  // A nameless copy lives as long as its descriptor: it is closed with the copy.
+  if (nameless_) {
+    descriptor_ = fd;
+  } else if (CloseFile(fd) != 0 && failure.empty()) {
     failure = "cannot copy standard input to '" + path_.string() + "': " + Reason(errno);
   }
   if (!failure.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+    Remove();
     throw StandardInputNotCopied{failure};
   }
 }
 
-StandardInputFile::~StandardInputFile() {
-  std::error_code ignored;
-  std::filesystem::remove(path_, ignored);
+StandardInputFile::~StandardInputFile() { Remove(); }
+
+void StandardInputFile::Remove() {
+  if (descriptor_ >= 0) {
+    CloseFile(descriptor_);
+    descriptor_ = -1;
+  }
+  if (!nameless_) {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
 }

@@ -2,7 +2,8 @@
 
 // `framepages measure -`: the fronts read a file by its path (libqpdf seeks,
 // libtiff maps), so standard input is copied into a temporary file first, made
-// for this run alone and removed when the copy goes out of scope.
+// for this run alone and gone when the copy goes out of scope. On Linux the
+// file has no name from the start, so that not even a signal leaves it behind.
 
 #include <filesystem>
 #include <string>
@@ -15,10 +16,15 @@ class StandardInputFile {
   StandardInputFile(const StandardInputFile&) = delete;
   StandardInputFile& operator=(const StandardInputFile&) = delete;
 
+  // Where the fronts read it: /proc/self/fd/N for a nameless copy.
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  void Remove();
+
   std::filesystem::path path_;
+  bool nameless_ = false;
+  int descriptor_ = -1;  // held open while a nameless copy is read
 };
 
 struct StandardInputNotCopied {

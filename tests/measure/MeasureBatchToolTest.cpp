@@ -3,7 +3,13 @@
 // Python's csv module against the JSON it is made from.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -248,6 +254,50 @@ TEST_F(MeasureBatch, StandardInputIsMeasuredAsTheFileAndNoCopyIsLeft) {
   } else {
     unsetenv("TMPDIR");
   }
+}
+
+// Whether `child` holds a file in `folder` open (named or not: a removed
+// file's link reads as its old place).
+bool HoldsAFileIn(pid_t child, const fs::path& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(child) + "/fd", error)) {
+    const fs::path target = fs::read_symlink(entry.path(), error);
+    if (!error && target.string().rfind(folder.string() + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Killed while it copies standard input, where no handler can run, framepages
+// leaves no copy behind: the copy never had a name, or lost it at once.
+TEST_F(MeasureBatch, AKillWhileStandardInputIsCopiedLeavesNoFile) {
+  testsupport::TempFolder temporary;
+  std::array<int, 2> input{};
+  ASSERT_EQ(pipe(input.data()), 0);
+  const std::string tmpdir = "TMPDIR=" + temporary.Path().string();
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(input[0], STDIN_FILENO);
+    close(input[0]);
+    close(input[1]);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    const char* environment[] = {tmpdir.c_str(), nullptr};
+    execle(FRAMEPAGES_PATH, FRAMEPAGES_PATH, "measure", "-", static_cast<char*>(nullptr), environment);
+    _exit(127);
+  }
+  close(input[0]);
+  ASSERT_EQ(write(input[1], "%PDF-1.7\n", 9), 9);
+  // The copy has begun once the file is open; standard input stays open, so it goes on waiting.
+  bool copying = false;
+  for (int tries = 0; tries < 1000 && !(copying = HoldsAFileIn(child, temporary.Path())); ++tries) usleep(10000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(input[1]);
+  EXPECT_TRUE(copying) << "framepages never opened a copy in " << temporary.Path();
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(temporary.FileNames().empty()) << ::testing::PrintToString(temporary.FileNames());
 }
 
 // Refused before any file is read: exit 2, one line, nothing on standard output.
