@@ -431,10 +431,6 @@ std::string BatchRefusal(const MeasureRequest& request) {
   if (request.files.size() > 1 && !request.overlay.empty()) {
     return "--overlay draws one file's sheets: measure the files one at a time to draw each one's overlay";
   }
-  if (request.csv && !request.against.empty()) {
-    return "--csv writes the measured pages' rows, not --against's differences: give --json or --json-lines "
-           "with --against";
-  }
   return {};
 }
 
@@ -442,7 +438,7 @@ std::string BatchRefusal(const MeasureRequest& request) {
 class BatchReport {
  public:
   BatchReport(const MeasureRequest& request, std::ostream& out) : request_(request), out_(out) {
-    if (request_.csv) WriteCsvHeader(out_);
+    if (request_.csv) WriteCsvHeader(Csv(), out_);
   }
 
   int Add(const Input& input, std::ostream& err) {
@@ -465,7 +461,7 @@ class BatchReport {
  private:
   void Write(std::string text) {
     if (request_.csv) {
-      WriteCsvRows(nlohmann::ordered_json::parse(text), out_);
+      WriteCsvRows(Csv(), nlohmann::ordered_json::parse(text), out_);
     } else if (request_.jsonLines) {
       out_ << nlohmann::ordered_json::parse(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
            << "\n";
@@ -475,6 +471,8 @@ class BatchReport {
     }
     ++written_;
   }
+
+  CsvReport Csv() const { return request_.against.empty() ? CsvReport::Measure : CsvReport::Against; }
 
   const MeasureRequest& request_;
   std::ostream& out_;

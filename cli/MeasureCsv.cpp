@@ -14,7 +14,7 @@ struct Column {
 
 // The order and the names are the interface a spreadsheet's formulas rely on:
 // new columns go at the end.
-constexpr std::array kColumns{
+constexpr std::array kMeasureColumns{
     Column{"file", ""},
     Column{"sheet", "/sheet"},
     Column{"page", "/page"},
@@ -59,6 +59,42 @@ constexpr std::array kColumns{
     Column{"diagnosis_text", "/diagnosis/text"},
 };
 
+// --against: each test page's differences from the original's, and where each lies.
+constexpr std::array kAgainstColumns{
+    Column{"file", ""},
+    Column{"against", "#against"},
+    Column{"sheet", "/sheet"},
+    Column{"page", "/page"},
+    Column{"original_sheet", "/original_sheet"},
+    Column{"x", "/x"},
+    Column{"y", "/y"},
+    Column{"scale_x", "/scale_x"},
+    Column{"scale_y", "/scale_y"},
+    Column{"rotation", "/rotation"},
+    Column{"mirrored", "/mirrored"},
+    Column{"cut_left", "/cut/left"},
+    Column{"cut_top", "/cut/top"},
+    Column{"cut_right", "/cut/right"},
+    Column{"cut_bottom", "/cut/bottom"},
+    Column{"processed_x", "/processed/x"},
+    Column{"processed_y", "/processed/y"},
+    Column{"processed_width", "/processed/width"},
+    Column{"processed_height", "/processed/height"},
+    Column{"processed_rotation", "/processed/rotation"},
+    Column{"original_x", "/original/x"},
+    Column{"original_y", "/original/y"},
+    Column{"original_width", "/original/width"},
+    Column{"original_height", "/original/height"},
+    Column{"original_rotation", "/original/rotation"},
+    Column{"matches", "/matches"},
+};
+
+template <typename Columns>
+void WriteHeaderOf(const Columns& columns, std::ostream& out) {
+  for (std::size_t i = 0; i < columns.size(); ++i) out << (i > 0 ? "," : "") << columns[i].name;
+  out << "\r\n";
+}
+
 // RFC 4180: a cell with a comma, a quote or a line break is quoted, its quotes doubled.
 void WriteCell(std::string_view text, std::ostream& out) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -89,28 +125,44 @@ std::string CellText(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// A pointer into the page, or "" for the document's file, "#key" for another of its members.
 std::string CellOf(const nlohmann::ordered_json& document, const nlohmann::ordered_json& page, const Column& column) {
   if (column.pointer.empty()) return CellText(document.value("file", nlohmann::ordered_json()));
+  if (column.pointer.front() == '#') {
+    return CellText(document.value(std::string(column.pointer.substr(1)), nlohmann::ordered_json()));
+  }
   const nlohmann::ordered_json::json_pointer pointer{std::string(column.pointer)};
   // contains() is false also where a parent on the way is null (a page without an inner frame).
   return page.contains(pointer) ? CellText(page.at(pointer)) : std::string();
 }
 
-}  // namespace
-
-void WriteCsvHeader(std::ostream& out) {
-  for (std::size_t i = 0; i < kColumns.size(); ++i) out << (i > 0 ? "," : "") << kColumns[i].name;
-  out << "\r\n";
-}
-
-void WriteCsvRows(const nlohmann::ordered_json& document, std::ostream& out) {
+template <typename Columns>
+void WriteRowsOf(const Columns& columns, const nlohmann::ordered_json& document, std::ostream& out) {
   const auto pages = document.find("pages");
   if (pages == document.end() || !pages->is_array()) return;
   for (const nlohmann::ordered_json& page : *pages) {
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
       if (i > 0) out << ',';
-      WriteCell(CellOf(document, page, kColumns[i]), out);
+      WriteCell(CellOf(document, page, columns[i]), out);
     }
     out << "\r\n";
+  }
+}
+
+}  // namespace
+
+void WriteCsvHeader(CsvReport report, std::ostream& out) {
+  if (report == CsvReport::Against) {
+    WriteHeaderOf(kAgainstColumns, out);
+  } else {
+    WriteHeaderOf(kMeasureColumns, out);
+  }
+}
+
+void WriteCsvRows(CsvReport report, const nlohmann::ordered_json& document, std::ostream& out) {
+  if (report == CsvReport::Against) {
+    WriteRowsOf(kAgainstColumns, document, out);
+  } else {
+    WriteRowsOf(kMeasureColumns, document, out);
   }
 }

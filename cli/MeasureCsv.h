@@ -8,8 +8,11 @@
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 
+// The measure's own report, or --against's: each has its columns.
+enum class CsvReport { Measure, Against };
+
 // The header row.
-void WriteCsvHeader(std::ostream& out);
+void WriteCsvHeader(CsvReport report, std::ostream& out);
 
 // One row for each member of the document's "pages".
-void WriteCsvRows(const nlohmann::ordered_json& document, std::ostream& out);
+void WriteCsvRows(CsvReport report, const nlohmann::ordered_json& document, std::ostream& out);

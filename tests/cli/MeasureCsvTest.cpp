@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ using nlohmann::ordered_json;
 
 std::string Header() {
   std::ostringstream out;
-  WriteCsvHeader(out);
+  WriteCsvHeader(CsvReport::Measure, out);
   return out.str();
 }
 
@@ -55,7 +56,7 @@ std::vector<std::string> Cells(const std::string& line) {
 std::map<std::string, std::string> RowOf(const ordered_json& page, const std::string& file = "a.pdf") {
   const ordered_json document{{"file", file}, {"pages", ordered_json::array({page})}};
   std::ostringstream out;
-  WriteCsvRows(document, out);
+  WriteCsvRows(CsvReport::Measure, document, out);
   const std::string text = out.str();
   EXPECT_EQ(text.size() >= 2 ? text.substr(text.size() - 2) : text, "\r\n");
   const std::vector<std::string> cells = Cells(text.substr(0, text.size() - 2));
@@ -82,6 +83,8 @@ struct CellCase {
   std::string column, cell;
   std::string file = "a.pdf";
 };
+
+void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
 
 class CsvCells : public testing::TestWithParam<CellCase> {};
 
@@ -115,18 +118,47 @@ TEST(MeasureCsv, OneRowPerPageInOrder) {
   const ordered_json document{{"file", "b.tif"},
                               {"pages", ordered_json::array({{{"page", 1}}, {{"page", 2}}, {{"page", 5}}})}};
   std::ostringstream out;
-  WriteCsvRows(document, out);
+  WriteCsvRows(CsvReport::Measure, document, out);
   std::istringstream lines(out.str());
   std::vector<std::string> pages;
   for (std::string line; std::getline(lines, line);) pages.push_back(Cells(line.substr(0, line.size() - 1))[2]);
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "5"}));
 }
 
+// --against's rows: the comparison's members, and the original named on each.
+TEST(MeasureCsv, AgainstRowsHoldTheComparisonsMembers) {
+  const ordered_json document{
+      {"file", "imposed.pdf"},
+      {"against", "=original.pdf"},
+      {"pages", ordered_json::array({{{"page", 3},
+                                      {"x", -1.5},
+                                      {"cut", {{"left", 2.0}}},
+                                      {"processed", {{"width", 210.0}}},
+                                      {"original", nullptr}}})}};
+  std::ostringstream header, rows;
+  WriteCsvHeader(CsvReport::Against, header);
+  WriteCsvRows(CsvReport::Against, document, rows);
+  const std::vector<std::string> columns = Cells(header.str().substr(0, header.str().size() - 2));
+  const std::vector<std::string> cells = Cells(rows.str().substr(0, rows.str().size() - 2));
+  ASSERT_EQ(cells.size(), columns.size()) << rows.str();
+  std::map<std::string, std::string> row;
+  for (std::size_t i = 0; i < cells.size(); ++i) row[columns[i]] = cells[i];
+  EXPECT_EQ(columns.at(0), "file");
+  EXPECT_EQ(row["file"], "imposed.pdf");
+  EXPECT_EQ(row["against"], "'=original.pdf");
+  EXPECT_EQ(row["page"], "3");
+  EXPECT_EQ(row["x"], "-1.5");
+  EXPECT_EQ(row["cut_left"], "2.0");
+  EXPECT_EQ(row["processed_width"], "210.0");
+  EXPECT_EQ(row["original_width"], "");
+  EXPECT_EQ(row.count("verdict"), 0u);  // the measure's own columns are not the comparison's
+}
+
 TEST(MeasureCsv, ADocumentWithoutPagesGivesNoRow) {
   for (const ordered_json& document : {ordered_json{{"file", "a.pdf"}}, ordered_json{{"pages", nullptr}},
                                        ordered_json{{"pages", ordered_json::array()}}}) {
     std::ostringstream out;
-    WriteCsvRows(document, out);
+    WriteCsvRows(CsvReport::Measure, document, out);
     EXPECT_EQ(out.str(), "") << document.dump();
   }
 }

@@ -147,6 +147,42 @@ TEST_F(MeasureBatch, ThreeRastersAndAPdfGiveOneCsvRowPerTestPageWithTheJsonsValu
   EXPECT_EQ(rows.size(), 6u);  // two pages, one, one, two
 }
 
+// With --against, the rows are the comparison's, its columns named as its JSON.
+TEST_F(MeasureBatch, AgainstTheOriginalGivesTheComparisonsRows) {
+  const fs::path original = Pdf("original.pdf", Joined(kPageFlags, {"--pages", "2"}));
+  const std::vector<fs::path> files{original, Render(original, "tiffg4", 600, 1, 2, "both.tif")};
+  const ToolResult run = FramePages({"measure", "--csv", files[0].string(), files[1].string(), "--against",
+                                     original.string(), "--tolerance", "0.1"});
+  EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+  const json rows = ReadCsvWithPython(run.standardOutput);
+  std::size_t row = 0;
+  for (const fs::path& file : files) {
+    const ToolResult alone = FramePages(
+        {"measure", "--json", file.string(), "--against", original.string(), "--tolerance", "0.1"});
+    const json document = json::parse(alone.standardOutput);
+    for (const json& page : document["pages"]) {
+      ASSERT_LT(row, rows.size());
+      const json& cells = rows[row++];
+      const std::string where = file.filename().string() + " page " + page["page"].dump();
+      EXPECT_EQ(cells["file"], file.string()) << where;
+      EXPECT_EQ(cells["against"], original.string()) << where;
+      for (const auto& [column, pointer] :
+           std::vector<std::pair<std::string, std::string>>{{"page", "/page"},
+                                                            {"x", "/x"},
+                                                            {"scale_y", "/scale_y"},
+                                                            {"rotation", "/rotation"},
+                                                            {"cut_left", "/cut/left"},
+                                                            {"processed_width", "/processed/width"},
+                                                            {"original_height", "/original/height"},
+                                                            {"matches", "/matches"}}) {
+        ExpectCellHolds(cells[column], page[json::json_pointer(pointer)], where + " " + column);
+      }
+    }
+  }
+  EXPECT_EQ(row, rows.size());
+  EXPECT_EQ(rows.size(), 4u);  // two pages in each file
+}
+
 struct WorstCase {
   std::vector<std::string> files;  // "match", "differ", "missing": made in the test
   int exitStatus;
@@ -310,7 +346,6 @@ TEST_F(MeasureBatch, CombinationsThatCannotBeReportedAreRefused) {
   } cases[] = {
       {{"measure", "-", "-"}, "- is given more than once"},
       {{"measure", file, file, "--overlay", folder_.File("o.png").string()}, "--overlay draws one file's sheets"},
-      {{"measure", file, "--csv", "--against", file}, "--csv writes the measured pages' rows"},
       {{"measure", file, "--csv", "--json"}, "give one of them"},
       {{"measure", file, "--json-lines", "--json"}, "give one of them"},
       {{"measure", file, "--csv", "--json-lines"}, "give one of them"},
