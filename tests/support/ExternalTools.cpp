@@ -64,10 +64,11 @@ void Drain(Pipe* in, const std::string& input, Pipe& out, Pipe& err, ToolResult&
       throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     }
     if (fds[2].fd >= 0 && fds[2].revents != 0) {
-      const ssize_t wrote = (fds[2].revents & POLLOUT) != 0 ? write(fds[2].fd, input.data() + fed, input.size() - fed) : -1;
+      const bool writable = (fds[2].revents & POLLOUT) != 0;
+      const ssize_t wrote = writable ? write(fds[2].fd, input.data() + fed, input.size() - fed) : -1;
       if (wrote > 0) fed += static_cast<std::size_t>(wrote);
-      // Done, or the child closed its end (EPIPE, POLLERR): it reads no more.
-      if (fed == input.size() || (wrote < 0 && errno != EAGAIN && errno != EINTR)) {
+      // Done, or the child closed its end (POLLERR, EPIPE): it reads no more.
+      if (fed == input.size() || !writable || (wrote < 0 && errno != EAGAIN && errno != EINTR)) {
         in->CloseWrite();
         fds[2].fd = -1;
       }
