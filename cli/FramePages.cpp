@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "FramePagesFlags.h"
+#include "FrameReach.h"
 #include "GeometryCheck.h"
 #include "PaperSizes.h"
 #include "PrintFlags.h"
@@ -31,6 +32,25 @@
 #include "WriteFramePages.h"
 
 namespace {
+
+// As GNU tools answer --version: the program and its package's version, the
+// copyright (the About box's), and the licence (debian/copyright's).
+constexpr const char* kVersionText =
+    "framepages (Varnholt) " VARNHOLT_VERSION "\n"
+    "Copyright (C) 2026 Varnholt. All rights reserved.\n"
+    "Licence: proprietary; no licence to copy, modify or distribute this software is granted\n"
+    "beyond what the copyright holder gives in writing.\n"
+    "There is NO WARRANTY, to the extent permitted by law.";
+
+// Three runs to start from, at the end of --help.
+constexpr const char* kHelpExamples =
+    "Examples:\n"
+    "  framepages --size a4 --pages 3 -o a4.pdf\n"
+    "      three A4 test pages, the inner frame 10 mm inside the page edge\n"
+    "  framepages --size a4 --bleed 3 --marks all --pdfx -o proof.pdf\n"
+    "      a PDF/X-4 page with bleed, trim and registration marks for a print shop\n"
+    "  framepages measure --csv plate-*.tif scan.png imposed.pdf > sheets.csv\n"
+    "      where the test pages landed on each file, one CSV row per test page";
 
 std::string OneLineFailure(const CLI::App*, const CLI::Error& error) {
   return "framepages: " + std::string(error.what()) + "\n";
@@ -107,7 +127,7 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
                                   std::ostream& standardError) {
   PageSetup setup;
   CLI::App app("Writes a PDF test page file with an outer and an inner frame.", "framepages");
-  app.set_version_flag("--version", VARNHOLT_VERSION);
+  app.set_version_flag("--version", kVersionText);
   app.failure_message(OneLineFailure);
   AddFramePagesFlags(app, setup);
   bool listSizes = false;
@@ -117,6 +137,7 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
   AddPrintFlags(app, printOrder, listQueues);
   MeasureRequest measureRequest;
   const CLI::App* measure = AddMeasureCommand(app, measureRequest);
+  app.footer(kHelpExamples);
   try {
     // CLI11 takes the arguments last first.
     const std::vector<std::string> apart = WithEmptyValuesApart(arguments);
@@ -141,6 +162,10 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
   }
   if (listQueues) return QueueListing{};
   if (const std::string why = GeometryRefusal(setup); !why.empty()) {
+    standardError << "framepages: " << why << "\n";
+    return kExitBadFlags;
+  }
+  if (const std::string why = FrameReachRefusal(app, setup); !why.empty()) {
     standardError << "framepages: " << why << "\n";
     return kExitBadFlags;
   }

@@ -79,17 +79,22 @@ void AddPageCount(CLI::App& app, std::int32_t& field) {
   app.add_option_function<std::string>(
          "--pages",
          [&field](const std::string& text) {
+           // A file needs a page: the window lets the PDF library refuse none, framepages refuses it here.
            const auto count = ParsePageCount(text);
+           if (count && *count < 1) {
+             throw CLI::ValidationError("--pages " + text +
+                                        ": a file needs at least one page; give a whole number from 1 to 2147483647");
+           }
            if (!count) {
              throw CLI::ValidationError("--pages " + text + ": a whole number, but too " +
                                         (text.front() == '-' ? "small" : "large") +
-                                        " for a page count, which lies between -2147483648 and 2147483647");
+                                        " for a page count, which lies between 1 and 2147483647");
            }
            field = *count;
          },
          "Number of pages")
       ->check(NumberCheck([](const std::string& text) { return ParsePageCount(text) || IsWholeNumber(text); },
-                          "a whole number from -2147483648 to 2147483647"))
+                          "a whole number from 1 to 2147483647"))
       ->type_name("N")
       ->default_str(std::to_string(field));
 }

@@ -3,20 +3,27 @@
 #include <CLI/Option.hpp>
 #include <CLI/Validators.hpp>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
+#include <sstream>
+#include <system_error>
 #include <vector>
 
 #include "ComparisonReport.h"
 #include "FlagNumbers.h"
 #include "Limits.h"
+#include "MeasureCsv.h"
 #include "MeasureFile.h"
 #include "RasterFormat.h"
 #include "RasterLimits.h"
 #include "RasterMeasure.h"
 #include "RasterOverlay.h"
+#include "StandardInputFile.h"
 
 namespace {
 
@@ -155,13 +162,20 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
   CLI::App* command = app.add_subcommand(
       "measure",
       "Reads a PDF or a raster back (after imposition, a RIP, a print driver, a layout program, or a scan of the "
-      "printed sheet) and reports where each test page's frames landed on its sheets.");
+      "printed sheet) and reports where each test page's frames landed on its sheets; given several files, "
+      "it reports each in turn, and every flag applies to each of them.");
   command
-      ->add_option("file", request.file,
-                   "PDF, or raster to measure: TIFF, PNG, JPEG, PWG or CUPS raster, told by its content")
+      ->add_option("file", request.files,
+                   "PDFs or rasters to measure, each TIFF, PNG, JPEG, PWG or CUPS raster told by its content; - "
+                   "reads one from standard input")
       ->required()
       ->type_name("FILE");
-  command->add_flag("--json", request.json, "Write one JSON document instead of the table");
+  command->add_flag("--json", request.json,
+                    "Write one JSON document instead of the table; for several files, an array of them");
+  command->add_flag("--json-lines", request.jsonLines, "Write each file's JSON document on one line of its own");
+  command->add_flag("--csv", request.csv,
+                    "Write CSV instead of the table: a header row, then one row per test page of every file, with "
+                    "the JSON's values under its names (inner_width for inner.width), empty where the JSON has null");
   command
       ->add_option("--against", request.against,
                    "The PDF the file was made from: report, for every test page of the file, how it differs from "
@@ -216,21 +230,39 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
 
 namespace {
 
+// A file as the fronts read it and as the report names it: standard input is
+// read from a copy and named "-".
+struct Input {
+  std::string path, shown;
+};
+
 bool IsRaster(const std::string& file) {
   // Only a regular file is opened to look: a named pipe would block, and the PDF reader refuses it by name.
   std::error_code error;
   return std::filesystem::is_regular_file(file, error) && measure::IsRasterFile(file);
 }
 
-// Measures `file` into `measured`, saying on `err` what was refused or not read;
+// Why the file cannot be opened to read, in English; empty when it can.
+std::string WhyNotOpened(const std::string& file) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) return std::generic_category().message(EISDIR);
+  errno = 0;
+  std::FILE* opened = std::fopen(file.c_str(), "rb");
+  if (opened == nullptr) return std::generic_category().message(errno != 0 ? errno : ENOENT);
+  std::fclose(opened);
+  return {};
+}
+
+// Measures `input` into `measured`, saying on `err` what was refused or not read;
 // kMeasureCannotMeasure when nothing can be reported.
-int ReadMeasurement(const MeasureRequest& request, const std::string& file, bool raster, Measured& measured,
+int ReadMeasurement(const MeasureRequest& request, const Input& input, bool raster, Measured& measured,
                     std::ostream& err) {
+  const std::string& file = input.shown;
   try {
     if (raster) {
-      measured = MeasureRaster(request, file, err);
+      measured = MeasureRaster(request, input.path, err);
     } else {
-      measured.measurement = measure::MeasureFile(file, measure::Limits{});
+      measured.measurement = measure::MeasureFile(input.path, measure::Limits{});
     }
   } catch (const measure::UnreadableFile& failure) {
     err << "framepages: cannot measure '" << file << "': " << failure.what() << "\n";
@@ -283,7 +315,8 @@ std::string NominalFlags(const measure::Nominal& nominal) {
   return JoinedFlags(given);
 }
 
-int RunAgainst(const MeasureRequest& request, bool raster, std::ostream& out, std::ostream& err) {
+int RunAgainst(const MeasureRequest& request, const Input& input, bool raster, bool json, std::ostream& out,
+               std::ostream& err) {
   if (const std::string flags = NominalFlags(request.nominal); !flags.empty()) {
     err << "framepages: " << flags << " cannot be given with --against: --against holds each test page "
         << "to the original's, not to nominal values\n";
@@ -294,25 +327,29 @@ int RunAgainst(const MeasureRequest& request, bool raster, std::ostream& out, st
         << "' is a raster: --against takes the PDF the processed file was made from\n";
     return kMeasureCannotMeasure;
   }
+  const std::string& file = input.shown;
   Measured original, processed;
-  if (const int status = ReadMeasurement(request, request.against, false, original, err); status != 0) return status;
-  if (const int status = ReadMeasurement(request, request.file, raster, processed, err); status != 0) return status;
+  if (const int status = ReadMeasurement(request, {request.against, request.against}, false, original, err);
+      status != 0) {
+    return status;
+  }
+  if (const int status = ReadMeasurement(request, input, raster, processed, err); status != 0) return status;
   const double tolerance = request.nominal.tolerance;
   const measure::Comparison comparison =
       measure::Compare(original.measurement, processed.measurement, tolerance);
-  const measure::ComparedFiles files{request.against, request.file, original.measurement, processed.measurement,
+  const measure::ComparedFiles files{request.against, file, original.measurement, processed.measurement,
                                      tolerance};
-  if (request.json) {
+  if (json) {
     measure::WriteComparisonJson(comparison, files, out);
   } else {
     measure::WriteComparisonTable(comparison, files, out);
   }
   if (!comparison.missing.empty()) {
-    err << "framepages: '" << request.file << "' does not show " << measure::PageList(comparison.missing)
+    err << "framepages: '" << file << "' does not show " << measure::PageList(comparison.missing)
         << " of the original '" << request.against << "'\n";
   }
   if (!comparison.extra.empty()) {
-    err << "framepages: '" << request.file << "' shows " << measure::PageList(comparison.extra)
+    err << "framepages: '" << file << "' shows " << measure::PageList(comparison.extra)
         << ", which the original '" << request.against << "' does not\n";
   }
   if (!comparison.repeated.empty()) {
@@ -343,27 +380,31 @@ void SayWhatIsNotJudged(const measure::Measurement& measurement, const measure::
   err << (pages.size() == 1 ? " is" : " are") << " not judged: " << reason << "\n";
 }
 
-}  // namespace
-
-int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ostream& err) {
-  const bool raster = IsRaster(request.file);
+// One file's report, as a table or as its JSON document, and its exit status.
+int MeasureOne(const MeasureRequest& request, const Input& input, bool json, std::ostream& out, std::ostream& err) {
+  const std::string& file = input.shown;
+  const bool raster = IsRaster(input.path);
   if (const std::string flags = RasterOnlyFlags(request); !raster && !flags.empty()) {
+    if (const std::string why = WhyNotOpened(input.path); !why.empty()) {
+      err << "framepages: cannot open '" << file << "': " << why << "\n";
+      return kMeasureCannotMeasure;
+    }
     err << "framepages: " << flags << " " << (flags.find(' ') == std::string::npos ? "is" : "are")
-        << " for rasters, and '" << request.file
+        << " for rasters, and '" << file
         << "' is not one: render a PDF first (with Ghostscript's pnggray device, say) to measure it as a raster\n";
     return kMeasureCannotMeasure;
   }
-  if (!request.against.empty()) return RunAgainst(request, raster, out, err);
+  if (!request.against.empty()) return RunAgainst(request, input, raster, json, out, err);
   Measured measured;
-  if (const int status = ReadMeasurement(request, request.file, raster, measured, err); status != 0) return status;
+  if (const int status = ReadMeasurement(request, input, raster, measured, err); status != 0) return status;
   if (request.duplex) {
     measure::AddFrontToBack(measured.measurement, *request.duplex, request.nominal.tolerance, measured.additions);
   }
   const measure::Measurement& measurement = measured.measurement;
-  if (request.json) {
-    measure::WriteJson(measurement, request.nominal, request.file, out, measured.additions);
+  if (json) {
+    measure::WriteJson(measurement, request.nominal, file, out, measured.additions);
   } else {
-    measure::WriteTable(measurement, request.nominal, request.file, out, measured.additions);
+    measure::WriteTable(measurement, request.nominal, file, out, measured.additions);
   }
   // A sheet that was not read whole may hide a test page or a difference.
   if (!measurement.Complete()) return kMeasureCannotMeasure;
@@ -375,6 +416,93 @@ int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ost
     case measure::VerdictState::NotJudged:
       break;
   }
-  SayWhatIsNotJudged(measurement, request.nominal, request.file, err);
+  SayWhatIsNotJudged(measurement, request.nominal, file, err);
   return kMeasureCannotMeasure;
+}
+
+// What is wrong with the files and flags together, before any file is read.
+std::string BatchRefusal(const MeasureRequest& request) {
+  if (int{request.json} + int{request.jsonLines} + int{request.csv} > 1) {
+    return "--json, --json-lines and --csv each write the whole report: give one of them";
+  }
+  if (std::count(request.files.begin(), request.files.end(), "-") > 1) {
+    return "- is given more than once: standard input holds one file";
+  }
+  if (request.files.size() > 1 && !request.overlay.empty()) {
+    return "--overlay draws one file's sheets: measure the files one at a time to draw each one's overlay";
+  }
+  return {};
+}
+
+// Writes each file's report in turn, as `request` asks, and returns the worst status.
+class BatchReport {
+ public:
+  BatchReport(const MeasureRequest& request, std::ostream& out) : request_(request), out_(out) {
+    if (request_.csv) WriteCsvHeader(Csv(), out_);
+  }
+
+  int Add(const Input& input, std::ostream& err) {
+    // One file's JSON stays as it always was, streamed straight out.
+    const bool alone = request_.files.size() == 1;
+    if (!request_.csv && !request_.jsonLines && (alone || !request_.json)) {
+      if (!request_.json && written_++ > 0) out_ << "\n";
+      return MeasureOne(request_, input, request_.json, out_, err);
+    }
+    std::ostringstream document;
+    const int status = MeasureOne(request_, input, true, document, err);
+    if (document.tellp() > 0) Write(document.str());
+    return status;
+  }
+
+  void Finish() {
+    if (request_.json && request_.files.size() > 1) out_ << (written_ == 0 ? "[]\n" : "\n]\n");
+  }
+
+ private:
+  void Write(std::string text) {
+    if (request_.csv) {
+      WriteCsvRows(Csv(), nlohmann::ordered_json::parse(text), out_);
+    } else if (request_.jsonLines) {
+      out_ << nlohmann::ordered_json::parse(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+           << "\n";
+    } else {
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      out_ << (written_ == 0 ? "[\n" : ",\n") << text;
+    }
+    ++written_;
+  }
+
+  CsvReport Csv() const { return request_.against.empty() ? CsvReport::Measure : CsvReport::Against; }
+
+  const MeasureRequest& request_;
+  std::ostream& out_;
+  int written_ = 0;
+};
+
+}  // namespace
+
+int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ostream& err) {
+  if (const std::string why = BatchRefusal(request); !why.empty()) {
+    err << "framepages: " << why << "\n";
+    return kMeasureCannotMeasure;
+  }
+  BatchReport report(request, out);
+  int worst = kMeasureMatches;
+  std::optional<StandardInputFile> standardInput;
+  for (const std::string& file : request.files) {
+    Input input{file, file};
+    if (file == "-") {
+      try {
+        standardInput.emplace();
+      } catch (const StandardInputNotCopied& failure) {
+        err << "framepages: " << failure.why << "\n";
+        worst = kMeasureCannotMeasure;
+        continue;
+      }
+      input.path = standardInput->Path().string();
+    }
+    worst = std::max(worst, report.Add(input, err));
+  }
+  report.Finish();
+  return worst;
 }

@@ -1,22 +1,24 @@
 #pragma once
 
-// `framepages measure FILE`: reads a PDF or a raster (a RIP's, a driver's, a
-// scan) back and reports where each test page's frames landed, as a table or
-// as JSON, with an exit status for a nominal check; or, --against the
-// original, how each test page differs from where it was in the original.
+// `framepages measure FILE...`: reads PDFs or rasters (a RIP's, a driver's, a
+// scan) back and reports, file by file, where each test page's frames landed,
+// as a table, JSON, JSON Lines or CSV, with an exit status for a nominal
+// check, the worst of the files'; or, --against the original, how each test
+// page differs from where it was in the original.
 
 #include <CLI/App.hpp>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "FrontToBack.h"
 #include "Report.h"
 
 struct MeasureRequest {
-  std::string file;
-  bool json = false;
+  std::vector<std::string> files;  // "-" is standard input
+  bool json = false, jsonLines = false, csv = false;
   measure::Nominal nominal;
   std::string against;  // the original PDF, or empty
   // For rasters only.
@@ -37,5 +39,5 @@ constexpr int kMeasureMatches = 0;
 constexpr int kMeasureDiffers = 1;
 constexpr int kMeasureCannotMeasure = 2;
 
-// Measures the file; the report goes to `out`, each failure as one line to `err`.
+// Measures the files; the report goes to `out`, each failure as one line to `err`.
 int RunMeasureCommand(const MeasureRequest& request, std::ostream& out, std::ostream& err);

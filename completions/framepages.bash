@@ -62,7 +62,7 @@ _framepages() {
 
     if [[ $command == measure ]]; then
         if [[ $cur == -* ]]; then
-            COMPREPLY=($(compgen -W '-h --help --json --against --tolerance --outer-width
+            COMPREPLY=($(compgen -W '-h --help --json --json-lines --csv --against --tolerance --outer-width
                 --outer-height --inner-width --inner-height --offset-x --offset-y
                 --duplex --dpi --scan --scanner-scale --overlay' -- "$cur"))
         else

@@ -1,18 +1,30 @@
-# Shared set-up for ./run and ./run-tests: installs what the build and the tests
-# need on Debian 12 and configures a build folder. Source it; do not run it.
+# Shared set-up for ./run and ./run-tests: installs what the build, the program
+# and the tests need on Debian 12 and configures a build folder. Source it; do
+# not run it.
 
+# What building and running need: the compiler and build tools, Qt, the
+# libraries the programs link, and the fonts they use (./run installs these).
 VARNHOLT_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
-  libcli11-dev libgtest-dev libgmock-dev
-  libqpdf-dev zlib1g-dev qpdf poppler-utils mupdf-tools libmimalloc-dev
-  nlohmann-json3-dev ghostscript
+  libcli11-dev libqpdf-dev zlib1g-dev libmimalloc-dev nlohmann-json3-dev
   libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libcupsimage2-dev libopencv-imgproc-dev
-  cups cups-daemon cups-client cups-ipp-utils cups-filters cups-ppdc libtiff-tools
-  libqrencode-dev libzxing-dev zbar-tools
+  libqrencode-dev libzxing-dev
   libtesseract-dev tesseract-ocr-eng
   fonts-urw-base35
-  bindfs fuse3
+)
+
+# What the tests and the package checks need beside those (./run-tests
+# installs both lists): GoogleTest, the PDF and raster tools results are
+# checked with, a CUPS of the tests' own, bindfs for the file system faults, a
+# German locale, Xvfb for the window started by ./run, the validators of the
+# desktop files and man pages, the shells
+# whose completions are checked, and the Debian packaging tools.
+VARNHOLT_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev
+  qpdf poppler-utils mupdf-tools ghostscript
+  cups cups-daemon cups-client cups-ipp-utils cups-filters cups-ppdc libtiff-tools zbar-tools
+  bindfs fuse3 xvfb
   locales python3
   desktop-file-utils appstream mandoc man-db bash-completion zsh fish
   debhelper lintian mmdebstrap

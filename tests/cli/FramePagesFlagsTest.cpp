@@ -112,13 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                   PageSetup{.outerWidth = 250, .pageText = "", .offsetX = -5, .offsetY = 0}},
         SetupCase{"ShortestDecimalsExactly", {"--line-width", "0.1", "--inner-width", "210.00000000000003"},
                   PageSetup{.innerWidth = 210.00000000000003, .lineWidth = 0.1}},
-        SetupCase{"Zeros", {"--line-width", "0", "--offset-x", "-0", "--pages", "0"},
-                  PageSetup{.lineWidth = 0, .offsetX = 0, .pageCount = 0}},
+        SetupCase{"Zeros", {"--line-width", "0", "--offset-x", "-0"}, PageSetup{.lineWidth = 0, .offsetX = 0}},
         SetupCase{"PageSideLimits", {"--outer-width", "1.06", "--outer-height", "5080"},
                   PageSetup{.outerWidth = 1.06, .outerHeight = 5080}},
         SetupCase{"EmptyTextAfterEquals", {"--text="}, PageSetup{.pageText = ""}},
         SetupCase{"LargestPageCount", {"--pages", "2147483647"}, PageSetup{.pageCount = 2147483647}},
-        SetupCase{"SmallestPageCount", {"--pages=-2147483648"}, PageSetup{.pageCount = -2147483647 - 1}},
+        SetupCase{"SmallestPageCount", {"--pages=1"}, PageSetup{.pageCount = 1}},
+        SetupCase{"InnerFrameJustWithinReach", {"--offset-x", "1.19e38", "--inner-width", "-1.19e38"},
+                  PageSetup{.innerWidth = -1.19e38, .offsetX = 1.19e38}},
         // Trim marks need 3 mm of slug: a slug of 0 is refused (see SlugTooNarrowForTheMarks).
         SetupCase{"PrintProduction",
                   {"--bleed", "3", "--slug", "3", "--boxes", "--marks", "trim,ladders", "--actual-size"},
@@ -164,12 +165,20 @@ std::string NotMillimetres(const std::string& flag, const std::string& value) {
 }
 
 std::string NotAPageCount(const std::string& value) {
-  return "--pages: \"" + value + "\" is not a whole number from -2147483648 to 2147483647";
+  return "--pages: \"" + value + "\" is not a whole number from 1 to 2147483647";
 }
+
+std::string NoPage(const std::string& value) {
+  return "--pages " + value + ": a file needs at least one page; give a whole number from 1 to 2147483647";
+}
+
+constexpr const char* kBeyondReach =
+    ": the inner frame would reach beyond the 1.19e38 mm from the page's corner that a PDF coordinate can hold; "
+    "give a smaller offset or size";
 
 std::string PageCountOutOfRange(const std::string& value, const std::string& largeOrSmall) {
   return "--pages " + value + ": a whole number, but too " + largeOrSmall +
-         " for a page count, which lies between -2147483648 and 2147483647";
+         " for a page count, which lies between 1 and 2147483647";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -228,6 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCountOutOfRange("99999999999999999999999", "large")},
         RefusalCase{"PagesBelow32Bits", {"--pages=-2147483649"}, PageCountOutOfRange("-2147483649", "small")},
         RefusalCase{"PagesPlusSign", {"--pages", "+5"}, NotAPageCount("+5")},
+        // What the PDF library would refuse only when the file ends or a line is drawn, refused here.
+        RefusalCase{"NoPages", {"--pages", "0"}, NoPage("0")},
+        RefusalCase{"NegativePages", {"--pages", "-1"}, NoPage("-1")},
+        RefusalCase{"SmallestThirtyTwoBitPages", {"--pages=-2147483648"}, NoPage("-2147483648")},
+        RefusalCase{"InnerFrameBeyondFloat", {"--offset-x", "1e38", "--inner-width", "1e38"},
+                    "--offset-x 1e38 --inner-width 1e38" + std::string(kBeyondReach)},
+        RefusalCase{"InnerFrameBelowFloat", {"--offset-y", "-1e38", "--inner-height", "-1e38", "--outer-height", "100"},
+                    "--outer-height 100 --offset-y -1e38 --inner-height -1e38" + std::string(kBeyondReach)},
+        RefusalCase{"InnerFrameJustBeyondFloat", {"--offset-x", "1.1e38", "--inner-width", "1e37"},
+                    "--offset-x 1.1e38 --inner-width 1e37" + std::string(kBeyondReach)},
         // Values that read as numbers but cannot make a page: named as typed, in mm.
         RefusalCase{"PageSideOneMillimetre", {"--outer-width", "1"},
                     "--outer-width 1 mm: a page side must lie between 1.06 and 5080 mm"},
@@ -276,12 +295,18 @@ TEST(PrintFlags, StartFromThePrintSettingsDefaultsAndRefuseByTheirRule) {
 
 // --- information flags --------------------------------------------------------
 
-TEST(FramePagesInformation, VersionPrintsTheProjectVersion) {
+// As GNU tools answer it: the program, its package and version on the first
+// line, then the copyright and the licence, as debian/copyright states them.
+TEST(FramePagesInformation, VersionNamesTheProgramTheVersionAndTheLicence) {
   Streams streams;
   const FlagsOutcome outcome = Parse({"--version", "--pages", "2"}, streams);
   ASSERT_TRUE(std::holds_alternative<int>(outcome));
   EXPECT_EQ(std::get<int>(outcome), kExitOk);
-  EXPECT_EQ(streams.standardOutput.str(), "1.0.0.1\n");
+  const std::string text = streams.standardOutput.str();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "framepages (Varnholt) 1.0.0.1");
+  EXPECT_NE(text.find("\nCopyright (C) 2026 Varnholt. All rights reserved.\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nLicence: proprietary; no licence to copy, modify or distribute"), std::string::npos) << text;
+  EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(streams.standardError.str(), "");
 }
 
@@ -351,36 +376,6 @@ TEST_F(FramePagesRun, EveryFlagReachesThePdf) {
   EXPECT_NE(text.find("100.00 x 150.50"), std::string::npos) << text;
   EXPECT_EQ(testsupport::QpdfCheck(output_).exitStatus, 0);
 }
-
-struct LibraryRefusalCase {
-  const char* name;
-  std::vector<std::string> flags;
-  std::string head;  // how the library's line on standard output begins: error number and function
-};
-
-class LibraryRefusals : public FramePagesRun, public ::testing::WithParamInterface<LibraryRefusalCase> {};
-
-TEST_P(LibraryRefusals, TwoStandardOutputLinesOneErrorLineExitOne) {
-  EXPECT_EQ(Run(GetParam().flags), kExitWriteFailed);
-
-  const std::string firstLine = "PDFlib exception occurred in invoice sample:\n";
-  const std::string lines = streams_.standardOutput.str();
-  ASSERT_EQ(lines.rfind(firstLine + GetParam().head, 0), 0u) << lines;
-  const std::string message = lines.substr(firstLine.size() + GetParam().head.size());  // ends with its newline
-  EXPECT_GT(message.size(), 1u);
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
-  EXPECT_EQ(streams_.standardError.str(), "framepages: PDF error: " + message);
-  EXPECT_TRUE(folder_.FileNames().empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Flags, LibraryRefusals,
-    // Each value passes the flag checks; only together do they leave what PDF can hold.
-    ::testing::Values(LibraryRefusalCase{"InnerFrameBeyondFloat",
-                                         {"--offset-x", "1e38", "--inner-width", "1e38"},
-                                         "[2002] PDF_lineto: "},
-                      LibraryRefusalCase{"NoPages", {"--pages", "0"}, "[2001] PDF_end_document: "}),
-    CaseName);
 
 TEST_F(FramePagesRun, UnopenablePathExitsOneWithTheLibraryMessage) {
   const fs::path path = folder_.File("missing") / "page.pdf";

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,15 +58,16 @@ TEST_F(FramePagesProcess, ARefusedFlagExitsTwoWithOneLineOnStandardError) {
   EXPECT_TRUE(folder_.FileNames().empty());
 }
 
-TEST_F(FramePagesProcess, ALibraryFailureExitsOneWithTwoLinesOnStandardOutput) {
+// What the PDF library would refuse at the end is refused while the flags are
+// read: one line, nothing on standard output, no file.
+TEST_F(FramePagesProcess, NoPagesExitsTwoWithOneLineAndNothingOnStandardOutput) {
   const ToolResult run = RunFramePages({"--pages", "0", "-o", output_.string()});
 
-  EXPECT_EQ(run.exitStatus, 1);
-  const std::string firstLine = "PDFlib exception occurred in invoice sample:\n[2001] PDF_end_document: ";
-  ASSERT_EQ(run.standardOutput.rfind(firstLine, 0), 0u) << run.standardOutput;
-  const std::string message = run.standardOutput.substr(firstLine.size());
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << run.standardOutput;
-  EXPECT_EQ(run.standardError, "framepages: PDF error: " + message);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError.rfind("framepages: --pages 0: ", 0), 0u) << run.standardError;
+  EXPECT_NE(run.standardError.find("from 1 to 2147483647"), std::string::npos) << run.standardError;
+  EXPECT_EQ(std::count(run.standardError.begin(), run.standardError.end(), '\n'), 1) << run.standardError;
   EXPECT_TRUE(folder_.FileNames().empty());
 }
 
@@ -133,7 +136,7 @@ TEST_F(FramePagesProcess, PdfxReadsTheFontBesideTheProgramFirst) {
 TEST_F(FramePagesProcess, VersionAndHelpExitZeroOnStandardOutput) {
   const ToolResult version = RunFramePages({"--version"});
   EXPECT_EQ(version.exitStatus, 0);
-  EXPECT_EQ(version.standardOutput, "1.0.0.1\n");
+  EXPECT_EQ(version.standardOutput.rfind("framepages (Varnholt) 1.0.0.1\n", 0), 0u) << version.standardOutput;
   EXPECT_EQ(version.standardError, "");
 
   const ToolResult help = RunFramePages({"--help", "-o", output_.string()});
@@ -141,6 +144,64 @@ TEST_F(FramePagesProcess, VersionAndHelpExitZeroOnStandardOutput) {
   EXPECT_EQ(help.standardOutput.rfind("Writes a PDF test page file", 0), 0u) << help.standardOutput;
   EXPECT_EQ(help.standardError, "");
   EXPECT_TRUE(folder_.FileNames().empty());
+}
+
+// The examples --help ends with are runs that work: each is run, its files
+// made in the test's folder first, and what it writes is read back.
+TEST_F(FramePagesProcess, HelpEndsWithThreeExamplesThatRun) {
+  const std::string help = RunFramePages({"--help"}).standardOutput;
+  const std::size_t examplesAt = help.rfind("\nExamples:\n");
+  ASSERT_NE(examplesAt, std::string::npos) << help;
+  std::istringstream lines(help.substr(examplesAt + 11));
+  std::vector<std::vector<std::string>> examples;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  framepages ", 0) != 0) continue;
+    std::istringstream words(line.substr(13));
+    examples.emplace_back();
+    for (std::string word; words >> word && word != ">";) examples.back().push_back(word);
+  }
+  ASSERT_EQ(examples.size(), 3u) << help;
+  // The files a measure example names, made as a user would have them.
+  const fs::path pdf = folder_.File("made.pdf");
+  ASSERT_EQ(RunFramePages({"--size", "a4", "-o", pdf.string()}).exitStatus, 0);
+  const auto render = [&pdf](const std::string& device, const fs::path& out) {
+    return testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + device, "-r300",
+                                    "-sOutputFile=" + out.string(), pdf.string()});
+  };
+  for (std::vector<std::string>& example : examples) {
+    std::size_t files = 0;
+    const bool measuring = example.front() == "measure";
+    for (std::size_t i = 0; i < example.size(); ++i) {
+      std::string& word = example[i];
+      if (word == "-o" && i + 1 < example.size()) {
+        example[i + 1] = folder_.File(example[i + 1]).string();
+        ++i;
+      } else if (measuring && word.front() != '-' && word != "measure") {
+        const fs::path file = folder_.File(word == "plate-*.tif" ? "plate-1.tif" : word);
+        const std::string ending = file.extension().string();
+        ASSERT_EQ((ending == ".pdf" ? RunFramePages({"--size", "a4", "-o", file.string()})
+                                    : render(ending == ".png" ? "pnggray" : "tiffg4", file))
+                      .exitStatus,
+                  0)
+            << word;
+        word = file.string();
+        ++files;
+      }
+    }
+    const ToolResult run = RunFramePages(example);
+    const std::string shown = ::testing::PrintToString(example);
+    if (measuring) {
+      // Renders of a page without its nominal values may not be judged (exit 2), but each is reported.
+      EXPECT_EQ(run.standardError.find("framepages: --"), std::string::npos) << shown << run.standardError;
+      EXPECT_EQ(std::count(run.standardOutput.begin(), run.standardOutput.end(), '\n'), files + 1)
+          << shown << run.standardOutput << run.standardError;
+    } else {
+      EXPECT_EQ(run.exitStatus, 0) << shown << run.standardError;
+      const auto written = std::find(example.begin(), example.end(), "-o");
+      ASSERT_NE(written, example.end()) << shown;
+      EXPECT_EQ(testsupport::QpdfCheck(*std::next(written)).exitStatus, 0) << shown;
+    }
+  }
 }
 
 // Runs framepages with its standard output into `out` (or closed, -1) and its

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 extern char** environ;
@@ -40,18 +42,38 @@ class Pipe {
   std::array<int, 2> ends_{-1, -1};
 };
 
-// Reads both pipes until each reaches its end, so neither can fill up and stall the child.
-void Drain(Pipe& out, Pipe& err, ToolResult& result) {
-  std::array<pollfd, 2> fds{{{out.ReadEnd(), POLLIN, 0}, {err.ReadEnd(), POLLIN, 0}}};
+// Feeds `input` to the child's standard input, when there is a pipe for it, and reads
+// both output pipes until each reaches its end, so no pipe can fill up and stall the child.
+void Drain(Pipe* in, const std::string& input, Pipe& out, Pipe& err, ToolResult& result) {
+  std::array<pollfd, 3> fds{{{out.ReadEnd(), POLLIN, 0}, {err.ReadEnd(), POLLIN, 0}, {-1, POLLOUT, 0}}};
   std::array<std::string*, 2> targets{&result.standardOutput, &result.standardError};
   std::array<char, 65536> buffer{};
+  std::size_t fed = 0;
+  if (in != nullptr) {
+    fcntl(in->WriteEnd(), F_SETFL, O_NONBLOCK);
+    if (input.empty()) {
+      in->CloseWrite();
+    } else {
+      fds[2].fd = in->WriteEnd();
+    }
+  }
   int open = 2;
   while (open > 0) {
     if (poll(fds.data(), fds.size(), -1) < 0) {
       if (errno == EINTR) continue;
       throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
     }
-    for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (fds[2].fd >= 0 && fds[2].revents != 0) {
+      const bool writable = (fds[2].revents & POLLOUT) != 0;
+      const ssize_t wrote = writable ? write(fds[2].fd, input.data() + fed, input.size() - fed) : -1;
+      if (wrote > 0) fed += static_cast<std::size_t>(wrote);
+      // Done, or the child closed its end (POLLERR, EPIPE): it reads no more.
+      if (fed == input.size() || !writable || (wrote < 0 && errno != EAGAIN && errno != EINTR)) {
+        in->CloseWrite();
+        fds[2].fd = -1;
+      }
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       const ssize_t got = read(fds[i].fd, buffer.data(), buffer.size());
       if (got > 0) {
@@ -74,37 +96,64 @@ int WaitFor(pid_t child) {
   return -1;
 }
 
-}  // namespace
-
-ToolResult RunProgram(const std::vector<std::string>& argv) {
+ToolResult Run(const std::vector<std::string>& argv, const std::string* standardInput) {
   if (argv.empty()) throw std::runtime_error("RunProgram: no program given");
   std::vector<char*> arguments;
   for (const auto& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
 
+  std::optional<Pipe> in;
+  if (standardInput != nullptr) in.emplace();
   Pipe out;
   Pipe err;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (in) {
+    posix_spawn_file_actions_adddup2(&actions, in->ReadEnd(), STDIN_FILENO);
+    posix_spawn_file_actions_addclose(&actions, in->WriteEnd());
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, out.WriteEnd(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err.WriteEnd(), STDERR_FILENO);
   posix_spawn_file_actions_addclose(&actions, out.ReadEnd());
   posix_spawn_file_actions_addclose(&actions, err.ReadEnd());
 
+  // A child that stops reading its input must not end the test with SIGPIPE:
+  // the test ignores it while feeding, and the child gets the default back.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (in) {
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  }
   pid_t child = 0;
-  const int spawnError = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ);
+  const int spawnError = posix_spawnp(&child, arguments[0], &actions, &attributes, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (spawnError != 0) {
     throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(spawnError));
   }
+  if (in) in->CloseRead();
   out.CloseWrite();
   err.CloseWrite();
 
   ToolResult result;
-  Drain(out, err, result);
+  Drain(in ? &*in : nullptr, standardInput != nullptr ? *standardInput : std::string(), out, err, result);
   result.exitStatus = WaitFor(child);
   return result;
+}
+
+}  // namespace
+
+ToolResult RunProgram(const std::vector<std::string>& argv) { return Run(argv, nullptr); }
+
+ToolResult RunProgramWithInput(const std::vector<std::string>& argv, const std::string& standardInput) {
+  return Run(argv, &standardInput);
 }
 
 ToolResult PdfToText(const std::filesystem::path& file) {

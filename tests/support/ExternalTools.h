@@ -19,6 +19,9 @@ struct ToolResult {
 // Throws std::runtime_error when the program cannot be started.
 ToolResult RunProgram(const std::vector<std::string>& argv);
 
+// The same, with `standardInput` fed to it through a pipe (not a file it could seek in).
+ToolResult RunProgramWithInput(const std::vector<std::string>& argv, const std::string& standardInput);
+
 // `pdftotext -layout FILE -`: the text of all pages on standard output, pages
 // separated by form feeds.
 ToolResult PdfToText(const std::filesystem::path& file);

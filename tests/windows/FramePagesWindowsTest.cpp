@@ -163,7 +163,7 @@ TEST(FramePagesWindows, TheDefaultPathIsNotBlamedOnTmpdir) {
 TEST(FramePagesWindows, VersionIsTheProgramsVersion) {
   const auto result = wintests::Run(FramePages(), {"--version"});
   EXPECT_EQ(result.exitCode, 0u);
-  EXPECT_EQ(result.standardOutput.rfind("1.0.0.1", 0), 0u) << result.standardOutput;
+  EXPECT_EQ(result.standardOutput.rfind("framepages (Varnholt) 1.0.0.1", 0), 0u) << result.standardOutput;
 }
 
 }  // namespace
