@@ -8,28 +8,19 @@
 #include <variant>
 #include <vector>
 
+#include "CaseTables.h"
+#include "ParsedFlags.h"
 #include "FramePages.h"
 #include "PrintJob.h"
 
 namespace {
 
-constexpr auto CaseName = [](const auto& test) { return std::string(test.param.name); };
 
-// A failing case prints as its name, not as its bytes.
-template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+using casetables::CaseName;
+using casetables::PrintTo;
+using parsedflags::Parse;
+using parsedflags::Streams;
 
-struct Streams {
-  std::ostringstream standardOutput;
-  std::ostringstream standardError;
-};
-
-FlagsOutcome Parse(const std::vector<std::string>& arguments, Streams& streams) {
-  return ParseFramePagesFlags(arguments, streams.standardOutput, streams.standardError);
-}
 
 // ---- what reaches the job ----
 

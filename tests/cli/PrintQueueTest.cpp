@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseTables.h"
 #include "ExternalTools.h"
 #include "TestPrintServer.h"
 
@@ -21,14 +22,9 @@ namespace fs = std::filesystem;
 using testsupport::TestPrintServer;
 using testsupport::ToolResult;
 
-constexpr auto CaseName = [](const auto& test) { return std::string(test.param.name); };
 
-// A failing case prints as its name, not as its bytes.
-template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+using casetables::CaseName;
+using casetables::PrintTo;
 
 const std::vector<testsupport::TestQueue> kQueues{
     {"TESTQ", true, true}, {"SIMPLEXQ", false, true}, {"CLOSEDQ", false, false}};
