@@ -59,6 +59,19 @@ Case Misregistered(Draw& draw, const WrittenPage& page, int dpi) {
   return c;
 }
 
+// Printed without margins on paper cut at the trim (or trimmed there): the
+// outer frame's inner half lies along the paper's edge, against the scanner's
+// background of a gray between `darkest` and `lightest`.
+Case Borderless(Draw& draw, WrittenPage page, int darkest, int lightest) {
+  page.bleed = 0;
+  Case c = Misregistered(draw, page, 600);
+  c.paperWidth = c.paperHeight = 0.0;
+  c.slots = {Slot{}};
+  c.printer = Printer{0, 0, 1, 1, 0, 0, 0, 0, 0};
+  c.scanner.lid = draw.Integer(darkest, lightest);
+  return c;
+}
+
 using Maker = std::function<Case(Draw&)>;
 
 // Each condition's draws start from its name (FNV-1a), so a row added or moved
@@ -183,28 +196,8 @@ std::vector<Condition> MatrixConditions(int casesPerCondition) {
          c.printer = Printer{0, 0, 1, 1, 0, 4.2, 4.2, 4.2, 4.2};
          return c;
        }},
-      {"600 dpi, borderless, gray background",
-       [&](Draw& d) {
-         // Printed without margins on paper cut at the trim (or trimmed there): the outer
-         // frame's inner half lies along the paper's edge, against the scanner's background.
-         Case c = Misregistered(d, lines(0.1), 600);
-         c.page.bleed = 0;
-         c.paperWidth = c.paperHeight = 0.0;
-         c.slots = {Slot{}};
-         c.printer = Printer{0, 0, 1, 1, 0, 0, 0, 0, 0};
-         c.scanner.lid = d.Integer(30, 90);
-         return c;
-       }},
-      {"600 dpi, borderless, black background",
-       [&](Draw& d) {
-         Case c = Misregistered(d, lines(0.3), 600);
-         c.page.bleed = 0;
-         c.paperWidth = c.paperHeight = 0.0;
-         c.slots = {Slot{}};
-         c.printer = Printer{0, 0, 1, 1, 0, 0, 0, 0, 0};
-         c.scanner.lid = d.Integer(0, 15);
-         return c;
-       }},
+      {"600 dpi, borderless, gray background", [&](Draw& d) { return Borderless(d, lines(0.1), 30, 90); }},
+      {"600 dpi, borderless, black background", [&](Draw& d) { return Borderless(d, lines(0.3), 0, 15); }},
       {"600 dpi, 0.3 mm, true to size",
        [&](Draw& d) {
          Case c = Misregistered(d, lines(0.3), 600);
