@@ -44,6 +44,13 @@ void CheckVerdicts(const measure::Measurement& measurement) {
 
 }  // namespace
 
+// Tesseract 5.3 loses the row it makes for a single line on some degenerate
+// line images (TO_ROW from make_single_row, 16 bytes and its outlines, once
+// in some thousands of inputs): a leak inside the library, kept out of the
+// leak check by name so that any leak of our own still fails.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:tesseract::make_single_row\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   measure::RasterOptions options;
   // One Tesseract for every input, as for a batch: its model loads once.
