@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"RefusedJob",
                                   "CLOSEDQ",
                                   {"--size", "a4"},
-                                  {"queue CLOSEDQ refused the job", "is not accepting jobs"}},
+                                  // The server's reason follows in the user's language.
+                                  {"queue CLOSEDQ refused the job ("}},
                       FailureCase{"SizeTheQueueLacks",
                                   "TESTQ",
                                   {"--size", "a5"},
