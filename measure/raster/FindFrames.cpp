@@ -34,6 +34,7 @@ constexpr double kCollinear = 2.0;         // reduced pixels: pieces of one line
 constexpr double kGapInked = 0.9;          // of a gap between two pieces, inked: a side runs on through the text
 constexpr double kMostSkew = 0.0525;       // tan(3 degrees): a scan's skew, the most the line finder allows for
 constexpr int kHiddenGap = 2;              // reduced pixels of paper in a row on a hidden side's way, at most
+constexpr std::size_t kMostHidden = 8;     // hidden sides of each direction, the longest
 constexpr std::size_t kMostSegments = 32;  // of each direction, the longest: bounds the search for their rectangles
 
 using Corners = Quad;  // reduced pixel coordinates (pixel centres at whole numbers)
@@ -312,6 +313,11 @@ std::vector<Segment> HiddenSides(const std::vector<Segment>& sides, const std::v
       }
     }
   }
+  // A page's frames hide a side or two: a sheet that offers more is ink, not
+  // frames, and each side kept multiplies the search for rectangles.
+  std::sort(hidden.begin(), hidden.end(),
+            [](const Segment& a, const Segment& b) { return Length(a.end - a.start) > Length(b.end - b.start); });
+  if (hidden.size() > kMostHidden) hidden.resize(kMostHidden);
   return hidden;
 }
 
