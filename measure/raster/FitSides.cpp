@@ -70,11 +70,12 @@ std::optional<Centre> CentreOf(const Profile& profile, std::int64_t extent) {
   const std::vector<int>& v = profile.values;
   const std::size_t n = v.size();
   if (n < 3) return std::nullopt;
-  const int paper = PaperOf(v).paper;
+  const PaperLevel level = PaperOf(v);
+  const int paper = level.paper;
   // A sum's grain from all its pixels, n times as many as the sum's own
   // values: from those alone, a sum of grain passes for a line too often.
   const double noise = profile.pooled > 1 ? GrainOf(profile.pixels) * std::sqrt(static_cast<double>(profile.pooled))
-                                          : PaperOf(v).noise;
+                                          : level.noise;
   const auto darkest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
   const int contrast = v[darkest] - paper;
   // A sum's floors grow as its grain does, with the root of the profiles summed.

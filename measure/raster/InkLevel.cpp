@@ -130,15 +130,18 @@ struct AlongTheAxes {
   float acrossRidge = 0.0F, downRidge = 0.0F;  // ridges above these are a line's
 };
 
+// An average's height over the higher of its neighbours kBeside either side across the line.
+float RidgeOver(float average, float oneSide, float otherSide) { return average - std::max(oneSide, otherSide); }
+
 float RidgeAcrossRows(const cv::Mat& along, int y, int x) {
   const float above = along.ptr<float>(std::max(0, y - kBeside))[x];
   const float below = along.ptr<float>(std::min(along.rows - 1, y + kBeside))[x];
-  return along.ptr<float>(y)[x] - std::max(above, below);
+  return RidgeOver(along.ptr<float>(y)[x], above, below);
 }
 
 float RidgeDownColumns(const cv::Mat& along, int y, int x) {
   const float* row = along.ptr<float>(y);
-  return row[x] - std::max(row[std::max(0, x - kBeside)], row[std::min(along.cols - 1, x + kBeside)]);
+  return RidgeOver(row[x], row[std::max(0, x - kBeside)], row[std::min(along.cols - 1, x + kBeside)]);
 }
 
 // The ridge no bare paper reaches: from the spread of the ridges where the
@@ -208,9 +211,9 @@ InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darke
     auto* core = masks.core.ptr<std::uint8_t>(y);
     for (int x = 0; x < mean.cols; ++x) {
       const float left = down[std::max(0, x - kBeside)], right = down[std::min(mean.cols - 1, x + kBeside)];
-      const bool row = across[x] - std::max(above[x], below[x]) > along.acrossRidge &&
+      const bool row = RidgeOver(across[x], above[x], below[x]) > along.acrossRidge &&
                        across[x] - paper > along.acrossRidge;
-      const bool column = down[x] - std::max(left, right) > along.downRidge && down[x] - paper > along.downRidge;
+      const bool column = RidgeOver(down[x], left, right) > along.downRidge && down[x] - paper > along.downRidge;
       const bool alongAxis = m[x] > pixelAbove && (row || column);
       weak[x] = (m[x] > weakAbove || d[x] > darkestThreshold || alongAxis) ? 255 : 0;
       strong[x] = m[x] > strongAbove ? 255 : 0;
