@@ -152,10 +152,12 @@ std::string Mm(double value) {
 }
 
 // What a lone rectangle is: `inner` says why it is an inner frame (empty for
-// an outer one), `note` what the sheet's notes should say of it.
+// an outer one), `note` what the sheet's notes should say of it, `lines`
+// where its text's lines lie, where the text told.
 struct LoneIdentity {
   std::string inner;
   std::string note;
+  std::optional<PageTextLines> lines = std::nullopt;
 };
 
 // The text decides where nothing else does: the lines' distance gives the
@@ -179,7 +181,7 @@ LoneIdentity FromText(const Rectangle& rectangle, const SheetCandidates& candida
     const double above = outer / 2.0 - lines->pageLineCentre;
     return {evidence + ", and its page line puts the outer frame's top " + Mm(above) +
                 " mm above its own: the outer frame was not printed",
-            ""};
+            "", lines};
   }
   if (height - outer > lines->error) {
     return {"", either + "its text cannot tell: " + evidence +
@@ -360,6 +362,7 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
       const LoneIdentity identity = InnerAlone(rectangles[i], candidates, mmPerReduced, nominal, turns);
       innerAlone = identity.inner;
       frame.unsure = identity.note;
+      frame.innerTextLines = identity.lines;
     }
     if (innerAlone.empty()) {
       frame.outer = Labelled(rectangles[i].corners, candidates.factor, turns);
@@ -367,9 +370,12 @@ SheetFrames IdentifyFrames(const SheetCandidates& candidates, Point mmPerPixel, 
     } else {
       frame.inner = Labelled(rectangles[i].corners, candidates.factor, turns);
       frame.outerMissing = innerAlone;
+      // Told apart by its size or an outer frame's lines, its text was not looked at yet.
       std::string why;
-      frame.innerTextLines =
-          FindPageTextLines(candidates.ink, TurnedCorners(rectangles[i].corners, turns), mmPerReduced, why);
+      if (!frame.innerTextLines) {
+        frame.innerTextLines =
+            FindPageTextLines(candidates.ink, TurnedCorners(rectangles[i].corners, turns), mmPerReduced, why);
+      }
     }
     sheet.frames.push_back(frame);
   }
