@@ -165,6 +165,20 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
   return outcome;
 }
 
+namespace {
+
+using Comparison = Outcome (*)(const std::string& reportJson, int exitStatus, const SheetTruth& truth);
+
+Outcome MeasuredAndCompared(const std::filesystem::path& framepages, const SheetTruth& truth,
+                            const std::filesystem::path& scan, Given given, Comparison compare) {
+  const testsupport::ToolResult result = testsupport::RunProgram(MeasureArguments(framepages, truth, scan, given));
+  Outcome outcome = compare(result.standardOutput, result.exitStatus, truth);
+  if (!outcome.failure.empty()) outcome.failure += ": " + result.standardError.substr(0, 300);
+  return outcome;
+}
+
+}  // namespace
+
 Outcome CompareReading(const std::string& reportJson, int exitStatus, const SheetTruth& truth) {
   Outcome outcome;
   outcome.exitStatus = exitStatus;
@@ -176,48 +190,41 @@ Outcome CompareReading(const std::string& reportJson, int exitStatus, const Shee
     return outcome;
   }
   const nlohmann::json& pages = report.at("pages");
-  outcome.measuredPages = static_cast<int>(pages.size());
+  const std::vector<MeasuredPage> measured = MeasuredPages(report);
+  outcome.measuredPages = static_cast<int>(measured.size());
   const WrittenPage& written = truth.testCase.page;
   for (const PageTruth& page : truth.pages) {
     // The page seen nearest the truth's: where only its inner frame was seen, its corners are that frame's.
-    const nlohmann::json* nearest = nullptr;
+    std::optional<std::size_t> nearest;
     double distance = kReadingDistanceMm;
-    for (const auto& measured : pages) {
-      Corners corners{};
-      for (std::size_t i = 0; i < 4; ++i) corners[i] = {measured["corners"][i][0], measured["corners"][i][1]};
-      const double d = cv::norm(Centre(corners) - Centre(page.outer.uprightMm));
-      if (d < distance) distance = d, nearest = &measured;
+    for (std::size_t m = 0; m < measured.size(); ++m) {
+      const double d = cv::norm(Centre(measured[m].outer) - Centre(page.outer.uprightMm));
+      if (d < distance) distance = d, nearest = m;
     }
-    if (nearest == nullptr) {
+    if (!nearest) {
       ++outcome.notFound;
       ++outcome.misread;
       continue;
     }
+    const nlohmann::json& seen = pages.at(*nearest);
     const auto read = [&](const char* key, double value) {
-      return (*nearest)[key].is_number() && std::abs((*nearest)[key].get<double>() - value) < 0.005;
+      return seen[key].is_number() && std::abs(seen[key].get<double>() - value) < 0.005;
     };
-    const bool sizeRead = (*nearest).value("nominal_from", "") == "text" && read("nominal_width", written.outerWidth) &&
+    const bool sizeRead = seen.value("nominal_from", "") == "text" && read("nominal_width", written.outerWidth) &&
                           read("nominal_height", written.outerHeight);
-    if (!sizeRead || (*nearest).value("page", 0) != page.page) ++outcome.misread;
+    if (!sizeRead || measured[*nearest].page != page.page) ++outcome.misread;
   }
   return outcome;
 }
 
 Outcome MeasureAndCompareReading(const std::filesystem::path& framepages, const SheetTruth& truth,
                                  const std::filesystem::path& scan) {
-  const testsupport::ToolResult result =
-      testsupport::RunProgram(MeasureArguments(framepages, truth, scan, Given::Nothing));
-  Outcome outcome = CompareReading(result.standardOutput, result.exitStatus, truth);
-  if (!outcome.failure.empty()) outcome.failure += ": " + result.standardError.substr(0, 300);
-  return outcome;
+  return MeasuredAndCompared(framepages, truth, scan, Given::Nothing, CompareReading);
 }
 
 Outcome MeasureAndCompare(const std::filesystem::path& framepages, const SheetTruth& truth,
                           const std::filesystem::path& scan) {
-  const testsupport::ToolResult result = testsupport::RunProgram(MeasureArguments(framepages, truth, scan));
-  Outcome outcome = Compare(result.standardOutput, result.exitStatus, truth);
-  if (!outcome.failure.empty()) outcome.failure += ": " + result.standardError.substr(0, 300);
-  return outcome;
+  return MeasuredAndCompared(framepages, truth, scan, Given::Nominal, Compare);
 }
 
 }  // namespace truth
