@@ -1,8 +1,10 @@
 #include "Diagnosis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "NumberText.h"
@@ -46,6 +48,22 @@ std::string Lost(const SideCuts& least, const std::optional<SideCuts>& most) {
   return sides.empty() ? "" : ": " + Joined(sides, ", ", " and ") + " lost";
 }
 
+// "outer frame along the paper's top and bottom edges: up to 0.05 mm of its line may lie beyond them"
+std::string AlongPaperEdge(const SideCuts& line) {
+  std::vector<std::string> sides;
+  double most = 0.0;
+  for (const auto& [name, mm] : {std::pair{"left", line.left}, std::pair{"top", line.top},
+                                 std::pair{"right", line.right}, std::pair{"bottom", line.bottom}}) {
+    if (!(mm > 0.0)) continue;
+    sides.push_back(name);
+    most = std::max(most, mm);
+  }
+  const bool all = sides.size() == 4;
+  return "outer frame along the paper's " + (all ? std::string() : Joined(sides, ", ", " and ") + " ") +
+         (sides.size() == 1 ? "edge" : "edges") + ": up to " + Fixed(most, 2) + " mm of its line may lie beyond " +
+         (sides.size() == 1 ? "it" : "them");
+}
+
 }  // namespace
 
 namespace {
@@ -76,6 +94,7 @@ Diagnosis Diagnose(const TestPage& page, const Verdict& verdict, Place place, Sh
     const std::string lost = page.outerLost ? Lost(*page.outerLost, page.outerLostAtMost) : std::string();
     parts.push_back("outer frame not printed" + lost);
   }
+  if (page.lineAtPaperEdge) parts.push_back(AlongPaperEdge(*page.lineAtPaperEdge));
   if (verdict.scaleX && verdict.scaleY) {
     d.scaleXPercent = 100.0 * *verdict.scaleX;
     d.scaleYPercent = 100.0 * std::abs(*verdict.scaleY);

@@ -64,6 +64,11 @@ struct TestPage {
   bool outerPrinted = true;
   std::optional<SideCuts> outerLost;
   std::optional<SideCuts> outerLostAtMost;
+  // Where a scan's paper ends at the outer frame's line (printed without
+  // margins), the line is as dark as the background beyond: the paper's edge
+  // there is taken at the line, and up to this much of the line's printed half
+  // (mm; 0 on the other sides) may lie beyond the paper.
+  std::optional<SideCuts> lineAtPaperEdge;
   // False when the outer frame was neither printed nor placed from nominal
   // values: corners, width and height are then the inner frame's own, on the
   // sheet, and no figure of the page itself is known.

@@ -119,6 +119,8 @@ void DiagnosisMember(JsonWriter& json, const TestPage& p, const Diagnosis& d) {
   }
   // The most each side lost, where the sheet bounds it; outer_lost is the least.
   // Only a page whose outer frame did not print has it, so a PDF's report stays as it was.
+  // Only a scan's page whose line runs along the paper's edge has it.
+  if (p.lineAtPaperEdge) CutsMember(json, "line_at_paper_edge", *p.lineAtPaperEdge);
   if (!p.outerPrinted) {
     if (p.outerLostAtMost) {
       CutsMember(json, "outer_lost_at_most", *p.outerLostAtMost);

@@ -42,6 +42,11 @@ class Judgement {
 
   void Cut(const char* what, double by) { verdict_.differences.push_back({what, by}); }
 
+  // A value the sheet cannot show at all, only bound: it leaves the verdict open.
+  void Open(const char* what, double measured, double uncertainty) {
+    verdict_.undecided.push_back(CheckedValue{what, measured, 0.0, uncertainty, NominalSource::None});
+  }
+
   // The fit checks the measurement itself (four corners of one rectangle), not
   // the page: it can only show a fault, never leave the verdict open.
   void Consistency(const char* what, double measured, double uncertainty) {
@@ -88,12 +93,22 @@ void JudgeOuter(const TestPage& page, const Nominal& nominal, Verdict& v, Judgem
   judgement.Consistency("fit", page.fitError, std::hypot(u.x, u.y));
 }
 
-void JudgeCuts(const TestPage& page, Judgement& judgement) {
+void JudgeCuts(const TestPage& page, Verdict& v, Judgement& judgement) {
   // The outer frame lies on the test page's edge: a cut takes part of it away.
   const SideCuts& cut = page.cropCut;
   for (const auto& [what, by] : {std::pair{"cut left", cut.left}, std::pair{"cut top", cut.top},
                                  std::pair{"cut right", cut.right}, std::pair{"cut bottom", cut.bottom}}) {
     judgement.Limit(what, by, 0.0);
+  }
+  if (page.lineAtPaperEdge) {
+    v.lineAtPaperEdge = true;
+    // Its line lies along the paper's edge, as dark as the background beyond:
+    // none of it to all of it may have printed, and a line lost is a cut.
+    const SideCuts& line = *page.lineAtPaperEdge;
+    for (const auto& [what, by] : {std::pair{"lost left", line.left}, std::pair{"lost top", line.top},
+                                   std::pair{"lost right", line.right}, std::pair{"lost bottom", line.bottom}}) {
+      if (by > 0.0) judgement.Open(what, by / 2.0, by / 2.0);
+    }
   }
   if (!page.outerLost) return;
   // A side whose outer frame's line did not print at all was cut, however
@@ -147,7 +162,7 @@ Verdict Judge(const TestPage& page, const Nominal& nominal) {
   Verdict v;
   Judgement judgement(v, nominal.tolerance);
   JudgeOuter(page, nominal, v, judgement);
-  JudgeCuts(page, judgement);
+  JudgeCuts(page, v, judgement);
   JudgeInner(page, nominal, v, judgement);
   return v;
 }

@@ -45,6 +45,9 @@ struct Verdict {
   // Only the inner frame was seen and nothing placed the page around it: its
   // outer size, known or not, cannot be held against anything measured.
   bool outerUnplaced = false;
+  // The outer frame's line runs along a scan's paper edges, as dark as the
+  // background beyond: whether it printed is open (undecided names the sides).
+  bool lineAtPaperEdge = false;
   NominalSource sizeSource = NominalSource::None;  // where nominalWidth came from
 
   VerdictState State() const;

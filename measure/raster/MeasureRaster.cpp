@@ -12,6 +12,7 @@
 #include "FindTestPages.h"
 #include "FitSides.h"
 #include "FitUncertainty.h"
+#include "FrameAtPaperEdge.h"
 #include "HalfStroke.h"
 #include "PageCodes.h"
 #include "PageTextReading.h"
@@ -27,6 +28,8 @@ constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm 
 constexpr double kSameLineReduced = 3.0;  // reduced pixels: frames' sides closer are one line to the coarse find
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
 constexpr double kMarginsApartMm = 1.0;  // the inner frame's left and right margins, for its offset to tell a mirror
+// How a note says that a page was placed from its inner frame.
+constexpr const char* kPlacedFromInner = ". Outer frame not printed: the page is placed from the inner frame";
 
 // Up to three decimals, no trailing zeros, a full stop under every locale.
 std::string Number(double value) {
@@ -269,6 +272,7 @@ class SheetMeasurer {
     std::vector<std::optional<bool>> codeMirrored, textMirrored;
     codes.Apply(scale, pages, report.notes, &codeMirrored);
     PlaceByCodes(found, info, scale, report.geometry, report.notes);
+    if (scan && !candidates.empty()) TakeFrameAtPaperEdge(*scan, SeenTop(candidates[0]), found, info, scale, report);
     std::vector<bool> numbered(pages.size(), false);
     if (options_.readPageLines) {
       numbered = texts.Apply(scale, pages, textReader_, report.notes, &textMirrored);
@@ -350,13 +354,85 @@ class SheetMeasurer {
       report.refusal = NoPaperRefusal();
       return false;
     }
-    info.paper = frame->paper;
-    scale.paper = frame->fromRaster;
-    const Box paper{0.0, 0.0, frame->paper.width * kPointsPerMm, frame->paper.height * kPointsPerMm};
-    report.geometry.media = report.geometry.crop = report.geometry.bleed = report.geometry.trim =
-        report.geometry.art = paper;
-    scale.heightPoints = paper.y1;
+    UsePaper(*frame, info, scale, report.geometry);
     return true;
+  }
+
+  // Every position from here on counts from this paper's top-left corner.
+  static void UsePaper(const PaperFrame& frame, RasterSheetInfo& info, SheetScale& scale, SheetGeometry& geometry) {
+    std::vector<LadderReading> ladders = info.paper ? info.paper->ladders : std::vector<LadderReading>{};
+    info.paper = frame.paper;
+    info.paper->ladders = std::move(ladders);
+    scale.paper = frame.fromRaster;
+    const Box paper{0.0, 0.0, frame.paper.width * kPointsPerMm, frame.paper.height * kPointsPerMm};
+    geometry.media = geometry.crop = geometry.bleed = geometry.trim = geometry.art = paper;
+    scale.heightPoints = paper.y1;
+  }
+
+  // A page printed without margins, placed from its inner frame because its
+  // outer frame's line merged with the background beyond the paper: the
+  // paper's edges it runs along are taken at that line, and where it runs
+  // along all four, the page is measured from it (FrameAtPaperEdge.h).
+  void TakeFrameAtPaperEdge(ScannedSheet& scan, Point pageTop, SheetPages& found, RasterSheetInfo& info,
+                            SheetScale& scale, SheetReport& report) const {
+    if (found.pages.size() != 1 || !info.paper) return;
+    TestPage& page = found.pages[0];
+    if (page.outerPrinted || !page.outerPlaced) return;
+    const double stroke = found.knowledge[0].strokePixels;
+    Quad placed{};
+    for (std::size_t i = 0; i < 4; ++i) placed[i] = scale.Pixel(page.corners[i]);
+    const SidesAtPaperEdge sides = FindSidesAtPaperEdge(scan.PaperFit().corners, placed, stroke);
+    if (!sides.Any()) return;
+    std::array<double, 4> by{};
+    for (const auto& side : sides.paperSide) {
+      if (side) by[*side] = stroke / 2.0;
+    }
+    RasterSheetInfo movedInfo = info;
+    SheetScale movedScale = scale;
+    SheetGeometry movedGeometry = report.geometry;
+    const ScannedSheet::Refit refit = scan.FrameAtLine(by, info, options_, pageTop);
+    UsePaper(refit.frame, movedInfo, movedScale, movedGeometry);
+    const FrameFit inner = found.fits[0].outer;  // placed from its inner frame, the page's one fit is that frame's
+    auto measured =
+        sides.All() ? RasterTestPage(LabelledLike(refit.corners, placed), inner.corners, movedScale, movedGeometry)
+                    : PlacedFromInner(placed, inner.corners, stroke, movedInfo, movedScale, movedGeometry);
+    if (!measured) return;
+    scan.TakeFit(refit.corners);
+    info = movedInfo, scale = movedScale, report.geometry = movedGeometry;
+    CopyWritten(page, *measured);
+    const double halfStrokeMm = stroke / 2.0 * kMmPerInch / std::max(info.dpiX, info.dpiY);
+    SideCuts line{};
+    std::vector<std::string> along;
+    for (std::size_t s = 0; s < 4; ++s) {  // top, right, bottom, left
+      if (!sides.paperSide[s]) continue;
+      SideOf(line, s) = halfStrokeMm;
+      if (measured->outerLost) SideOf(*measured->outerLost, s) = 0.0;
+      if (measured->outerLostAtMost) SideOf(*measured->outerLostAtMost, s) = halfStrokeMm;
+      along.emplace_back(kSideNames[s]);
+    }
+    std::string names;
+    for (std::size_t i = 0; i < along.size(); ++i) {
+      names += (i == 0 ? "" : i + 1 == along.size() ? " and " : ", ") + along[i];
+    }
+    measured->lineAtPaperEdge = line;
+    page = std::move(*measured);
+    if (sides.All()) found.fits[0] = RasterPageFit{scan.PaperFit(), inner};
+    found.lone[0].reset();
+    const std::string taken = "as dark as the background beyond: the paper's edges there are taken at the line, "
+                              "half the inner frame's stroke (" + Number(halfStrokeMm) + " mm) outside the edges "
+                              "seen, and up to that much of it may lie beyond the paper";
+    for (std::string& note : report.notes) {
+      const std::size_t at = note.find(kPlacedFromInner);
+      if (at == std::string::npos) continue;
+      note = sides.All() ? note.substr(0, at) + ". Its outer frame's line runs along the paper's edges, " + taken +
+                               "; the page is measured from that line"
+                         : note + "; its line runs along the paper's " + names + (along.size() == 1 ? " edge, " : " edges, ") + taken;
+    }
+  }
+
+  // The page's side s (0 top, 1 right, 2 bottom, 3 left) of a set of cuts.
+  static double& SideOf(SideCuts& cuts, std::size_t s) {
+    return s == 0 ? cuts.top : s == 1 ? cuts.right : s == 2 ? cuts.bottom : cuts.left;
   }
 
   std::vector<FrameBands> BandsFor(const std::vector<FrameCandidate>& candidates, double halfWidth,
@@ -484,8 +560,8 @@ class SheetMeasurer {
     } else {
       auto page = PlacedFromInner(*outer, inner->corners, strokeWidth, info, scale, geometry);
       if (!page) return NoFourSides(where, notes);
-      notes.push_back(where + " is an inner frame: " + candidate.outerMissing +
-                      ". Outer frame not printed: the page is placed from the inner frame and the nominal offsets " +
+      notes.push_back(where + " is an inner frame: " + candidate.outerMissing + kPlacedFromInner +
+                      " and the nominal offsets " +
                       Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
       found.pages.push_back(std::move(*page));
       found.lone.push_back(std::nullopt);
@@ -520,8 +596,7 @@ class SheetMeasurer {
       FrameKnowledge& known = found.knowledge[i];
       known.inner = known.outer;  // the sides fitted are the inner frame's
       notes.push_back(lone.where + " is an inner frame: its size is the page code's inner frame's, and no outer "
-                      "frame lies around it. Outer frame not printed: the page is placed from the inner frame and "
-                      "the code's offsets " + Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
+                      "frame lies around it" + kPlacedFromInner + " and the code's offsets " + Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
     }
   }
 

@@ -74,6 +74,30 @@ std::optional<double> StepCentre(const std::vector<int>& values) {
   return std::nullopt;
 }
 
+// The edge's position where the darkness falls most steeply toward the paper,
+// between two pixels' centres by a parabola through the falls around it.
+std::optional<double> SteepestFall(const std::vector<int>& values) {
+  const std::size_t n = values.size();
+  if (n < 8) return std::nullopt;
+  const auto quarter = static_cast<std::ptrdiff_t>(n / 4);
+  const int background = Median({values.begin(), values.begin() + quarter});
+  const int paper = Median({values.end() - quarter, values.end()});
+  if (background - paper < kLeastContrast) return std::nullopt;
+  const auto fall = [&](std::size_t i) { return static_cast<double>(values[i - 1] - values[i]); };
+  std::size_t steepest = 1;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (fall(i) > fall(steepest)) steepest = i;
+  }
+  if (!(fall(steepest) > 0.0)) return std::nullopt;
+  double offset = 0.0;
+  if (steepest > 1 && steepest + 1 < n) {
+    const double before = fall(steepest - 1), at = fall(steepest), after = fall(steepest + 1);
+    const double curve = before - 2.0 * at + after;
+    if (curve < 0.0) offset = std::clamp(0.5 * (before - after) / curve, -0.5, 0.5);
+  }
+  return static_cast<double>(steepest) + offset;
+}
+
 // The outline of the largest bright region. Only solid dark areas count as
 // background: the thin lines printed across the paper's margin (a ladder, a
 // crop mark) must not cut the paper apart.
@@ -153,7 +177,7 @@ std::optional<Quad> FindPaper(const CoarseImage& coarse) {
 }
 
 SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, double halfWidth, std::uint32_t width,
-                            std::uint32_t height) {
+                            std::uint32_t height, EdgeRule rule) {
   SideSamples side;
   side.acrossRows = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
   const Point from = side.acrossRows ? (a.x <= b.x ? a : b) : (a.y <= b.y ? a : b);
@@ -188,7 +212,7 @@ SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, do
       values.push_back(value);
     }
     if (!backgroundLow) std::reverse(values.begin(), values.end());
-    const auto edge = StepCentre(values);
+    const auto edge = rule == EdgeRule::Steepest ? SteepestFall(values) : StepCentre(values);
     if (!edge) continue;
     const double count = static_cast<double>(values.size());
     const double position = static_cast<double>(first) + (backgroundLow ? *edge : count - *edge);
@@ -200,7 +224,7 @@ SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, do
 }
 
 std::optional<FittedPaper> FitPaper(const std::vector<Band>& bands, const Quad& coarse, double halfWidth,
-                                    std::uint32_t width, std::uint32_t height) {
+                                    std::uint32_t width, std::uint32_t height, EdgeRule rule) {
   Point centre{};
   for (const Point corner : coarse) centre = centre + 0.25 * corner;
   std::array<FittedSide, 4> sides{};
@@ -208,7 +232,7 @@ std::optional<FittedPaper> FitPaper(const std::vector<Band>& bands, const Quad& 
   double squares = 0.0;
   for (std::size_t i = 0; i < 4; ++i) {
     const SideSamples samples =
-        SamplePaperEdge(bands[i], coarse[i], coarse[(i + 1) % 4], centre, halfWidth, width, height);
+        SamplePaperEdge(bands[i], coarse[i], coarse[(i + 1) % 4], centre, halfWidth, width, height, rule);
     const auto side = FitSide(samples, 0.0, width, height);
     if (!side) return std::nullopt;
     sides[i] = *side;

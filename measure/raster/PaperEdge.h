@@ -26,10 +26,16 @@ namespace measure {
 // as the raster stands; nullopt when the raster shows no paper on a dark background.
 std::optional<Quad> FindPaper(const CoarseImage& coarse);
 
+// Where a profile across the edge places it: halfway from the background's
+// darkness to the paper's (a bare edge), or where the darkness falls most
+// steeply (the inner edge of a line along the paper's edge, whose level is
+// not the background's).
+enum class EdgeRule { Halfway, Steepest };
+
 // Edge positions across the side from a to b (pixel coordinates) inside its
 // band; `inside` is a point on the paper, which tells the background's side.
 SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, double halfWidth, std::uint32_t width,
-                            std::uint32_t height);
+                            std::uint32_t height, EdgeRule rule = EdgeRule::Halfway);
 
 struct FittedPaper {
   Quad corners;  // full-resolution pixels, in the coarse find's order
@@ -40,6 +46,6 @@ struct FittedPaper {
 // The four sides fitted from their four bands (in the order of the coarse corners'
 // sides: top, right, bottom, left); nullopt when a side cannot be located.
 std::optional<FittedPaper> FitPaper(const std::vector<Band>& bands, const Quad& coarse, double halfWidth,
-                                    std::uint32_t width, std::uint32_t height);
+                                    std::uint32_t width, std::uint32_t height, EdgeRule rule = EdgeRule::Halfway);
 
 }  // namespace measure

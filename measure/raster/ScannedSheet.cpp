@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "FrameAtPaperEdge.h"
 #include "Ladder.h"
 #include "PaperEdge.h"
 
@@ -146,6 +147,8 @@ std::optional<PaperFrame> ScannedSheet::Frame(const RasterSheetInfo& info, const
   const double independentPerSide = std::max(2.0, static_cast<double>(fitted->samples) / 16.0);
   frame.paper.edgeStandardMm =
       2.0 * std::sqrt(2.0) * fitted->rms / std::sqrt(independentPerSide) * micronsPerPixel / 1000.0;
+  edgeStandardMm_ = frame.paper.edgeStandardMm;
+  fit_ = FrameFit{fitted->rms * micronsPerPixel, fitted->samples, fitted->corners};
   notes.push_back("a scan: the paper's edges found against the darker background (" +
                   std::to_string(fitted->samples) + " edge samples, " +
                   Number(fitted->rms * micronsPerPixel, 1) + " µm from the fitted sides); its skew of " +
@@ -161,6 +164,21 @@ std::optional<PaperFrame> ScannedSheet::Frame(const RasterSheetInfo& info, const
         "steel rule and give it with --scanner-scale X[,Y]");
   }
   return frame;
+}
+
+ScannedSheet::Refit ScannedSheet::FrameAtLine(const std::array<double, 4>& by, const RasterSheetInfo& info,
+                                              const RasterOptions& options, std::optional<Point> pageTop) const {
+  // A line's inner edge is read where it is steepest: the background's level
+  // says nothing of the line's. With a bare edge beside it the sides keep the
+  // bare edge's rule.
+  const bool allAtLine = std::all_of(by.begin(), by.end(), [](double side) { return side > 0.0; });
+  const auto refitted =
+      allAtLine ? FitPaper(bands_, coarse_, halfWidth_, width_, height_, EdgeRule::Steepest) : std::nullopt;
+  const Quad corners = MovedOutward(refitted ? refitted->corners : fitted_.value_or(coarse_), by);
+  const Point placedAt = info.placedAt ? Point{info.placedAt->first, info.placedAt->second} : Point{};
+  Refit refit{FramePaper(corners, info.dpiX, info.dpiY, placedAt, options.scannerScale, pageTop), corners};
+  refit.frame.paper.edgeStandardMm = edgeStandardMm_;
+  return refit;
 }
 
 std::string NoPaperRefusal() {

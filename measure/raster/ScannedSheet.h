@@ -5,6 +5,7 @@
 // pass, then its sides fitted and the frame every position is counted in from
 // then on, and the ladders read.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,20 @@ class ScannedSheet {
   std::optional<PaperFrame> Frame(const RasterSheetInfo& info, const RasterOptions& options,
                                   std::optional<Point> pageTop, std::vector<std::string>& notes);
 
+  // The paper's frame again with each side i moved out by by[i] pixels, to
+  // the line of an outer frame that runs along it (FrameAtPaperEdge.h), the
+  // sides first fitted anew at the line's inner edge when it runs along all
+  // four; TakeFit makes its corners the paper's.
+  struct Refit {
+    PaperFrame frame;
+    Quad corners;
+  };
+  Refit FrameAtLine(const std::array<double, 4>& by, const RasterSheetInfo& info, const RasterOptions& options,
+                    std::optional<Point> pageTop) const;
+  void TakeFit(const Quad& corners) { fitted_ = fit_.corners = corners; }
+  // The paper's sides as fitted: their residual, samples and corners.
+  FrameFit PaperFit() const { return fit_; }
+
   // The ladders along the outer frame with these corners (full-resolution
   // pixels, the test page's top-left first), read into the paper, with a note.
   void ReadLadders(const Quad& outer, const RasterSheetInfo& info, ScannedPaper& paper,
@@ -47,6 +62,8 @@ class ScannedSheet {
   std::uint32_t width_, height_;
   std::vector<Band> bands_;
   std::optional<Quad> fitted_;  // the paper's corners once its sides are fitted
+  FrameFit fit_;
+  double edgeStandardMm_ = 0.0;
   std::vector<Band> ladderBands_;
   std::vector<std::size_t> ladderSides_;
 };

@@ -146,6 +146,26 @@ TEST(Verdict, APageWhoseOuterFrameWasNotPrintedIsJudgedByItsInnerFrameAndItsLost
             "lost left +0.050, lost top +0.050, lost right +0.050, lost bottom +0.050");
 }
 
+// A line along a scan's paper edges, as dark as the background beyond: the
+// scan cannot show whether it printed, so the page is not judged, however well
+// everything else matches, and the reason says how to see it. A side cut
+// elsewhere still differs.
+TEST(Verdict, ALineAlongThePaperEdgeLeavesThePageOpen) {
+  TestPage page = Page(230.0, 317.0);
+  page.lineAtPaperEdge = measure::SideCuts{0.0, 0.05, 0.0, 0.05};
+  const measure::Verdict open = Judge(page, Outer(230.0, 317.0));
+  EXPECT_EQ(open.State(), VerdictState::NotJudged);
+  const std::string reason = measure::NotJudgedReason(open, 0.05);
+  EXPECT_NE(reason.find("lost top +0.025 ± 0.025, lost bottom +0.025 ± 0.025"), std::string::npos) << reason;
+  EXPECT_NE(reason.find("with a lighter background"), std::string::npos) << reason;
+  EXPECT_EQ(measure::Diagnose(page, open, measure::Place::SheetCorner).text.rfind(
+                "outer frame along the paper's top and bottom edges: up to 0.05 mm of its line may lie beyond them", 0),
+            0u);
+  page.outerPrinted = false;
+  page.outerLost = measure::SideCuts{0.0, 0.0, 0.4, 0.0};
+  EXPECT_EQ(Judge(page, Outer(230.0, 317.0)).State(), VerdictState::Differs);
+}
+
 // Only the inner frame seen and nothing to place the page by: the size its
 // text gives is shown and named, but no scale comes of the inner frame
 // against it, and the reason asks for what would place the page.

@@ -72,6 +72,7 @@ std::vector<MeasuredPage> MeasuredPages(const nlohmann::json& report) {
     measured.rotation = page.value("rotation", 0.0);
     measured.mirrored = page.value("mirrored", false);
     if (page.contains("matches") && page["matches"].is_boolean()) measured.matches = page["matches"].get<bool>();
+    if (page.value("verdict", "") == "not judged") measured.matches.reset();
     pages.push_back(measured);
   }
   return pages;
@@ -155,7 +156,8 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
     } else if (page.inner.printed) {
       ++outcome.notFound;
     }
-    if (!found.matches.has_value() || *found.matches != page.matchesNominal) ++outcome.wrongVerdicts;
+    const bool openAndTrue = !found.matches.has_value() && page.lineAtPaperEdge;
+    if (!openAndTrue && (!found.matches.has_value() || *found.matches != page.matchesNominal)) ++outcome.wrongVerdicts;
   }
   if (outcome.measuredPages < findable || outcome.measuredPages > outcome.truthPages) outcome.countErrors = 1;
   // An exit status of 0 says every page matches: wrong if the truth has one that does not.

@@ -1,5 +1,6 @@
 #include "SheetTruth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -81,6 +82,16 @@ nlohmann::json FrameJson(const FrameTruth& frame) {
           {"sides", sides}};
 }
 
+// Every corner within `reach` of two of the paper's edges.
+bool AlongPaperEdges(const std::array<cv::Point2d, 4>& corners, const SheetGeometry& geometry, double reach) {
+  for (const cv::Point2d& c : corners) {
+    const double across = std::min(std::abs(c.x), std::abs(geometry.paperWidth - c.x));
+    const double down = std::min(std::abs(c.y), std::abs(geometry.paperHeight - c.y));
+    if (!(across <= reach && down <= reach)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 SheetTruth TruthOf(const Case& testCase, double tolerance) {
@@ -110,6 +121,7 @@ SheetTruth TruthOf(const Case& testCase, double tolerance) {
     const bool scaled = std::abs(printer.scaleX - 1.0) * largest > tolerance ||
                         std::abs(printer.scaleY - 1.0) * largest > tolerance;
     page.matchesNominal = !scaled && page.outer.printed && page.inner.printed;
+    page.lineAtPaperEdge = AlongPaperEdges(page.outer.paperMm, truth.geometry, written.lineWidth / 2.0);
     truth.pages.push_back(page);
   }
   return truth;
@@ -128,6 +140,7 @@ std::string TruthJson(const SheetTruth& truth, const std::filesystem::path& scan
                      {"rotation_upright", std::round(page.uprightRotation * 1e4) / 1e4},
                      {"mirrored", page.seenMirrored},
                      {"matches_nominal", page.matchesNominal},
+                     {"line_at_paper_edge", page.lineAtPaperEdge},
                      {"outer", FrameJson(page.outer)},
                      {"inner", FrameJson(page.inner)}});
   }

@@ -43,6 +43,10 @@ struct PageTruth {
   double uprightRotation = 0.0;  // the same, in the upright paper's frame
   bool seenMirrored = false;
   bool matchesNominal = true;  // printed exactly as written, within the tolerance, nothing cut
+  // The outer frame's printed half lies along the paper's edges all round (a
+  // print without margins): on a background as dark as ink, nothing shows
+  // whether it printed, and "not judged" is a true answer too.
+  bool lineAtPaperEdge = false;
 };
 
 struct SheetTruth {
