@@ -9,7 +9,7 @@ VARNHOLT_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libcli11-dev libqpdf-dev zlib1g-dev libmimalloc-dev nlohmann-json3-dev
   libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libcupsimage2-dev libopencv-imgproc-dev
-  libqrencode-dev libzxing-dev
+  libqrcodegencpp-dev libzxing-dev
   libtesseract-dev tesseract-ocr-eng
   fonts-urw-base35
 )

@@ -16,7 +16,6 @@
 #include "CFramePagesDialog.h"
 #include "Help.h"
 #include "MessageBoxes.h"
-#include "PageCode.h"
 #include "PaperSizeMenu.h"
 #include "PrintSettingsCases.h"
 #include "ResourceIds.h"
@@ -478,17 +477,6 @@ void SetPrintMarks(WindowDriver& driver, HWND window, const std::string& field, 
   driver.WaitUntilGone(marks);
 }
 
-
-// The rows this build can write: no page code without the QR encoder.
-std::vector<testsupport::PrintSettingsCase> WindowsCases() {
-  std::vector<testsupport::PrintSettingsCase> cases;
-  for (const auto& row : testsupport::PrintSettingsCases()) {
-    if (row.needsPageCode && !kPageCodeAvailable) continue;
-    cases.push_back(row);
-  }
-  return cases;
-}
-
 class PrintSettingsOnWindows : public testing::TestWithParam<testsupport::PrintSettingsCase> {};
 
 // The window's file is byte for byte framepages.exe's for the same flags,
@@ -520,7 +508,7 @@ TEST_P(PrintSettingsOnWindows, WriteWhatFramepagesWrites) {
   EXPECT_TRUE(windowBytes == wintests::ReadBytes(fromTool)) << "the window's file differs from framepages.exe's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PrintSettingsOnWindows, testing::ValuesIn(WindowsCases()),
+INSTANTIATE_TEST_SUITE_P(Table, PrintSettingsOnWindows, testing::ValuesIn(testsupport::PrintSettingsCases()),
                          [](const testing::TestParamInfo<testsupport::PrintSettingsCase>& tested) {
                            return std::string(tested.param.name);
                          });

@@ -79,13 +79,10 @@ TEST_P(WindowsOutputTest, WritesTheSameBytesToStandardOutput) {
 }
 
 // The print settings the Windows window is compared with framepages.exe for
-// (tests/windows): here framepages.exe is held to Linux for the same rows,
-// but the code mark's, which a build without the QR encoder leaves out.
+// (tests/windows): here framepages.exe is held to Linux for the same rows.
 std::vector<SameFlags> PrintSettingsFlags() {
   std::vector<SameFlags> rows;
-  for (const auto& row : testsupport::PrintSettingsCases()) {
-    if (!row.needsPageCode) rows.push_back({row.name, row.flags});
-  }
+  for (const auto& row : testsupport::PrintSettingsCases()) rows.push_back({row.name, row.flags});
   return rows;
 }
 
@@ -103,7 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SameFlags{"Pdfx", {"--pdfx"}},
                     SameFlags{"PdfxWithMarksAndBleed",
                               {"--pdfx", "--pages", "2", "--bleed", "3", "--boxes", "--marks",
-                               "trim,registration,ladders,centre,scale,info", "--text", "Prüfseite"}}),
+                               "trim,registration,ladders,centre,scale,info", "--text", "Prüfseite"}},
+                    // The page code, drawn by the same QR encoder on both: its mask choice included.
+                    SameFlags{"CodeOnThreePages", {"--marks", "code", "--pages", "3"}},
+                    SameFlags{"CodeInTheInnerFrame",
+                              {"--marks", "code,info", "--slug", "0", "--size", "letter", "--bleed", "3"}},
+                    SameFlags{"CodeAsPdfx", {"--pdfx", "--marks", "code", "--pages", "2"}},
+                    SameFlags{"AllMarks", {"--marks", "all", "--pages", "12"}},
+                    SameFlags{"AllMarksAsPdfx", {"--pdfx", "--marks", "all", "--bleed", "3", "--size", "a5"}}),
     [](const testing::TestParamInfo<SameFlags>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
