@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CFramePagesDialog.h"
+#include "FailingPageCodeEncoder.h"
 #include "Help.h"
 #include "MessageBoxes.h"
 #include "PaperSizeMenu.h"
@@ -512,6 +513,30 @@ INSTANTIATE_TEST_SUITE_P(Table, PrintSettingsOnWindows, testing::ValuesIn(testsu
                          [](const testing::TestParamInfo<testsupport::PrintSettingsCase>& tested) {
                            return std::string(tested.param.name);
                          });
+
+// The page code's encoder failing is a warning like every other writing
+// failure: no abort, no file, and the window stays open for the next try.
+TEST(WindowOnWindows, AFailingPageCodeEncoderIsAWarningAndNoFile) {
+  wintests::TempFolder folder;
+  const auto path = folder.File("code.pdf");
+  const testsupport::FailingPageCodeEncoder failing;
+  CFramePagesDialog dialog;
+  Box box;
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    SetPrintMarks(driver, window, "", "", {IDC_MARK_CODE});
+    box = GenerateInto(driver, window, path);
+    EXPECT_TRUE(IsWindowVisible(window));
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  EXPECT_EQ(box.text.rfind("Couldn't write the PDF file '" + wintests::Utf8FromPath(path) +
+                               "': the page's QR code cannot hold \"VARNHOLT1 P1/1 ",
+                           0),
+            0u)
+      << box.text;
+  EXPECT_TRUE(box.text.ends_with(". No file was written.")) << box.text;
+  EXPECT_TRUE(folder.FileNames().empty());
+}
 
 struct NegativeLength {
   const char* field;
