@@ -78,6 +78,29 @@ TEST_P(WindowsOutputTest, WritesTheSameBytesToStandardOutput) {
   EXPECT_TRUE(windows.standardOutput == linux.standardOutput) << "the bytes differ";
 }
 
+// The page code framepages.exe draws, rendered by Ghostscript at 300 dpi and
+// decoded by zbarimg, tools we did not write: each page's own text.
+TEST(WindowsPageCode, ZbarimgReadsEachPagesText) {
+  fs::path windowsFramePages;
+  ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(windowsFramePages));
+  testsupport::TempFolder folder;
+  const fs::path file = folder.File("code.pdf");
+  const auto windows = testsupport::RunProgram(
+      {"wine", windowsFramePages.string(), "--marks", "all", "--bleed", "3", "--pages", "3", "-o", WindowsPath(file)});
+  ASSERT_EQ(windows.exitStatus, 0) << windows.standardError;
+
+  const auto render = testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray",
+                                               "-r300", "-sOutputFile=" + folder.File("page-%d.png").string(),
+                                               file.string()});
+  ASSERT_EQ(render.exitStatus, 0) << render.standardError;
+  for (int page = 1; page <= 3; ++page) {
+    const auto read = testsupport::RunProgram({"zbarimg", "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable",
+                                               folder.File("page-" + std::to_string(page) + ".png").string()});
+    EXPECT_EQ(read.exitStatus, 0) << read.standardError;
+    EXPECT_EQ(read.standardOutput, "VARNHOLT1 P" + std::to_string(page) + "/3 T230X317 O10/10 I210X297 B3\n");
+  }
+}
+
 // The print settings the Windows window is compared with framepages.exe for
 // (tests/windows): here framepages.exe is held to Linux for the same rows.
 std::vector<SameFlags> PrintSettingsFlags() {
