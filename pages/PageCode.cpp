@@ -20,8 +20,10 @@ std::string Quoted(const std::string& text) {
 }
 
 // Every character of the text is in the QR code's alphanumeric set, so
-// qrcodegen makes one alphanumeric segment of it. Level M is kept as asked,
-// not raised where the version would have room for more.
+// qrcodegen makes one alphanumeric segment of it, the bits libqrencode made
+// before: the same version for every text. Level M is kept as asked, not
+// raised where the version would have room for more. The mask is chosen by
+// the standard's penalty rules, where qrcodegen and libqrencode often differ.
 QrModules EncodeWithQrCodeGen(const std::string& text, int smallestVersion) {
   try {
     const std::vector<qrcodegen::QrSegment> segments = qrcodegen::QrSegment::makeSegments(text.c_str());
