@@ -25,6 +25,7 @@
 #include "FramePagesFlags.h"
 #include "FrameReach.h"
 #include "GeometryCheck.h"
+#include "PageCode.h"
 #include "PaperSizes.h"
 #include "PrintFlags.h"
 #include "StandardErrorMessages.h"
@@ -161,16 +162,21 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
     return kExitBadFlags;
   }
   if (listQueues) return QueueListing{};
-  if (const std::string why = GeometryRefusal(setup); !why.empty()) {
-    standardError << "framepages: " << why << "\n";
-    return kExitBadFlags;
-  }
-  if (const std::string why = FrameReachRefusal(app, setup); !why.empty()) {
-    standardError << "framepages: " << why << "\n";
-    return kExitBadFlags;
-  }
-  if (const std::string misfit = PrintProductionFlagsMessage(app, setup); !misfit.empty()) {
-    return app.exit(CLI::ValidationError(misfit), standardOutput, standardError) == 0 ? kExitOk : kExitBadFlags;
+  try {
+    if (const std::string why = GeometryRefusal(setup); !why.empty()) {
+      standardError << "framepages: " << why << "\n";
+      return kExitBadFlags;
+    }
+    if (const std::string why = FrameReachRefusal(app, setup); !why.empty()) {
+      standardError << "framepages: " << why << "\n";
+      return kExitBadFlags;
+    }
+    if (const std::string misfit = PrintProductionFlagsMessage(app, setup); !misfit.empty()) {
+      return app.exit(CLI::ValidationError(misfit), standardOutput, standardError) == 0 ? kExitOk : kExitBadFlags;
+    }
+  } catch (const PageCodeError&) {
+    // Not the flags' fault: laying out the marks made the page code and its
+    // encoder failed. The writer meets it first thing and reports a file not written.
   }
   if (!printOrder.queue.empty()) return PrintRequest{setup, printOrder};
   return setup;

@@ -13,7 +13,6 @@
 
 #include "Duplex.h"
 #include "FlagNumbers.h"
-#include "PageCode.h"
 #include "PaperSizeFlags.h"
 #include "PrintProduction.h"
 #include "PrintProductionCheck.h"
@@ -187,8 +186,7 @@ bool ParseMarkList(const std::string& list, PrintMarks& marks, std::string& unkn
     else if (name == "scale") marks.scale = true;
     else if (name == "info") marks.info = true;
     else if (name == "code") marks.code = true;
-    // A build without the QR encoder draws every mark it can.
-    else if (name == "all") marks = {true, true, true, true, true, true, kPageCodeAvailable};
+    else if (name == "all") marks = {true, true, true, true, true, true, true};
     else {
       unknown = name;
       return false;

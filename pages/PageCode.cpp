@@ -1,39 +1,56 @@
 #include "PageCode.h"
 
-#include <memory>
-#include <stdexcept>
+#include <qrcodegen.hpp>
 
-#ifdef VARNHOLT_WITH_QRENCODE
-#include <qrencode.h>
-#endif
+#include <algorithm>
+#include <exception>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "pdflib.h"
 
-#ifdef VARNHOLT_WITH_QRENCODE
 namespace {
 
-struct QrCodeDeleter {
-  void operator()(QRcode* code) const noexcept { QRcode_free(code); }
-};
+// The text as a message quotes it: a page's whole text, or the start of a longer one.
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kShown = 60;
+  if (text.size() <= 2 * kShown) return "\"" + text + "\"";
+  return "\"" + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
+// Every character of the text is in the QR code's alphanumeric set, so
+// qrcodegen makes one alphanumeric segment of it, the bits libqrencode made
+// before: the same version for every text. Level M is kept as asked, not
+// raised where the version would have room for more. The mask is chosen by
+// the standard's penalty rules, where qrcodegen and libqrencode often differ.
+QrModules EncodeWithQrCodeGen(const std::string& text, int smallestVersion) {
+  try {
+    const std::vector<qrcodegen::QrSegment> segments = qrcodegen::QrSegment::makeSegments(text.c_str());
+    const qrcodegen::QrCode code = qrcodegen::QrCode::encodeSegments(
+        segments, qrcodegen::QrCode::Ecc::MEDIUM, std::max(smallestVersion, qrcodegen::QrCode::MIN_VERSION),
+        qrcodegen::QrCode::MAX_VERSION, -1, false);
+    QrModules modules{code.getVersion(), code.getSize(), {}};
+    modules.dark.reserve(static_cast<std::size_t>(code.getSize()) * static_cast<std::size_t>(code.getSize()));
+    for (int row = 0; row < code.getSize(); ++row) {
+      for (int column = 0; column < code.getSize(); ++column) modules.dark.push_back(code.getModule(column, row) ? 1 : 0);
+    }
+    return modules;
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& failure) {
+    throw PageCodeError("the page's QR code cannot hold " + Quoted(text) + " at error correction level M: " +
+                        failure.what());
+  }
+}
+
+PageCodeEncoder activeEncoder = EncodeWithQrCodeGen;
 
 }  // namespace
 
-QrModules EncodePageCode(const std::string& text, int smallestVersion) {
-  // Case-sensitive 8-bit hint: libqrencode still packs the alphanumeric runs as such.
-  const std::unique_ptr<QRcode, QrCodeDeleter> code(
-      QRcode_encodeString(text.c_str(), smallestVersion, QR_ECLEVEL_M, QR_MODE_8, 1));
-  if (code == nullptr) throw std::runtime_error("the page's code cannot hold \"" + text + "\"");
-  QrModules modules{code->version, code->width, {}};
-  const auto count = static_cast<std::size_t>(code->width) * static_cast<std::size_t>(code->width);
-  modules.dark.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) modules.dark.push_back(code->data[i] & 1U);
-  return modules;
-}
-#else
-QrModules EncodePageCode(const std::string&, int) {
-  throw std::runtime_error("the code mark needs libqrencode, which this build goes without");
-}
-#endif
+QrModules EncodePageCode(const std::string& text, int smallestVersion) { return activeEncoder(text, smallestVersion); }
+
+PageCodeEncoder SetPageCodeEncoder(PageCodeEncoder replacement) { return std::exchange(activeEncoder, replacement); }
 
 PageCodeText PageCodeTextOf(const PageSetup& setup, std::int64_t page) {
   return {page,         setup.pageCount,  setup.outerWidth, setup.outerHeight, setup.offsetX,

@@ -6,6 +6,7 @@
 // needs, at error correction level M (15 % of the code may be lost).
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,6 @@
 #include "PageSetup.h"
 
 struct PDF;
-
-// libqrencode has no MinGW build here: the Windows build draws every mark but this one.
-#ifdef VARNHOLT_WITH_QRENCODE
-inline constexpr bool kPageCodeAvailable = true;
-#else
-inline constexpr bool kPageCodeAvailable = false;
-#endif
 
 // 0.5 mm modules: about six pixels at 300 dpi, where scanners and phones read reliably.
 inline constexpr double kPageCodeModuleMm = 0.5;
@@ -35,9 +29,20 @@ struct QrModules {
   bool Dark(int column, int row) const { return dark[static_cast<std::size_t>(row * side + column)] != 0; }
 };
 
-// Throws std::runtime_error naming the text when libqrencode cannot encode it,
-// or saying that this build has no QR encoder.
+// The encoder could not make the code: names the text and the encoder's reason.
+class PageCodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The code for text at level M, of version smallestVersion or the smallest
+// above it that holds the text (0: any). Throws PageCodeError.
 QrModules EncodePageCode(const std::string& text, int smallestVersion);
+
+// What EncodePageCode calls: QR Code generator (qrcodegen) unless a test puts
+// in another, to see a failure of the encoder reported. Answers the one it replaces.
+using PageCodeEncoder = QrModules (*)(const std::string& text, int smallestVersion);
+PageCodeEncoder SetPageCodeEncoder(PageCodeEncoder encoder);
 
 // The code's text for page n of the run as setup describes it.
 PageCodeText PageCodeTextOf(const PageSetup& setup, std::int64_t page);

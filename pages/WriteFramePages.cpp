@@ -352,8 +352,22 @@ std::string UnexpectedFailure(const PageSetup& setup, const Step& step, std::exc
 
 WriteOutcome Write(const PageSetup& setup, const std::string& pdfxFontFile, MessageBoxService& messages,
                    std::ostream& standardOutput, const PageProgress& progress) {
-  // Refused before the library starts, so that nothing is half-written.
-  if (const ProductionFit fit = CheckPrintProduction(setup); fit.misfit != ProductionMisfit::None) {
+  // Refused before the library starts, so that nothing is half-written. The
+  // check lays out the marks, and so makes the page code, whose encoder may fail.
+  ProductionFit fit;
+  try {
+    fit = CheckPrintProduction(setup);
+  } catch (...) {
+    std::string why;
+    try {
+      why = UnexpectedFailure(setup, Step{}, std::current_exception());
+    } catch (...) {
+      why = "Out of memory.";
+    }
+    messages.ShowMessage(why, MessageIcon::Warning);
+    return WriteOutcome::Failed;
+  }
+  if (fit.misfit != ProductionMisfit::None) {
     messages.ShowMessage("Couldn't write the PDF file '" + setup.outputPath + "': " + fit.why + ". No file was written.",
                          MessageIcon::Warning);
     return WriteOutcome::Failed;

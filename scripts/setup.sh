@@ -9,7 +9,7 @@ VARNHOLT_PACKAGES=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-dejavu-core
   libcli11-dev libqpdf-dev zlib1g-dev libmimalloc-dev nlohmann-json3-dev
   libtiff-dev libpng-dev libjpeg62-turbo-dev libcups2-dev libcupsimage2-dev libopencv-imgproc-dev
-  libqrencode-dev libzxing-dev
+  libqrcodegencpp-dev libzxing-dev
   libtesseract-dev tesseract-ocr-eng
   fonts-urw-base35
 )
@@ -32,14 +32,15 @@ VARNHOLT_TEST_PACKAGES=(
 
 # The Windows pass (scripts/test-windows): the MinGW-w64 cross compiler,
 # GoogleTest's sources to build for it, Wine to run the tests, Xvfb for the window,
-# the PDF/X font that goes beside the programs, and zip for the package;
-# dpkg-dev unpacks the Debian sources scripts/build-windows-deps builds libqpdf
-# and libjpeg from, and libz-mingw-w64-dev is their zlib.
+# the PDF/X font that goes beside the programs, zip and NSIS's makensis for
+# the two packages and unzip to check the zip; dpkg-dev unpacks the Debian
+# sources scripts/build-windows-deps builds libqpdf, libjpeg and qrcodegen
+# from, and libz-mingw-w64-dev is their zlib.
 VARNHOLT_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest libcli11-dev nlohmann-json3-dev
   dpkg-dev libz-mingw-w64-dev
   wine wine64 xvfb
-  zip fonts-urw-base35
+  zip unzip nsis fonts-urw-base35
 )
 
 varnholt_missing_packages() {

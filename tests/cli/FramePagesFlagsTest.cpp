@@ -22,6 +22,7 @@
 #include "CaseTables.h"
 #include "ParsedFlags.h"
 #include "ExternalTools.h"
+#include "FailingPageCodeEncoder.h"
 #include "FramePages.h"
 #include "FramePath.h"
 #include "PageSetup.h"
@@ -457,6 +458,43 @@ INSTANTIATE_TEST_SUITE_P(
                  "TMPDIR is '{}/plain', which is not a folder a file can be written to (Not a directory); set TMPDIR "
                  "to one, or give the file with -o PATH."}),
     CaseName);
+
+// The page code's encoder failing is a file not written, whichever flags laid the
+// code out: one line, exit 1, an older file untouched, and no abort.
+class PageCodeEncoderFailure : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(PageCodeEncoderFailure, IsOneLineAndExitOne) {
+  testsupport::TempFolder folder;
+  const fs::path path = folder.File("older.pdf");
+  std::ofstream(path) << "older bytes";
+  std::vector<std::string> flags = GetParam();
+  flags.insert(flags.end(), {"-o", path.string()});
+  const testsupport::FailingPageCodeEncoder failing;
+  Streams streams;
+
+  EXPECT_EQ(RunFramePages(flags, streams.standardOutput, streams.standardError), kExitWriteFailed);
+
+  const std::string line = streams.standardError.str();
+  EXPECT_EQ(line.rfind("framepages: Couldn't write the PDF file '" + path.string() +
+                           "': the page's QR code cannot hold \"VARNHOLT1 P",
+                       0),
+            0u)
+      << line;
+  EXPECT_NE(line.find("at error correction level M: "), std::string::npos) << line;
+  EXPECT_TRUE(line.ends_with(". No file was written.\n")) << line;
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+  EXPECT_EQ(streams.standardOutput.str(), "");
+  EXPECT_EQ(testsupport::ReadFileBytes(path), "older bytes");
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, PageCodeEncoderFailure,
+                         ::testing::Values(std::vector<std::string>{"--marks", "code"},
+                                           std::vector<std::string>{"--marks", "all", "--pdfx", "--bleed", "3"},
+                                           std::vector<std::string>{"--marks", "code,info", "--slug", "0"},
+                                           std::vector<std::string>{"--geometry", "all", "--marks", "code"},
+                                           std::vector<std::string>{"--duplex", "long", "--pages", "2",
+                                                                    "--marks", "code"}));
 
 TEST(FramePagesDefaultPath, TheSuccessLineNamesTheFileWrittenWhenNoPathWasGiven) {
   testsupport::TempFolder folder;

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "ExternalTools.h"
+#include "FailingPageCodeEncoder.h"
+#include "PageCode.h"
 #include "PageCodeText.h"
 #include "PageSetup.h"
 #include "PdfReadBack.h"
@@ -98,6 +101,101 @@ INSTANTIATE_TEST_SUITE_P(
                       NotACode{"PageTooLarge", "VARNHOLT1 P99999999999999999999/1 T230X317 O10/10 I210X297 B0"},
                       NotACode{"SizeWithoutX", "VARNHOLT1 P1/1 T230 O10/10 I210X297 B0"},
                       NotACode{"LowerCaseX", "VARNHOLT1 P1/1 T230x317 O10/10 I210X297 B0"}),
+    CaseName);
+
+// --- the encoder -------------------------------------------------------------
+
+struct EncoderCase {
+  const char* name;
+  const char* text;
+  int smallestVersion;
+  int version;  // the smallest at or above smallestVersion that holds the text at level M
+};
+
+// The format information's error correction bits, read where the QR code
+// standard puts its first copy (beside the top-left finder), unmasked.
+int ErrorCorrectionBits(const QrModules& code) {
+  int bits = 0;
+  for (int i = 0; i < 6; ++i) bits |= (code.Dark(8, i) ? 1 : 0) << i;
+  bits |= (code.Dark(8, 7) ? 1 : 0) << 6;
+  bits |= (code.Dark(8, 8) ? 1 : 0) << 7;
+  bits |= (code.Dark(7, 8) ? 1 : 0) << 8;
+  for (int i = 9; i < 15; ++i) bits |= (code.Dark(14 - i, 8) ? 1 : 0) << i;
+  return ((bits ^ 0x5412) >> 13) & 3;
+}
+
+class PageCodeEncoding : public ::testing::TestWithParam<EncoderCase> {};
+
+// Level M as asked, never raised where the version has room (43 characters at
+// version 3 would fit level Q), and the smallest version that holds the text.
+TEST_P(PageCodeEncoding, KeepsLevelMAndTheSmallestVersion) {
+  const QrModules code = EncodePageCode(GetParam().text, GetParam().smallestVersion);
+  EXPECT_EQ(code.version, GetParam().version);
+  EXPECT_EQ(code.side, 17 + 4 * GetParam().version);
+  ASSERT_EQ(code.dark.size(), static_cast<std::size_t>(code.side * code.side));
+  EXPECT_EQ(ErrorCorrectionBits(code), 0) << "level M is 00";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PageCodeEncoding,
+    ::testing::Values(EncoderCase{"DefaultPage", "VARNHOLT1 P1/1 T230X317 O10/10 I210X297 B0", 0, 3},
+                      EncoderCase{"AskedLarger", "VARNHOLT1 P1/1 T230X317 O10/10 I210X297 B0", 5, 5},
+                      EncoderCase{"Decimals", "VARNHOLT1 P3/10 T215.9X279.4 O12.5/7.25 I190.125X260.1 B3.175", 0, 3},
+                      EncoderCase{"LargestCounts",
+                                  "VARNHOLT1 P2147483647/2147483647 T5080X5080 O2540/2540 I0.5X0.5 B100", 0, 4}),
+    CaseName);
+
+TEST(PageCodeEncoder, ATextNoCodeHoldsIsAnErrorNamingIt) {
+  const std::string text = "VARNHOLT1 P1/1 " + std::string(3400, '7');
+  try {
+    EncodePageCode(text, 0);
+    FAIL() << "encoded " << text.size() << " characters";
+  } catch (const PageCodeError& error) {
+    const std::string what = error.what();
+    EXPECT_EQ(what.rfind("the page's QR code cannot hold \"VARNHOLT1 P1/1 777", 0), 0u) << what;
+    EXPECT_NE(what.find("...\" (3415 characters) at error correction level M: "), std::string::npos) << what;
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  PageSetup setup;
+};
+
+class PageCodeEncoderFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// A warning box like every other writing failure, nothing written, an older file untouched.
+TEST_P(PageCodeEncoderFailure, IsAWritingFailure) {
+  testsupport::TempFolder folder;
+  PageSetup setup = GetParam().setup;
+  setup.outputPath = folder.File("older.pdf").string();
+  { std::ofstream(setup.outputPath) << "older bytes"; }
+  const testsupport::FailingPageCodeEncoder failing;
+  RecordingMessages messages;
+  std::ostringstream standardOutput;
+
+  EXPECT_EQ(WriteFramePages(setup, messages, standardOutput), WriteOutcome::Failed);
+
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
+  const std::string& text = messages.shown[0].text;
+  EXPECT_EQ(text.rfind("Couldn't write the PDF file '" + setup.outputPath +
+                           "': the page's QR code cannot hold \"VARNHOLT1 P",
+                       0),
+            0u)
+      << text;
+  EXPECT_TRUE(text.ends_with(" while preparing the document. No file was written.")) << text;
+  EXPECT_EQ(standardOutput.str(), "");
+  EXPECT_EQ(testsupport::ReadFileBytes(setup.outputPath), "older bytes");
+  EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"older.pdf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Setups, PageCodeEncoderFailure,
+    ::testing::Values(FailureCase{"Code", PageSetup{.marks = {.code = true}}},
+                      FailureCase{"InTheInnerFrame", PageSetup{.slug = 0.0, .marks = {.info = true, .code = true}}},
+                      FailureCase{"AllAsPdfx", PageSetup{.bleed = 3, .marks = {true, true, true, true, true, true, true},
+                                                         .pdfx = true}}),
     CaseName);
 
 // --- the mark ----------------------------------------------------------------

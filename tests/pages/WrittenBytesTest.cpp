@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "f7cc9a003d6eff2dda732b7599859f197d76f912b7531f5dd10f54d290305a0b"},
         BytesCase{"DuplexWithMarks",
                   {"--duplex", "long", "--pages", "4", "--bleed", "3", "--marks", "all"},
-                  "40d5060481770a5591c0f59641474bf15a292b5285c054df5a5d86e43a1f3d00"},
+                  "12305e418b73f2393d826ab1a3493d855bfa6612ebf3e721ca4878d845a65fe0"},
         BytesCase{"GeometryCases",
                   {"--geometry", "all", "--pages", "7"},
                   "33a98011a312c8e941291122218c2c0dc11b1f1ee5ed4ec67cc59ec57e526d53"},

@@ -17,7 +17,6 @@ struct PrintSettingsCase {
   const char* bleed;          // typed in the Bleed field; empty leaves the field as it is
   std::vector<int> checks;    // the dialog's check boxes ticked
   std::vector<std::string> flags;
-  bool needsPageCode = false;  // the code mark: a build without the QR encoder draws none
   bool pdfx = false;           // needs the PDF/X font; dated from SOURCE_DATE_EPOCH
 };
 
@@ -29,7 +28,7 @@ inline const std::vector<PrintSettingsCase>& PrintSettingsCases() {
       {"Centre", "", {IDC_MARK_CENTRE}, {"--marks", "centre"}},
       {"Scale", "", {IDC_MARK_SCALE}, {"--marks", "scale"}},
       {"Info", "", {IDC_MARK_INFO}, {"--marks", "info"}},
-      {"Code", "", {IDC_MARK_CODE}, {"--marks", "code"}, true},
+      {"Code", "", {IDC_MARK_CODE}, {"--marks", "code"}},
       {"BleedWithBoxes", "3", {IDC_BOXES}, {"--bleed", "3", "--boxes"}},
       {"ActualSize", "", {IDC_ACTUAL_SIZE}, {"--actual-size"}},
       {"AllMarksButCodeWithBleed",
@@ -37,20 +36,17 @@ inline const std::vector<PrintSettingsCase>& PrintSettingsCases() {
        {IDC_BOXES, IDC_MARK_TRIM, IDC_MARK_REGISTRATION, IDC_MARK_LADDERS, IDC_MARK_CENTRE, IDC_MARK_SCALE,
         IDC_MARK_INFO},
        {"--bleed", "2.5", "--boxes", "--marks", "trim,registration,ladders,centre,scale,info"}},
-      // All a build without the QR encoder can write, as PDF/X.
       {"AllButCodeWithPdfx",
        "3",
        {IDC_BOXES, IDC_MARK_TRIM, IDC_MARK_REGISTRATION, IDC_MARK_LADDERS, IDC_MARK_CENTRE, IDC_MARK_SCALE,
         IDC_MARK_INFO, IDC_ACTUAL_SIZE, IDC_PDFX},
        {"--bleed", "3", "--boxes", "--marks", "trim,registration,ladders,centre,scale,info", "--actual-size", "--pdfx"},
-       false,
        true},
       {"AllWithPdfx",
        "3",
        {IDC_BOXES, IDC_MARK_TRIM, IDC_MARK_REGISTRATION, IDC_MARK_LADDERS, IDC_MARK_CENTRE, IDC_MARK_SCALE,
         IDC_MARK_INFO, IDC_MARK_CODE, IDC_ACTUAL_SIZE, IDC_PDFX},
        {"--bleed", "3", "--boxes", "--marks", "all", "--actual-size", "--pdfx"},
-       true,
        true},
   };
   return cases;

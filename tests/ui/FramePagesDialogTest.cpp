@@ -18,6 +18,7 @@
 #include "CAboutDialog.h"
 #include "CFramePagesDialog.h"
 #include "CPrintMarksDialog.h"
+#include "FailingPageCodeEncoder.h"
 #include "ExternalTools.h"
 #include "Help.h"
 #include "MessageBoxes.h"
@@ -101,6 +102,7 @@ class FramePagesDialogTest : public QObject {
   void printMarksDialogRefusesABadBleedAndCancelKeepsTheSettings();
   void printMarksSettingsReachTheFileAndLastAsLongAsTheWindow();
   void pdfxCheckBoxWritesAPdfX4File();
+  void aFailingPageCodeEncoderIsAWarningAndNoFile();
   void paperSizeMenuFillsTheFramesAsFramepagesSizeDoes_data();
   void paperSizeMenuFillsTheFramesAsFramepagesSizeDoes();
   void printSettingsWriteWhatFramepagesWrites_data();
@@ -614,6 +616,36 @@ void FramePagesDialogTest::printMarksDialogRefusesABadBleedAndCancelKeepsTheSett
   QCOMPARE(setup.bleed, 0.0);
   QVERIFY(!setup.boxes);
   QVERIFY(!setup.PrintProduction());
+}
+
+// The page code's encoder failing is shown as every writing failure is, and the window stays.
+void FramePagesDialogTest::aFailingPageCodeEncoderIsAWarningAndNoFile() {
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path output = folder.File("code.pdf");
+  const auto dialog = OpenDialog();
+  catcher.Answer<CPrintMarksDialog>([&](CPrintMarksDialog* marks) {
+    marks->ControlAs<QCheckBox>(IDC_MARK_CODE)->click();
+    QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDOK), Qt::LeftButton);
+  });
+  dialog->OnSysCommand(IDM_PRINT_MARKS);
+  QVERIFY(catcher.AllAnswered());
+  Retype(Field(*dialog, IDC_OUTPUT_FILE), QString::fromStdString(output.string()));
+
+  {
+    const testsupport::FailingPageCodeEncoder failing;
+    QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+  }
+
+  QCOMPARE(catcher.Messages().size(), std::size_t{1});
+  const QString text = catcher.Messages()[0].text;
+  QVERIFY2(text.startsWith(QString::fromStdString("Couldn't write the PDF file '" + output.string() +
+                                                  "': the page's QR code cannot hold \"VARNHOLT1 P1/1")),
+           qPrintable(text));
+  QVERIFY2(text.endsWith(QStringLiteral(". No file was written.")), qPrintable(text));
+  QCOMPARE(catcher.Messages()[0].icon, QMessageBox::Warning);
+  QVERIFY(folder.FileNames().empty());
+  QVERIFY(dialog->isVisible());
 }
 
 void FramePagesDialogTest::printMarksSettingsReachTheFileAndLastAsLongAsTheWindow() {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "CFramePagesDialog.h"
+#include "FailingPageCodeEncoder.h"
 #include "Help.h"
 #include "MessageBoxes.h"
-#include "PageCode.h"
 #include "PaperSizeMenu.h"
 #include "PrintSettingsCases.h"
 #include "ResourceIds.h"
@@ -478,17 +478,6 @@ void SetPrintMarks(WindowDriver& driver, HWND window, const std::string& field, 
   driver.WaitUntilGone(marks);
 }
 
-
-// The rows this build can write: no page code without the QR encoder.
-std::vector<testsupport::PrintSettingsCase> WindowsCases() {
-  std::vector<testsupport::PrintSettingsCase> cases;
-  for (const auto& row : testsupport::PrintSettingsCases()) {
-    if (row.needsPageCode && !kPageCodeAvailable) continue;
-    cases.push_back(row);
-  }
-  return cases;
-}
-
 class PrintSettingsOnWindows : public testing::TestWithParam<testsupport::PrintSettingsCase> {};
 
 // The window's file is byte for byte framepages.exe's for the same flags,
@@ -520,10 +509,34 @@ TEST_P(PrintSettingsOnWindows, WriteWhatFramepagesWrites) {
   EXPECT_TRUE(windowBytes == wintests::ReadBytes(fromTool)) << "the window's file differs from framepages.exe's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PrintSettingsOnWindows, testing::ValuesIn(WindowsCases()),
+INSTANTIATE_TEST_SUITE_P(Table, PrintSettingsOnWindows, testing::ValuesIn(testsupport::PrintSettingsCases()),
                          [](const testing::TestParamInfo<testsupport::PrintSettingsCase>& tested) {
                            return std::string(tested.param.name);
                          });
+
+// The page code's encoder failing is a warning like every other writing
+// failure: no abort, no file, and the window stays open for the next try.
+TEST(WindowOnWindows, AFailingPageCodeEncoderIsAWarningAndNoFile) {
+  wintests::TempFolder folder;
+  const auto path = folder.File("code.pdf");
+  const testsupport::FailingPageCodeEncoder failing;
+  CFramePagesDialog dialog;
+  Box box;
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND window = MainWindow(driver);
+    SetPrintMarks(driver, window, "", "", {IDC_MARK_CODE});
+    box = GenerateInto(driver, window, path);
+    EXPECT_TRUE(IsWindowVisible(window));
+    WindowDriver::Key(driver.FocusIn(window), VK_ESCAPE);
+  });
+  EXPECT_EQ(box.text.rfind("Couldn't write the PDF file '" + wintests::Utf8FromPath(path) +
+                               "': the page's QR code cannot hold \"VARNHOLT1 P1/1 ",
+                           0),
+            0u)
+      << box.text;
+  EXPECT_TRUE(box.text.ends_with(". No file was written.")) << box.text;
+  EXPECT_TRUE(folder.FileNames().empty());
+}
 
 struct NegativeLength {
   const char* field;

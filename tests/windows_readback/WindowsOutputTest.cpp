@@ -78,14 +78,34 @@ TEST_P(WindowsOutputTest, WritesTheSameBytesToStandardOutput) {
   EXPECT_TRUE(windows.standardOutput == linux.standardOutput) << "the bytes differ";
 }
 
+// The page code framepages.exe draws, rendered by Ghostscript at 300 dpi and
+// decoded by zbarimg, tools we did not write: each page's own text.
+TEST(WindowsPageCode, ZbarimgReadsEachPagesText) {
+  fs::path windowsFramePages;
+  ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(windowsFramePages));
+  testsupport::TempFolder folder;
+  const fs::path file = folder.File("code.pdf");
+  const auto windows = testsupport::RunProgram(
+      {"wine", windowsFramePages.string(), "--marks", "all", "--bleed", "3", "--pages", "3", "-o", WindowsPath(file)});
+  ASSERT_EQ(windows.exitStatus, 0) << windows.standardError;
+
+  const auto render = testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray",
+                                               "-r300", "-sOutputFile=" + folder.File("page-%d.png").string(),
+                                               file.string()});
+  ASSERT_EQ(render.exitStatus, 0) << render.standardError;
+  for (int page = 1; page <= 3; ++page) {
+    const auto read = testsupport::RunProgram({"zbarimg", "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable",
+                                               folder.File("page-" + std::to_string(page) + ".png").string()});
+    EXPECT_EQ(read.exitStatus, 0) << read.standardError;
+    EXPECT_EQ(read.standardOutput, "VARNHOLT1 P" + std::to_string(page) + "/3 T230X317 O10/10 I210X297 B3\n");
+  }
+}
+
 // The print settings the Windows window is compared with framepages.exe for
-// (tests/windows): here framepages.exe is held to Linux for the same rows,
-// but the code mark's, which a build without the QR encoder leaves out.
+// (tests/windows): here framepages.exe is held to Linux for the same rows.
 std::vector<SameFlags> PrintSettingsFlags() {
   std::vector<SameFlags> rows;
-  for (const auto& row : testsupport::PrintSettingsCases()) {
-    if (!row.needsPageCode) rows.push_back({row.name, row.flags});
-  }
+  for (const auto& row : testsupport::PrintSettingsCases()) rows.push_back({row.name, row.flags});
   return rows;
 }
 
@@ -103,7 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SameFlags{"Pdfx", {"--pdfx"}},
                     SameFlags{"PdfxWithMarksAndBleed",
                               {"--pdfx", "--pages", "2", "--bleed", "3", "--boxes", "--marks",
-                               "trim,registration,ladders,centre,scale,info", "--text", "Prüfseite"}}),
+                               "trim,registration,ladders,centre,scale,info", "--text", "Prüfseite"}},
+                    // The page code, drawn by the same QR encoder on both: its mask choice included.
+                    SameFlags{"CodeOnThreePages", {"--marks", "code", "--pages", "3"}},
+                    SameFlags{"CodeInTheInnerFrame",
+                              {"--marks", "code,info", "--slug", "0", "--size", "letter", "--bleed", "3"}},
+                    SameFlags{"CodeAsPdfx", {"--pdfx", "--marks", "code", "--pages", "2"}},
+                    SameFlags{"AllMarks", {"--marks", "all", "--pages", "12"}},
+                    SameFlags{"AllMarksAsPdfx", {"--pdfx", "--marks", "all", "--bleed", "3", "--size", "a5"}}),
     [](const testing::TestParamInfo<SameFlags>& tested) { return std::string(tested.param.name); });
 
 }  // namespace
