@@ -55,16 +55,28 @@ Quad Clockwise(std::array<Point, 4> corners) {
   return corners;
 }
 
-// The edge's position in the profile (0 at its first pixel's outer edge), read
-// from the background's end: where the darkness first falls halfway to the paper's.
-std::optional<double> StepCentre(const std::vector<int>& values) {
+struct Levels {
+  int background = 0, paper = 0;
+};
+
+// The darkness at either end of the profile, where it crosses the edge from
+// the background to the paper; none when the two are too alike to place it.
+std::optional<Levels> EndLevels(const std::vector<int>& values) {
   const std::size_t n = values.size();
   if (n < 8) return std::nullopt;
   const auto quarter = static_cast<std::ptrdiff_t>(n / 4);
-  const int background = Median({values.begin(), values.begin() + quarter});
-  const int paper = Median({values.end() - quarter, values.end()});
-  if (background - paper < kLeastContrast) return std::nullopt;
-  const double half = 0.5 * (background + paper);
+  const Levels levels{Median({values.begin(), values.begin() + quarter}), Median({values.end() - quarter, values.end()})};
+  if (levels.background - levels.paper < kLeastContrast) return std::nullopt;
+  return levels;
+}
+
+// The edge's position in the profile (0 at its first pixel's outer edge), read
+// from the background's end: where the darkness first falls halfway to the paper's.
+std::optional<double> StepCentre(const std::vector<int>& values) {
+  const auto levels = EndLevels(values);
+  if (!levels) return std::nullopt;
+  const std::size_t n = values.size();
+  const double half = 0.5 * (levels->background + levels->paper);
   for (std::size_t i = 1; i < n; ++i) {
     if (values[i] >= half) continue;
     const double fall = values[i - 1] - values[i];
@@ -77,12 +89,8 @@ std::optional<double> StepCentre(const std::vector<int>& values) {
 // The edge's position where the darkness falls most steeply toward the paper,
 // between two pixels' centres by a parabola through the falls around it.
 std::optional<double> SteepestFall(const std::vector<int>& values) {
+  if (!EndLevels(values)) return std::nullopt;
   const std::size_t n = values.size();
-  if (n < 8) return std::nullopt;
-  const auto quarter = static_cast<std::ptrdiff_t>(n / 4);
-  const int background = Median({values.begin(), values.begin() + quarter});
-  const int paper = Median({values.end() - quarter, values.end()});
-  if (background - paper < kLeastContrast) return std::nullopt;
   const auto fall = [&](std::size_t i) { return static_cast<double>(values[i - 1] - values[i]); };
   std::size_t steepest = 1;
   for (std::size_t i = 2; i < n; ++i) {

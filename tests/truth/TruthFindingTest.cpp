@@ -10,9 +10,7 @@
 #include <ostream>
 #include <string>
 
-#include "MeasureComparison.h"
-#include "ScanFile.h"
-#include "TempFolder.h"
+#include "GeneratedCase.h"
 
 namespace {
 
@@ -65,9 +63,7 @@ TEST_P(FoundWhole, OncePerPageTheRightWayUpWithEveryFramePrinted) {
   truth::Case c = PlainProof();
   c.name = GetParam().name;
   GetParam().change(c);
-  testsupport::TempFolder folder;
-  const truth::GeneratedFiles files = truth::Generate(c, FRAMEPAGES_PATH, folder.Path());
-  const truth::Outcome outcome = truth::MeasureAndCompare(FRAMEPAGES_PATH, files.truth, files.scan);
+  const truth::Outcome outcome = truth::GeneratedAndMeasured(c, FRAMEPAGES_PATH);
   ASSERT_TRUE(outcome.failure.empty()) << outcome.failure;
   EXPECT_EQ(outcome.measuredPages, outcome.truthPages);
   EXPECT_EQ(outcome.countErrors, 0);
