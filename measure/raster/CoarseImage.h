@@ -13,6 +13,10 @@
 
 namespace measure {
 
+// Reduced pixels across: dark this thick is an area (solid ink, the scanner's
+// lid), not a line; a 1 mm frame line is 6 at 150 dpi.
+inline constexpr int kSolid = 7;
+
 class CoarseImage {
  public:
   enum class Darkest { Kept, NotKept };

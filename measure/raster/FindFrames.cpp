@@ -17,12 +17,11 @@ constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle'
 // 3 degrees loses its ends' last pixels to the long kernel.
 constexpr double kCornerGap = 10.0;
 constexpr double kThroughGap = 2.0;        // reduced pixels: a line that divides a rectangle runs into both its sides
-// Reduced pixels across: ink this thick is an area, not a line, where the
-// sheet around it is dense with ink (a page code's modules in clumps, bold
-// text); a 1 mm frame line is 6 at 150 dpi and spreads to 9 or so with a
-// scan's blur, alone on the paper. Thicker than kThickest, it is an area
-// wherever it lies (a 40 point glyph's stem is 12, the scanner's lid).
-constexpr int kSolid = 7;
+// Ink kSolid across (CoarseImage.h) is an area, not a line, where the sheet
+// around it is dense with ink (a page code's modules in clumps, bold text); a
+// 1 mm frame line is 6 at 150 dpi and spreads to 9 or so with a scan's blur,
+// alone on the paper. Thicker than kThickest, it is an area wherever it lies
+// (a 40 point glyph's stem is 12, the scanner's lid).
 constexpr int kThickest = 11;
 constexpr int kDenseWindow = 35;     // reduced pixels, 6 mm at 150 dpi
 constexpr double kDenseShare = 0.4;  // of the window inked: a 1 mm line fills 0.3
@@ -44,20 +43,6 @@ double AreaOf(const Corners& c) {
   double twice = 0.0;
   for (std::size_t i = 0; i < 4; ++i) twice += Cross(c[i], c[(i + 1) % 4]);
   return std::abs(twice) / 2.0;
-}
-
-// Top-left first, then clockwise as the sheet stands.
-Corners Upright(Corners corners) {
-  Point centre{};
-  for (const Point corner : corners) centre = centre + 0.25 * corner;
-  std::sort(corners.begin(), corners.end(), [&](Point a, Point b) {
-    return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
-  });
-  const auto topLeft = std::max_element(corners.begin(), corners.end(), [&](Point a, Point b) {
-    return -(a.x - centre.x) - (a.y - centre.y) < -(b.x - centre.x) - (b.y - centre.y);
-  });
-  std::rotate(corners.begin(), topLeft, corners.end());
-  return corners;
 }
 
 std::vector<std::vector<cv::Point>> ComponentPoints(const cv::Mat& ink) {
@@ -394,7 +379,7 @@ std::optional<Rectangle> AsRectangle(const std::vector<cv::Point>& points) {
   box.points(points4.data());
   Corners corners{};
   for (std::size_t i = 0; i < 4; ++i) corners[i] = {points4[i].x, points4[i].y};
-  return Rectangle{Upright(corners), width * height, {-1, -1, -1, -1}};
+  return Rectangle{TopLeftClockwise(corners), width * height, {-1, -1, -1, -1}};
 }
 
 std::vector<Rectangle> RectanglesFromComponents(const cv::Mat& ink) {
@@ -406,6 +391,19 @@ std::vector<Rectangle> RectanglesFromComponents(const cv::Mat& ink) {
 }
 
 }  // namespace
+
+Quad TopLeftClockwise(Quad corners) {
+  Point centre{};
+  for (const Point corner : corners) centre = centre + 0.25 * corner;
+  std::sort(corners.begin(), corners.end(), [&](Point a, Point b) {
+    return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+  });
+  const auto topLeft = std::min_element(corners.begin(), corners.end(), [&](Point a, Point b) {
+    return (a.x - centre.x) + (a.y - centre.y) < (b.x - centre.x) + (b.y - centre.y);
+  });
+  std::rotate(corners.begin(), topLeft, corners.end());
+  return corners;
+}
 
 SheetCandidates FindCandidates(const CoarseImage& coarse) {
   SheetCandidates candidates;

@@ -22,6 +22,10 @@ namespace measure {
 // edge, y down), in the order top-left, top-right, bottom-right, bottom-left.
 using Quad = std::array<Point, 4>;
 
+// The same corners labelled top-left first (the one furthest up and left),
+// then clockwise as the raster stands.
+Quad TopLeftClockwise(Quad corners);
+
 // A rectangle seen on the reduced sheet: corners in reduced pixels (pixel
 // centres at whole numbers), top-left first and clockwise as the sheet
 // stands; the long lines its sides lie on, where it was made of them.

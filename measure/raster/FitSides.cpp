@@ -5,6 +5,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "SideWalk.h"
+
 namespace measure {
 namespace {
 
@@ -14,7 +16,6 @@ namespace {
 constexpr int kLeastContrast = 12;
 constexpr double kContrastOverNoise = 5.0;
 constexpr std::size_t kFewestSamples = 8;  // centres for a line fit
-constexpr std::size_t kSamplesPerSide = 2000;
 constexpr double kInsidePaper = 3.0;  // pixels a profile keeps from the paper's edge: its blur into the lid
 // Neighbouring profiles summed where one alone does not show the line: a
 // 300 dpi scan's faint line, blurred, stands a few levels over grain of the
@@ -189,22 +190,12 @@ Profile ProfileOf(const At& at, std::int64_t across, int pooled, std::int64_t fi
 
 SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width,
                        std::uint32_t height, const std::optional<PaperCorners>& paper) {
+  // The centroid down a column is where the line crosses that column at any slope.
+  const SideWalk walk(a, b, width, height);
   SideSamples side;
-  side.acrossRows = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
-  // Profiles run along a pixel axis, so no interpolation blurs them; the
-  // centroid down a column is where the line crosses that column at any slope.
-  const Point from = side.acrossRows ? (a.x <= b.x ? a : b) : (a.y <= b.y ? a : b);
-  const Point to = side.acrossRows ? (a.x <= b.x ? b : a) : (a.y <= b.y ? b : a);
-  const double start = side.acrossRows ? from.x : from.y;
-  const double span = side.acrossRows ? to.x - from.x : to.y - from.y;
-  const double margin = std::min(1.5 * halfWidth, span / 4.0);  // the perpendicular sides cross near the corners
-  const double step = std::max(1.0, std::floor((span - 2.0 * margin) / kSamplesPerSide));
-  const std::int64_t extent = side.acrossRows ? height : width;
-  for (double s = std::ceil(start + margin); s + 0.5 <= start + span - margin; s += step) {
-    const double t = (s + 0.5 - start) / span;
-    const double middle = side.acrossRows ? from.y + t * (to.y - from.y) : from.x + t * (to.x - from.x);
-    std::int64_t first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(middle - halfWidth)));
-    std::int64_t last = std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
+  side.acrossRows = walk.acrossRows;
+  const std::int64_t extent = walk.extent;
+  walk.ForEachProfile(halfWidth, [&](double s, std::int64_t first, std::int64_t last) {
     if (paper) {
       // Pixel i's centre lies at i + 0.5 along the profile.
       const Point base = side.acrossRows ? Point{s + 0.5, 0.0} : Point{0.0, s + 0.5};
@@ -222,14 +213,14 @@ SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std
     for (std::size_t p = 0; p < kPoolings.size() && !centre; ++p) {
       centre = CentreOf(ProfileOf(at, across, kPoolings[p], first, last), extent);
     }
-    if (!centre) continue;
+    if (!centre) return;
     SideSample sample;
     sample.centre = side.acrossRows ? Point{s + 0.5, centre->position} : Point{centre->position, s + 0.5};
     sample.inkWidth = centre->inkWidth;
     sample.border = centre->border;
     sample.cut = centre->border != 0;
     side.samples.push_back(sample);
-  }
+  });
   return side;
 }
 
@@ -333,6 +324,20 @@ std::optional<std::array<Point, 4>> CornersOf(const std::array<FittedSide, 4>& s
     corners[i] = *corner;
   }
   return corners;
+}
+
+std::optional<FourSides> FitFourSides(const std::array<const SideSamples*, 4>& samples, double strokeWidth,
+                                      std::uint32_t width, std::uint32_t height) {
+  FourSides four;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto side = FitSide(*samples[i], strokeWidth, width, height);
+    if (!side) return std::nullopt;
+    four.sides[i] = *side;
+  }
+  const auto corners = CornersOf(four.sides);
+  if (!corners) return std::nullopt;
+  four.corners = *corners;
+  return four;
 }
 
 }  // namespace measure

@@ -64,4 +64,13 @@ std::optional<Point> Intersection(const FittedSide& first, const FittedSide& sec
 // corner before side i is where sides i - 1 and i cross; nullopt when two are parallel.
 std::optional<std::array<Point, 4>> CornersOf(const std::array<FittedSide, 4>& sides);
 
+// A frame's or the paper's four sides fitted, each following the one before
+// around it, and their corners; nullopt when a side cannot be fitted or two are parallel.
+struct FourSides {
+  std::array<FittedSide, 4> sides;
+  std::array<Point, 4> corners;
+};
+std::optional<FourSides> FitFourSides(const std::array<const SideSamples*, 4>& samples, double strokeWidth,
+                                      std::uint32_t width, std::uint32_t height);
+
 }  // namespace measure

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "RasterUnits.h"
+
 namespace measure {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kCoverage = 2.0;           // the expanded half-width, in standard uncertainties
 constexpr double kBilevelBound = 0.5;       // pixels: a bilevel edge lies anywhere within its pixel
 constexpr double kGrayBound = 0.4;          // pixels: a renderer's grid still places a gray edge (0.36 seen)

@@ -18,15 +18,14 @@
 #include "PageTextReading.h"
 #include "RasterDrawing.h"
 #include "RasterReader.h"
+#include "RasterUnits.h"
 #include "ScannedSheet.h"
 
 namespace measure {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
 constexpr double kSameLineReduced = 3.0;  // reduced pixels: frames' sides closer are one line to the coarse find
-constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
 constexpr double kMarginsApartMm = 1.0;  // the inner frame's left and right margins, for its offset to tell a mirror
 // How a note says that a page was placed from its inner frame.
 constexpr const char* kPlacedFromInner = ". Outer frame not printed: the page is placed from the inner frame";
@@ -83,14 +82,14 @@ struct FittedFrame {
 std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, const std::vector<Band>& bands,
                                     std::size_t first, double strokeWidth, const RasterSheetInfo& info,
                                     const char* name) {
-  std::array<FittedSide, 4> fitted{};
+  const auto four = FitFourSides({&sides[first], &sides[first + 1], &sides[first + 2], &sides[first + 3]},
+                                 strokeWidth, info.width, info.height);
+  if (!four) return std::nullopt;
   FittedFrame frame;
   double squares = 0.0;
   std::vector<std::string> onEdge;
   for (std::size_t i = 0; i < 4; ++i) {
-    const auto side = FitSide(sides[first + i], strokeWidth, info.width, info.height);
-    if (!side) return std::nullopt;
-    fitted[i] = *side;
+    const FittedSide* side = &four->sides[i];
     frame.sides[i] = {*side, bands[first + i].TwoLevels()};
     const double micronsPerPixel = kMmPerInch * 1000.0 / (sides[first + i].acrossRows ? info.dpiY : info.dpiX);
     squares += std::pow(side->rms * micronsPerPixel, 2) * static_cast<double>(side->samples);
@@ -105,9 +104,7 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, const
         " on the raster's edge, half cut away: placed from the inner half and the width of the whole sides");
   }
   frame.fit.residualMicrons = std::sqrt(squares / static_cast<double>(frame.fit.edgeSamples));
-  const auto corners = CornersOf(fitted);
-  if (!corners) return std::nullopt;
-  frame.corners = *corners;
+  frame.corners = four->corners;
   frame.fit.corners = frame.corners;
   return frame;
 }

@@ -8,11 +8,11 @@
 
 #include "PageTextPlacement.h"
 #include "RasterReader.h"
+#include "RasterUnits.h"
 
 namespace measure {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kSmallestPage = 5.0;     // mm
 // A size read must have the frame's shape within this much: a printer may
 // scale x and y some 6 % apart.

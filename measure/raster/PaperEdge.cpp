@@ -6,17 +6,17 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "SideWalk.h"
+
 namespace measure {
 namespace {
 
 constexpr double kDarkBorder = 0.8;        // of an outermost line of the raster, dark
 constexpr int kOutermostLines = 3;         // reduced pixels in from each side of the raster
-constexpr int kLeastContrast = 64;         // of 255, between the background and the paper
+constexpr int kLeastPaperContrast = 64;    // of 255, between the background and the paper
 constexpr double kLeastArea = 0.1;         // of the raster, the paper at least
 constexpr double kFilled = 0.9;            // of the paper's bounding rectangle, inside its outline
 constexpr double kMostlyBright = 0.5;      // of the paper inside its outline, bright
-constexpr int kSolid = 7;                  // reduced pixels across: thinner dark is a line, not background
-constexpr std::size_t kSamplesPerSide = 2000;
 
 int Median(std::vector<int> values) {
   if (values.empty()) return 0;
@@ -41,20 +41,6 @@ bool DarkAllAround(const cv::Mat& image, double threshold) {
   return dark(true, false) && dark(true, true) && dark(false, false) && dark(false, true);
 }
 
-// Top-left first (the corner furthest up and left), then clockwise as seen.
-Quad Clockwise(std::array<Point, 4> corners) {
-  Point centre{};
-  for (const Point corner : corners) centre = centre + 0.25 * corner;
-  std::sort(corners.begin(), corners.end(), [&](Point a, Point b) {
-    return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
-  });
-  const auto topLeft = std::min_element(corners.begin(), corners.end(), [&](Point a, Point b) {
-    return (a.x - centre.x) + (a.y - centre.y) < (b.x - centre.x) + (b.y - centre.y);
-  });
-  std::rotate(corners.begin(), topLeft, corners.end());
-  return corners;
-}
-
 struct Levels {
   int background = 0, paper = 0;
 };
@@ -66,7 +52,7 @@ std::optional<Levels> EndLevels(const std::vector<int>& values) {
   if (n < 8) return std::nullopt;
   const auto quarter = static_cast<std::ptrdiff_t>(n / 4);
   const Levels levels{Median({values.begin(), values.begin() + quarter}), Median({values.end() - quarter, values.end()})};
-  if (levels.background - levels.paper < kLeastContrast) return std::nullopt;
+  if (levels.background - levels.paper < kLeastPaperContrast) return std::nullopt;
   return levels;
 }
 
@@ -150,7 +136,7 @@ bool StandsOut(const cv::Mat& image, const cv::Mat& dark, const std::vector<cv::
   cv::Mat border(image.size(), CV_8UC1, cv::Scalar(255));
   border(cv::Rect(kOutermostLines, kOutermostLines, image.cols - 2 * kOutermostLines,
                   image.rows - 2 * kOutermostLines)) = cv::Scalar(0);
-  return MedianUnder(image, border) - MedianUnder(image, paper) >= kLeastContrast;
+  return MedianUnder(image, border) - MedianUnder(image, paper) >= kLeastPaperContrast;
 }
 
 // The box's corners in full-resolution pixels; nullopt when the paper runs off the raster.
@@ -163,7 +149,7 @@ std::optional<Quad> CornersOf(const cv::RotatedRect& box, cv::Size size, int fac
     if (x < 0.5 || y < 0.5 || x > size.width - 1.5 || y > size.height - 1.5) return std::nullopt;
     corners[i] = {(x + 0.5) * factor, (y + 0.5) * factor};
   }
-  return Clockwise(corners);
+  return TopLeftClockwise(corners);
 }
 
 }  // namespace
@@ -186,26 +172,14 @@ std::optional<Quad> FindPaper(const CoarseImage& coarse) {
 
 SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, double halfWidth, std::uint32_t width,
                             std::uint32_t height, EdgeRule rule) {
+  const SideWalk walk(a, b, width, height);
   SideSamples side;
-  side.acrossRows = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
-  const Point from = side.acrossRows ? (a.x <= b.x ? a : b) : (a.y <= b.y ? a : b);
-  const Point to = side.acrossRows ? (a.x <= b.x ? b : a) : (a.y <= b.y ? b : a);
-  const double start = side.acrossRows ? from.x : from.y;
-  const double span = side.acrossRows ? to.x - from.x : to.y - from.y;
-  if (!(span > 0.0)) return side;
+  side.acrossRows = walk.acrossRows;
+  if (!(walk.span > 0.0)) return side;
   // Along a pixel axis, the background lies below or above the edge.
-  const double insideAt = side.acrossRows ? inside.y - (from.y + (inside.x - from.x) / span * (to.y - from.y))
-                                          : inside.x - (from.x + (inside.y - from.y) / span * (to.x - from.x));
+  const double insideAt = (walk.acrossRows ? inside.y : inside.x) - walk.Middle(walk.acrossRows ? inside.x : inside.y);
   const bool backgroundLow = insideAt > 0.0;
-  const double margin = std::min(1.5 * halfWidth, span / 4.0);  // the other sides cross near the corners
-  const double step = std::max(1.0, std::floor((span - 2.0 * margin) / kSamplesPerSide));
-  const std::int64_t extent = side.acrossRows ? height : width;
-  for (double s = std::ceil(start + margin); s + 0.5 <= start + span - margin; s += step) {
-    const double t = (s + 0.5 - start) / span;
-    const double middle = side.acrossRows ? from.y + t * (to.y - from.y) : from.x + t * (to.x - from.x);
-    std::int64_t first = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(middle - halfWidth)));
-    const std::int64_t last =
-        std::min<std::int64_t>(extent - 1, static_cast<std::int64_t>(std::ceil(middle + halfWidth)));
+  walk.ForEachProfile(halfWidth, [&](double s, std::int64_t first, std::int64_t last) {
     const auto across = static_cast<std::int64_t>(s);
     std::vector<int> values;
     for (std::int64_t i = first; i <= last; ++i) {
@@ -221,13 +195,13 @@ SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, do
     }
     if (!backgroundLow) std::reverse(values.begin(), values.end());
     const auto edge = rule == EdgeRule::Steepest ? SteepestFall(values) : StepCentre(values);
-    if (!edge) continue;
+    if (!edge) return;
     const double count = static_cast<double>(values.size());
     const double position = static_cast<double>(first) + (backgroundLow ? *edge : count - *edge);
     SideSample sample;
     sample.centre = side.acrossRows ? Point{s + 0.5, position} : Point{position, s + 0.5};
     side.samples.push_back(sample);
-  }
+  });
   return side;
 }
 
@@ -235,22 +209,20 @@ std::optional<FittedPaper> FitPaper(const std::vector<Band>& bands, const Quad& 
                                     std::uint32_t width, std::uint32_t height, EdgeRule rule) {
   Point centre{};
   for (const Point corner : coarse) centre = centre + 0.25 * corner;
-  std::array<FittedSide, 4> sides{};
+  std::array<SideSamples, 4> samples{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    samples[i] = SamplePaperEdge(bands[i], coarse[i], coarse[(i + 1) % 4], centre, halfWidth, width, height, rule);
+  }
+  const auto four = FitFourSides({&samples[0], &samples[1], &samples[2], &samples[3]}, 0.0, width, height);
+  if (!four) return std::nullopt;
   FittedPaper paper;
   double squares = 0.0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const SideSamples samples =
-        SamplePaperEdge(bands[i], coarse[i], coarse[(i + 1) % 4], centre, halfWidth, width, height, rule);
-    const auto side = FitSide(samples, 0.0, width, height);
-    if (!side) return std::nullopt;
-    sides[i] = *side;
-    squares += side->rms * side->rms * static_cast<double>(side->samples);
-    paper.samples += side->samples;
+  for (const FittedSide& side : four->sides) {
+    squares += side.rms * side.rms * static_cast<double>(side.samples);
+    paper.samples += side.samples;
   }
   paper.rms = std::sqrt(squares / static_cast<double>(paper.samples));
-  const auto corners = CornersOf(sides);
-  if (!corners) return std::nullopt;
-  paper.corners = *corners;
+  paper.corners = four->corners;
   return paper;
 }
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "RasterUnits.h"
+
 namespace measure {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kPi = 3.141592653589793;
 
 Point Unit(Point p) {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "RasterUnits.h"
+
 namespace measure {
 namespace {
-
-constexpr double kMmPerInch = 25.4;
 
 std::array<Point, 4> UserOf(const Quad& corners, const SheetScale& scale) {
   std::array<Point, 4> user{};

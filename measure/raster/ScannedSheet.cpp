@@ -9,12 +9,11 @@
 #include "FrameAtPaperEdge.h"
 #include "Ladder.h"
 #include "PaperEdge.h"
+#include "RasterUnits.h"
 
 namespace measure {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
-constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
 constexpr double kLowestScannerScale = 0.5, kHighestScannerScale = 2.0;
 
 std::string Number(double value, int decimals) {

@@ -5,10 +5,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "RasterUnits.h"
+
 namespace measure {
 namespace {
 
-constexpr double kMmPerInch = 25.4;
 constexpr double kKeptDpi = 600.0;  // letters 5 mm tall are some 120 pixels there: plenty to read
 
 int ReductionFor(double dpi) { return std::max(1, static_cast<int>(std::lround(dpi / kKeptDpi))); }
