@@ -27,7 +27,7 @@ const framework::DialogTemplate& AboutBoxTemplate() {
       0,
       {
           {ControlKind::Icon, kNoId, "", {11, 17, 20, 20}, IDI_APP_ICON},
-          {ControlKind::LabelNoPrefix, kNoId, "Varnholt Version " VARNHOLT_VERSION_MAJOR_MINOR, {40, 10, 119, 8}},
+          {ControlKind::LabelNoPrefix, kNoId, "Varnholt Version " VARNHOLT_VERSION, {40, 10, 119, 8}},
           {ControlKind::Label, kNoId, "Copyright (C) 2026 Varnholt", {40, 25, 119, 8}},
           {ControlKind::DefaultPushButton, framework::kOkButtonId, "OK", {178, 7, 50, 16}},
       }};
