@@ -6,7 +6,9 @@
 // a raster is refused by name, and its PDF can still be measured.
 const bool kRasterInputBuilt = false;
 
-Measured MeasureRaster(const MeasureRequest&, const std::string& file, std::ostream&) {
+SheetProgressCallback TerminalProgress(std::ostream&) { return {}; }
+
+Measured MeasureRaster(const MeasureRequest&, const std::string& file, const SheetProgressCallback&) {
   throw measure::UnreadableFile(
       std::string("raster input (here ") + measure::RasterFormatName(measure::RasterFormatOfFile(file)) +
       ") is not in the Windows build: measure the PDF it was made from here, or the raster with framepages on "
