@@ -66,6 +66,7 @@ inline constexpr int IDC_MEASURE_RUN = 1055;
 inline constexpr int IDC_MEASURE_RESULTS = 1056;
 inline constexpr int IDC_MEASURE_PICTURE = 1057;
 inline constexpr int IDC_MEASURE_SAVE = 1058;
+inline constexpr int IDC_MEASURE_SUMMARY = 1059;
 
 // System-menu commands
 inline constexpr int IDM_ABOUT = 0x0010;

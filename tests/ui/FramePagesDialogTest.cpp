@@ -521,7 +521,7 @@ void FramePagesDialogTest::aboutBoxOpensFromTheContextMenu() {
 
     QVERIFY(catcher.AllAnswered());
     QCOMPARE(items, (QStringList{QStringLiteral("Paper &size"), QStringLiteral("&Print marks and boxes..."),
-                                 QStringLiteral("&About Varnholt...")}));
+                                 QStringLiteral("&Measure a print..."), QStringLiteral("&About Varnholt...")}));
     QCOMPARE(aboutTitle, QStringLiteral("About Varnholt"));
     QCOMPARE(aboutTexts, (QStringList{QStringLiteral("Varnholt Version 1.0.0.1"),
                                       QStringLiteral("Copyright (C) 2026 Varnholt"), QStringLiteral("OK")}));

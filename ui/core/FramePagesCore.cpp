@@ -62,6 +62,10 @@ bool FramePagesCore::Command(int command) {
     if (view_.EditPrintSettings(settings)) values_.print = settings;
     return true;
   }
+  if (masked == IDM_MEASURE) {
+    view_.MeasurePrint(values_);
+    return true;
+  }
   if (const std::optional<PaperSize> size = PaperSizeOfCommand(masked)) {
     values_.TakePaperSize(*size);
     view_.ShowFrameFields();
