@@ -10,6 +10,10 @@
 
 const bool kRasterInputBuilt = true;
 
+std::string OverlayPictureOf(const std::string& overlay, std::size_t sheet) {
+  return measure::OverlayPathOf(overlay, sheet);
+}
+
 SheetProgressCallback TerminalProgress(std::ostream& err) {
   if (&err != &std::cerr || !StandardErrorIsTerminal()) return {};
   auto line = std::make_shared<ProgressLine>(err, true);

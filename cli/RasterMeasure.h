@@ -4,6 +4,7 @@
 // what a raster adds to the report. The Windows build has no raster front (its
 // libraries are not built for it) and refuses a raster with a line that says so.
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -17,6 +18,10 @@ struct OverlayNotWritten {
 // Whether this build reads rasters; where it does not, the raster-only flags
 // are left out of --help (and still parsed, so a raster gets its refusal).
 extern const bool kRasterInputBuilt;
+
+// Where --overlay `overlay` puts sheet `sheet`'s picture (out.png, out-2.png...);
+// empty where no raster is read.
+std::string OverlayPictureOf(const std::string& overlay, std::size_t sheet);
 
 // "measuring sheet n of N" on `err` where it is the terminal, else nothing.
 SheetProgressCallback TerminalProgress(std::ostream& err);

@@ -6,6 +6,8 @@
 // a raster is refused by name, and its PDF can still be measured.
 const bool kRasterInputBuilt = false;
 
+std::string OverlayPictureOf(const std::string&, std::size_t) { return {}; }
+
 SheetProgressCallback TerminalProgress(std::ostream&) { return {}; }
 
 Measured MeasureRaster(const MeasureRequest&, const std::string& file, const SheetProgressCallback&) {

@@ -65,7 +65,9 @@ Win32ControlStyle StyleOf(ControlKind kind) {
     case ControlKind::Icon:
       return {kStatic, kChild | SS_ICON};
     case ControlKind::ListBox:
-      return {kListBox, kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT};
+      // Drawn by the dialog (WM_DRAWITEM), so that each row can have a colour of its own.
+      return {kListBox, kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                            LBS_OWNERDRAWFIXED | LBS_HASSTRINGS};
     case ControlKind::Picture:
       return {kStatic, kChild | SS_BITMAP | SS_CENTERIMAGE | WS_BORDER};
   }

@@ -78,8 +78,7 @@ void MeasureDialogTest::opensFromTheMainWindowsMenuWithItsFrames() {
   CFramePagesDialog window;
   window.Create();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  window.ControlAs<QLineEdit>(IDC_OUTER_WIDTH)->setText(QStringLiteral("210.5"));
-  QVERIFY(window.UpdateData(true));
+  window.ControlAs<QLineEdit>(IDC_OUTER_WIDTH)->setText(QStringLiteral("210.5"));  // typed, not yet generated
   QString outerWidth, caption;
   catcher.Answer<QMenu>([](QMenu* menu) {
     for (QAction* action : menu->actions()) {

@@ -63,7 +63,9 @@ bool FramePagesCore::Command(int command) {
     return true;
   }
   if (masked == IDM_MEASURE) {
-    view_.MeasurePrint(values_);
+    // The frames as typed now are the nominal values offered; a field that
+    // does not parse is named first, as Generate names it.
+    if (view_.ReadFields()) view_.MeasurePrint(values_);
     return true;
   }
   if (const std::optional<PaperSize> size = PaperSizeOfCommand(masked)) {

@@ -32,7 +32,7 @@ class FramePagesCore {
 
   // A command of the window menu: IDM_ABOUT opens the About box,
   // IDM_PRINT_MARKS the print marks dialog, IDM_MEASURE the Measure dialog
-  // with the window's frames as its nominal values, a paper size's command fills the
+  // with the frames as typed as its nominal values, a paper size's command fills the
   // frames' fields with that size. False for any other command. The system's
   // low four bits of a command are not looked at.
   bool Command(int command);

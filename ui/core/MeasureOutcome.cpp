@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "RasterOverlay.h"
+#include "RasterMeasure.h"
 #include "ReportText.h"
 
 namespace {
@@ -142,7 +142,7 @@ void FillRows(MeasureOutcome& outcome) {
 SheetPicture PictureOf(const MeasureOutcome& outcome, int sheet, const std::string& overlayBase) {
   SheetPicture picture;
   if (outcome.measured.raster) {
-    if (!overlayBase.empty()) picture.overlayPath = measure::OverlayPathOf(overlayBase, static_cast<std::size_t>(sheet));
+    if (!overlayBase.empty()) picture.overlayPath = OverlayPictureOf(overlayBase, static_cast<std::size_t>(sheet));
   } else if (outcome.measured.reported) {
     picture.drawing = DrawingOf(outcome, sheet);
   }
