@@ -24,7 +24,7 @@ VARNHOLT_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   qpdf poppler-utils mupdf-tools ghostscript
   cups cups-daemon cups-client cups-ipp-utils cups-filters cups-ppdc libtiff-tools zbar-tools
-  bindfs fuse3 xvfb
+  bindfs fuse3 xvfb openbox imagemagick
   locales python3 xdg-utils shared-mime-info libfile-mimeinfo-perl
   desktop-file-utils appstream mandoc man-db bash-completion zsh fish
   debhelper lintian mmdebstrap

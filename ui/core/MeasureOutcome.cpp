@@ -52,7 +52,9 @@ std::string ValuesOf(const measure::TestPage& page) {
     text += "inner " + Figure(page.inner->width, u.innerWidth) + " x " + Figure(page.inner->height, u.innerHeight) +
             " mm at " + Figure(page.inner->offsetX, u.innerX) + ", " + Figure(page.inner->offsetY, u.innerY) + " mm";
   }
-  if (page.rotation != 0.0) text += ", turned " + measure::Fixed(page.rotation, 2) + "\u00B0";
+  // As the table says a turn: counter-clockwise in (-180, 180], none shown where it rounds to none.
+  const double turn = page.rotation > 180.0 ? page.rotation - 360.0 : page.rotation;
+  if (std::abs(turn) >= 0.005) text += ", turned " + measure::Fixed(turn, 2) + "\u00B0";
   return text;
 }
 
