@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -62,6 +63,7 @@ class MeasureDialogTest : public QObject {
   void aPdfsReportIsWhatFramepagesMeasurePrints();
   void aRastersReportAndOverlayAreWhatFramepagesMeasureWrites();
   void aFieldThatFailsItsCheckIsNamedAndFocused();
+  void escInTheProgressDialogLeavesTheMeasureAndShowsNothing();
 
  private:
   std::unique_ptr<CMeasureDialog> OpenDialog(const WindowValues& window = {}) {
@@ -204,6 +206,35 @@ void MeasureDialogTest::aFieldThatFailsItsCheckIsNamedAndFocused() {
   QCOMPARE(dialog->focusWidget(), dialog->Control(IDC_MEASURE_SCANNER_SCALE));
   QCOMPARE(Field(*dialog, IDC_MEASURE_SCANNER_SCALE)->selectedText(), QStringLiteral("97"));
   QCOMPARE(dialog->ControlAs<QListWidget>(IDC_MEASURE_RESULTS)->count(), 0);
+}
+
+// Ten sheets of a raster last long enough for the progress to show at once.
+void MeasureDialogTest::escInTheProgressDialogLeavesTheMeasureAndShowsNothing() {
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const auto pdf = WritePages(folder, 10);
+  const auto tiff = folder.File("sheets.tif");
+  const auto gs = testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffgray", "-r300",
+                                           "-sOutputFile=" + tiff.string(), pdf.string()});
+  QCOMPARE(gs.exitStatus, 0);
+  const auto dialog = OpenDialog();
+  dialog->Core().SetProgressDelay(std::chrono::milliseconds(0));
+  Field(*dialog, IDC_MEASURE_FILE)->setText(QString::fromStdString(tiff.string()));
+  bool progressShown = false;
+  catcher.Answer<QProgressDialog>([&](QProgressDialog* progress) {
+    progressShown = true;
+    QTest::keyClick(progress, Qt::Key_Escape);
+  });
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_MEASURE_RUN), Qt::LeftButton);
+
+  QVERIFY(progressShown);
+  QVERIFY(!dialog->Core().Measuring());
+  QCOMPARE(dialog->Core().Outcome(), nullptr);
+  QCOMPARE(dialog->ControlAs<QListWidget>(IDC_MEASURE_RESULTS)->count(), 0);
+  QVERIFY(!dialog->ControlAs<QPushButton>(IDC_MEASURE_SAVE)->isEnabled());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  QVERIFY(dialog->isVisible());  // Esc left the measure, not the dialog
+  QVERIFY(catcher.Messages().empty());
 }
 
 QTEST_MAIN(MeasureDialogTest)
