@@ -57,7 +57,7 @@ std::variant<MeasureRequest, FieldProblem> MeasureRequestOf(const MeasureFields&
   MeasureRequest request;
   const std::string file = Trimmed(fields.file);
   if (file.empty()) {
-    return FieldProblem{IDC_MEASURE_FILE, "Choose the file to measure: type its path or press Browse...."};
+    return FieldProblem{IDC_MEASURE_FILE, "Choose the file to measure: type its path, or press Browse to pick it."};
   }
   request.files = {file};
   request.scan = fields.scan != 0;
