@@ -194,6 +194,8 @@ struct RefusedFile {
   bool folder = false;
 };
 
+void PrintTo(const RefusedFile& row, std::ostream* out) { *out << row.name; }
+
 class MeasureCoreRefusal : public MeasureCoreTest, public testing::WithParamInterface<RefusedFile> {};
 
 TEST_P(MeasureCoreRefusal, IsSaidAsTheCommandSaysItAndLeavesNoReport) {
@@ -241,6 +243,8 @@ struct RefusedField {
   std::vector<std::string> flags;  // the same value given to framepages measure
   std::string problem;             // the check's words, in both
 };
+
+void PrintTo(const RefusedField& row, std::ostream* out) { *out << row.name; }
 
 class MeasureCoreFieldCheck : public MeasureCoreTest, public testing::WithParamInterface<RefusedField> {};
 
@@ -391,6 +395,8 @@ struct FailedSave {
   std::string path;   // "@" stands for the test's folder
   std::string why;
 };
+
+void PrintTo(const FailedSave& row, std::ostream* out) { *out << row.name; }
 
 class MeasureCoreFailedSave : public MeasureCoreTest, public testing::WithParamInterface<FailedSave> {};
 
