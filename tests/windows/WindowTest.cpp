@@ -634,6 +634,8 @@ TEST(WindowOnWindows, TheMeasureItemMeasuresAPdfAndItsReportIsFramepagesMeasures
     HWND measure = driver.WaitForWindow(L"Measure a print", main);
     EXPECT_EQ(WindowDriver::Text(GetDlgItem(measure, IDC_MEASURE_OUTER_WIDTH)), "210.5") << "the frames as typed";
     EXPECT_EQ(WindowDriver::Text(GetDlgItem(measure, IDC_MEASURE_TOLERANCE)), "0.05");
+    // Seventeen labels and two check boxes; the summary line is empty until a measure.
+    EXPECT_EQ(ExpectEveryTextWhole(measure), 19);
     WindowDriver::Key(driver.FocusIn(measure), VK_ESCAPE);
     driver.WaitUntilGone(measure);
     WindowDriver::Key(driver.FocusIn(main), VK_ESCAPE);
