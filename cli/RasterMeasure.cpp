@@ -1,6 +1,7 @@
 #include "RasterMeasure.h"
 
 #include <iostream>
+#include <memory>
 
 #include "MeasureRaster.h"
 #include "ProgressLine.h"
@@ -9,15 +10,34 @@
 
 const bool kRasterInputBuilt = true;
 
-Measured MeasureRaster(const MeasureRequest& request, const std::string& file, std::ostream& err) {
-  ProgressLine progress(err, &err == &std::cerr && StandardErrorIsTerminal());
+std::string OverlayPictureOf(const std::string& overlay, std::size_t sheet) {
+  return measure::OverlayPathOf(overlay, sheet);
+}
+
+SheetProgressCallback TerminalProgress(std::ostream& err) {
+  if (&err != &std::cerr || !StandardErrorIsTerminal()) return {};
+  auto line = std::make_shared<ProgressLine>(err, true);
+  return [line](const SheetProgress& at) {
+    if (at.sheet == 0) {
+      line->Clear();
+    } else {
+      line->Show(at.sheet, at.sheets, at.sheetDone);
+    }
+  };
+}
+
+Measured MeasureRaster(const MeasureRequest& request, const std::string& file, const SheetProgressCallback& progress) {
   measure::RasterOptions options;
   options.dpi = request.dpi;
   options.scan = request.scan ? measure::ScanMode::Scan : measure::ScanMode::Detect;
   options.scannerScale = request.scannerScale;
   options.nominal = request.nominal;
   options.readPageLines = !(request.nominal.outerWidth && request.nominal.outerHeight);
-  options.progress = [&progress](const measure::RasterProgress& at) { progress.Show(at.sheet, at.sheets, at.sheetDone); };
+  if (progress) {
+    options.progress = [&progress](const measure::RasterProgress& at) {
+      progress(SheetProgress{at.sheet, at.sheets, at.sheetDone});
+    };
+  }
   if (!request.overlay.empty()) {
     options.overview = [&request](const measure::SheetOverview& overview) {
       const std::string path = measure::OverlayPathOf(request.overlay, overview.sheet);

@@ -6,7 +6,11 @@
 // a raster is refused by name, and its PDF can still be measured.
 const bool kRasterInputBuilt = false;
 
-Measured MeasureRaster(const MeasureRequest&, const std::string& file, std::ostream&) {
+std::string OverlayPictureOf(const std::string&, std::size_t) { return {}; }
+
+SheetProgressCallback TerminalProgress(std::ostream&) { return {}; }
+
+Measured MeasureRaster(const MeasureRequest&, const std::string& file, const SheetProgressCallback&) {
   throw measure::UnreadableFile(
       std::string("raster input (here ") + measure::RasterFormatName(measure::RasterFormatOfFile(file)) +
       ") is not in the Windows build: measure the PDF it was made from here, or the raster with framepages on "

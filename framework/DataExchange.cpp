@@ -18,7 +18,7 @@ void DataExchange::Number(int id, double& value) {
     fields::SetFieldText(dialog_, id, FormatNumber(value));
     return;
   }
-  if (const auto number = ScanNumber(fields::FieldText(dialog_, id, kNumberFieldScanLength))) {
+  if (const auto number = ScanFieldNumber(fields::FieldText(dialog_, id, kNumberFieldScanLength))) {
     value = *number;
   } else {
     Fail(id, kNumberFieldMessage);
@@ -34,7 +34,7 @@ void DataExchange::OptionalNumber(int id, std::optional<double>& value) {
   const std::string text = fields::FieldText(dialog_, id, kNumberFieldScanLength);
   if (IsBlank(text)) {
     value.reset();
-  } else if (const auto number = ScanNumber(text)) {
+  } else if (const auto number = ScanFieldNumber(text)) {
     value = *number;
   } else {
     Fail(id, kNumberFieldMessage);

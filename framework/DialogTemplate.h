@@ -35,6 +35,8 @@ enum class ControlKind {
   DefaultPushButton,
   AutoCheckBox,
   Icon,               // static icon; `resource` names the icon
+  ListBox,            // a bordered list of text rows, tab stop, scrolls down
+  Picture,            // a framed static area the dialog draws a picture into
 };
 
 struct DluRect {

@@ -25,4 +25,11 @@ std::filesystem::path HelpPageFor(const std::filesystem::path& programFile, Help
 
 std::string HelpAnchorName(int helpContext) { return "context-" + std::to_string(helpContext); }
 
+std::string HelpRedirectPage(const std::string& encodedUrl) {
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+         "<meta http-equiv=\"refresh\" content=\"0; url=" + encodedUrl + "\">\n"
+         "<title>Varnholt help</title></head>\n"
+         "<body><p><a href=\"" + encodedUrl + "\">Varnholt help</a></p></body></html>\n";
+}
+
 }  // namespace framework

@@ -20,4 +20,10 @@ std::filesystem::path HelpPageFor(const std::filesystem::path& programFile, Help
 // The anchor of a help context in the help page, e.g. "context-131174".
 std::string HelpAnchorName(int helpContext);
 
+// A page that sends the browser on to `encodedUrl` (percent-encoded, so it
+// holds no quote or angle bracket). xdg-open hands a file URL on as a bare path,
+// dropping its #anchor; a page of its own per anchor, opened without one,
+// keeps the section asked for.
+std::string HelpRedirectPage(const std::string& encodedUrl);
+
 }  // namespace framework

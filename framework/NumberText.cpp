@@ -69,9 +69,13 @@ double OutOfRangeValue(std::string_view number) {
   return exponent + leading > 0 ? HUGE_VAL : 0.0;
 }
 
-}  // namespace
+// The number ScanNumber reads and the text left after it.
+struct ScannedNumber {
+  double value;
+  std::string_view rest;
+};
 
-std::optional<double> ScanNumber(std::string_view text) {
+std::optional<ScannedNumber> ScanLeadingNumber(std::string_view text) {
   text = SkipBlanks(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -90,7 +94,23 @@ std::optional<double> ScanNumber(std::string_view text) {
   } else if (error != std::errc() || end != number.data() + number.size()) {
     return std::nullopt;  // cannot happen for text the grammar accepted
   }
-  return negative ? -value : value;
+  return ScannedNumber{negative ? -value : value, text.substr(length)};
+}
+
+}  // namespace
+
+std::optional<double> ScanNumber(std::string_view text) {
+  const auto scanned = ScanLeadingNumber(text);
+  if (!scanned) return std::nullopt;
+  return scanned->value;
+}
+
+std::optional<double> ScanFieldNumber(std::string_view text) {
+  const auto scanned = ScanLeadingNumber(text);
+  if (!scanned) return std::nullopt;
+  const std::string_view rest = scanned->rest;
+  if (rest.size() >= 2 && rest[0] == ',' && IsDigit(rest[1])) return std::nullopt;
+  return scanned->value;
 }
 
 std::optional<std::int32_t> ScanInteger(std::string_view text) {

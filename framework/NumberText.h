@@ -21,6 +21,12 @@ inline constexpr std::size_t kIntegerFieldScanLength = 63;
 // Magnitudes beyond double's range read as infinity or zero, as strtod gives.
 std::optional<double> ScanNumber(std::string_view text);
 
+// ScanNumber as a number field reads it: nothing also when the number is
+// followed by a decimal comma and a digit ("210,7"), which the classic scan
+// would read as 210 and so write a size the user did not ask for. A unit or
+// other text after it ("12mm") is still ignored.
+std::optional<double> ScanFieldNumber(std::string_view text);
+
 // The leading optional sign and decimal digits as a 32-bit integer; nothing
 // when there are no digits or the value lies outside the 32-bit range.
 std::optional<std::int32_t> ScanInteger(std::string_view text);

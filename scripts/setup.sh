@@ -17,15 +17,17 @@ VARNHOLT_PACKAGES=(
 # What the tests and the package checks need beside those (./run-tests
 # installs both lists): GoogleTest, the PDF and raster tools results are
 # checked with, a CUPS of the tests' own, bindfs for the file system faults, a
-# German locale, Xvfb for the window started by ./run, the validators of the
+# German locale, Xvfb for the window started by ./run (with openbox and
+# ImageMagick for the Measure dialog's screenshots), xdg-open (and the MIME
+# lookup it uses) for F1's section, the validators of the
 # desktop files and man pages, the shells
 # whose completions are checked, and the Debian packaging tools.
 VARNHOLT_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
   qpdf poppler-utils mupdf-tools ghostscript
   cups cups-daemon cups-client cups-ipp-utils cups-filters cups-ppdc libtiff-tools zbar-tools
-  bindfs fuse3 xvfb
-  locales python3
+  bindfs fuse3 xvfb openbox imagemagick
+  locales python3 xdg-utils libfile-mimeinfo-perl
   desktop-file-utils appstream mandoc man-db bash-completion zsh fish
   debhelper lintian mmdebstrap
 )

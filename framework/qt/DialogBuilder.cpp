@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
 #include <limits>
@@ -78,6 +79,19 @@ QWidget* MakeControl(QWidget& parent, const ControlTemplate& control, const Icon
     }
     case ControlKind::Icon:
       return MakeIcon(parent, control, icons);
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(&parent);
+      list->setFocusPolicy(Qt::StrongFocus);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setWordWrap(true);
+      return list;
+    }
+    case ControlKind::Picture: {
+      auto* picture = new QLabel(&parent);
+      picture->setFrameShape(QFrame::Box);
+      picture->setAlignment(Qt::AlignCenter);
+      return picture;
+    }
   }
   return MakeLabel(parent, text);
 }

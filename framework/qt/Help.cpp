@@ -1,9 +1,11 @@
 #include "Help.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QSaveFile>
 #include <QWidget>
 
 #include "Dialog.h"
@@ -15,7 +17,7 @@ namespace {
 
 constexpr const char* kFailedMessage = "Failed to launch help.";
 
-bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool OpenWithDesktop(const QUrl& url) { return QDesktopServices::openUrl(LaunchableHelpUrl(url)); }
 
 // The dialog that answers for `widget`: the widget itself or its nearest parent.
 Dialog* AnsweringDialog(QWidget* widget) {
@@ -36,6 +38,19 @@ QString HelpPageFor(const QString& programFile) {
 QString DefaultHelpPage() { return HelpPageFor(QCoreApplication::applicationFilePath()); }
 
 QString HelpAnchor(int helpContext) { return QString::fromStdString(HelpAnchorName(helpContext)); }
+
+QUrl LaunchableHelpUrl(const QUrl& page) {
+  if (!page.isLocalFile() || !page.hasFragment()) return page;
+  // One page per anchor, replaced whole, so a browser still reading an older one reads it whole.
+  const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("varnholt-help-%1.html").arg(page.fragment()));
+  QSaveFile redirect(path);
+  const std::string html = HelpRedirectPage(page.toString(QUrl::FullyEncoded).toStdString());
+  if (!redirect.open(QIODevice::WriteOnly) || redirect.write(html.data(), qint64(html.size())) != qint64(html.size()) ||
+      !redirect.commit()) {
+    return page;  // the page at its top is better than no help
+  }
+  return QUrl::fromLocalFile(path);
+}
 
 HelpRouter::HelpRouter(QString helpPage, Opener opener)
     : helpPage_(std::move(helpPage)), opener_(opener ? std::move(opener) : Opener(OpenWithDesktop)) {}

@@ -19,6 +19,10 @@ QString DefaultHelpPage();
 // The anchor of a help context in the help page, e.g. "context-131174".
 QString HelpAnchor(int helpContext);
 
+// The URL to hand the desktop for `page`: a local page with an anchor becomes a
+// page in the temporary folder that sends the browser on to it (HelpPage.h).
+QUrl LaunchableHelpUrl(const QUrl& page);
+
 // F1 for the whole application: asks the focused widget's dialog for its help
 // context and opens the help page at that context's anchor. When the page is
 // missing or cannot be opened the dialog shows "Failed to launch help.".

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint16_t kButton = 0x0080;
 constexpr std::uint16_t kEdit = 0x0081;
 constexpr std::uint16_t kStatic = 0x0082;
+constexpr std::uint16_t kListBox = 0x0083;
 
 class Words {
  public:
@@ -63,6 +64,12 @@ Win32ControlStyle StyleOf(ControlKind kind) {
       return {kButton, kChild | WS_TABSTOP | BS_AUTOCHECKBOX};
     case ControlKind::Icon:
       return {kStatic, kChild | SS_ICON};
+    case ControlKind::ListBox:
+      // Drawn by the dialog (WM_DRAWITEM), so that each row can have a colour of its own.
+      return {kListBox, kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+                            LBS_OWNERDRAWFIXED | LBS_HASSTRINGS};
+    case ControlKind::Picture:
+      return {kStatic, kChild | SS_BITMAP | SS_CENTERIMAGE | WS_BORDER};
   }
   return {kStatic, kChild};
 }

@@ -11,6 +11,7 @@ std::string LoadResourceString(int id) {
       {IDS_ABOUT_ITEM, VARNHOLT_ABOUT_ITEM},
       {IDS_PRINT_MARKS_ITEM, "&Print marks and boxes..."},
       {IDS_PAPER_SIZE_ITEM, "Paper &size"},
+      {IDS_MEASURE_ITEM, "&Measure a print..."},
   };
   const auto found = table.find(id);
   return found == table.end() ? std::string() : found->second;

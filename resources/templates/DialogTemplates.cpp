@@ -27,7 +27,7 @@ const framework::DialogTemplate& AboutBoxTemplate() {
       0,
       {
           {ControlKind::Icon, kNoId, "", {11, 17, 20, 20}, IDI_APP_ICON},
-          {ControlKind::LabelNoPrefix, kNoId, "Varnholt Version " VARNHOLT_VERSION_MAJOR_MINOR, {40, 10, 119, 8}},
+          {ControlKind::LabelNoPrefix, kNoId, "Varnholt Version " VARNHOLT_VERSION, {40, 10, 119, 8}},
           {ControlKind::Label, kNoId, "Copyright (C) 2026 Varnholt", {40, 25, 119, 8}},
           {ControlKind::DefaultPushButton, framework::kOkButtonId, "OK", {178, 7, 50, 16}},
       }};
@@ -117,4 +117,56 @@ const framework::DialogTemplate& PrintMarksTemplate() {
           {ControlKind::PushButton, framework::kCancelButtonId, "Cancel", {143, 186, 50, 14}},
       }};
   return marks;
+}
+
+const framework::DialogTemplate& MeasureTemplate() {
+  static const framework::DialogTemplate measure{
+      IDD_MEASURE,
+      "Measure a print",
+      {0, 0, 420, 330},
+      kDialogFont,
+      8,
+      style::kPopup | style::kCaption | style::kSystemMenu | style::kModalFrame | style::kShellFont,
+      0,
+      {
+          {ControlKind::Label, kNoId, "&File to measure", {7, 9, 60, 8}},
+          {ControlKind::Edit, IDC_MEASURE_FILE, "", {70, 7, 280, 14}},
+          {ControlKind::PushButton, IDC_MEASURE_BROWSE, "Browse...", {355, 7, 58, 14}},
+          {ControlKind::AutoCheckBox, IDC_MEASURE_SCAN, "It is a scan", {7, 27, 200, 10}},
+          {ControlKind::Label, kNoId, "Scanner's s&cale", {7, 44, 60, 8}},
+          {ControlKind::Edit, IDC_MEASURE_SCANNER_SCALE, "", {70, 42, 50, 14}},
+          {ControlKind::Label, kNoId, "X[,Y], from a scanned steel rule", {124, 44, 120, 8}},
+          {ControlKind::Label, kNoId, "&Resolution", {7, 62, 60, 8}},
+          {ControlKind::Edit, IDC_MEASURE_DPI, "", {70, 60, 50, 14}},
+          {ControlKind::Label, kNoId, "dpi, where the file states none", {124, 62, 120, 8}},
+          {ControlKind::Label, kNoId, "&Tolerance", {7, 80, 60, 8}},
+          {ControlKind::Edit, IDC_MEASURE_TOLERANCE, "", {70, 78, 50, 14}},
+          {ControlKind::Label, kNoId, "mm", {124, 80, 20, 8}},
+          {ControlKind::Label, kNoId, "&Original", {7, 98, 60, 8}},
+          {ControlKind::Edit, IDC_MEASURE_AGAINST, "", {70, 96, 174, 14}},
+          {ControlKind::Label, kNoId, "&Duplex binding", {7, 116, 60, 8}},
+          {ControlKind::Edit, IDC_MEASURE_DUPLEX, "", {70, 114, 50, 14}},
+          {ControlKind::Label, kNoId, "long or short; empty for none", {124, 116, 120, 8}},
+          {ControlKind::AutoCheckBox, IDC_MEASURE_TYPED_NOMINAL, "Nominal values as typed", {255, 27, 158, 10}},
+          {ControlKind::Label, kNoId, "Outer width", {265, 44, 50, 8}},
+          {ControlKind::Edit, IDC_MEASURE_OUTER_WIDTH, "", {320, 42, 42, 14}},
+          {ControlKind::Label, kNoId, "Outer height", {265, 62, 50, 8}},
+          {ControlKind::Edit, IDC_MEASURE_OUTER_HEIGHT, "", {320, 60, 42, 14}},
+          {ControlKind::Label, kNoId, "Inner width", {265, 80, 50, 8}},
+          {ControlKind::Edit, IDC_MEASURE_INNER_WIDTH, "", {320, 78, 42, 14}},
+          {ControlKind::Label, kNoId, "Inner height", {265, 98, 50, 8}},
+          {ControlKind::Edit, IDC_MEASURE_INNER_HEIGHT, "", {320, 96, 42, 14}},
+          {ControlKind::Label, kNoId, "Offset x", {265, 116, 50, 8}},
+          {ControlKind::Edit, IDC_MEASURE_OFFSET_X, "", {320, 114, 42, 14}},
+          {ControlKind::Label, kNoId, "Offset y", {265, 134, 50, 8}},
+          {ControlKind::Edit, IDC_MEASURE_OFFSET_Y, "", {320, 132, 42, 14}},
+          {ControlKind::Label, kNoId, "mm", {366, 44, 20, 8}},
+          {ControlKind::DefaultPushButton, IDC_MEASURE_RUN, "Measure", {7, 152, 50, 14}},
+          {ControlKind::PushButton, IDC_MEASURE_SAVE, "Save report...", {62, 152, 62, 14}},
+          {ControlKind::LabelNoPrefix, IDC_MEASURE_SUMMARY, "", {130, 155, 226, 8}},
+          {ControlKind::PushButton, framework::kCancelButtonId, "Close", {363, 152, 50, 14}},
+          {ControlKind::ListBox, IDC_MEASURE_RESULTS, "", {7, 172, 240, 151}},
+          {ControlKind::Picture, IDC_MEASURE_PICTURE, "", {253, 172, 160, 151}},
+      }};
+  return measure;
 }

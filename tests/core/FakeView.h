@@ -25,6 +25,7 @@ class FakeView : public FramePagesView, public MessageBoxService {
   int fieldReads = 0;
   int frameShows = 0;
   int aboutShows = 0;
+  std::vector<double> measureOpenedWithOuterWidth;
   int inputRounds = 0;
 
   // The user between the core's steps; each may be left empty.
@@ -42,6 +43,7 @@ class FakeView : public FramePagesView, public MessageBoxService {
   bool EditPrintSettings(PrintSettings& settings) override {
     return onEditPrintSettings ? onEditPrintSettings(settings) : false;
   }
+  void MeasurePrint(const WindowValues& window) override { measureOpenedWithOuterWidth.push_back(window.outerWidth); }
   void ShowAbout() override { ++aboutShows; }
   void CloseLater() override { events.push_back("close"); }
   void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }

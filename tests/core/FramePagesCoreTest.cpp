@@ -233,4 +233,16 @@ TEST_F(FramePagesCoreTest, TheMenuCommandsOpenTheAboutBoxAndThePrintMarksDialogA
   EXPECT_EQ(view.frameShows, 1);
 }
 
+TEST_F(FramePagesCoreTest, MeasureAPrintOpensTheMeasureDialogWithTheWindowsFrames) {
+  core.Values().outerWidth = 210.5;
+  EXPECT_TRUE(core.Command(IDM_MEASURE | 0x2));
+  EXPECT_EQ(view.measureOpenedWithOuterWidth, (std::vector<double>{210.5}));
+  EXPECT_EQ(view.aboutShows, 0);
+  EXPECT_EQ(view.fieldReads, 1);
+  // A field that does not parse is named (by the view) and the dialog does not open.
+  view.onReadFields = [] { return false; };
+  EXPECT_TRUE(core.Command(IDM_MEASURE));
+  EXPECT_EQ(view.measureOpenedWithOuterWidth.size(), 1u);
+}
+
 }  // namespace

@@ -92,7 +92,7 @@ void AppTest::theHelpPageBesideTheProgramCarriesTheVersion() {
   QFile page(QCoreApplication::applicationDirPath() + QStringLiteral("/Varnholt.html"));
   QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(page.fileName()));
   const QString html = QString::fromUtf8(page.readAll());
-  QVERIFY(html.contains(QStringLiteral("<code>Varnholt Version 1.0</code>")));
+  QVERIFY(html.contains(QStringLiteral("<code>Varnholt Version 1.0.0.1</code>")));
   QVERIFY(html.contains(QStringLiteral("<code>1.0.0.1</code>")));
   QVERIFY(!html.contains(QLatin1Char('@')));
 }

@@ -88,6 +88,7 @@ class FramePagesDialogTest : public QObject {
   void fieldsParseAsTheClassicScanDoes();
   void aFailingFieldStopsGenerate();
   void generateWritesTheTypedValues();
+  void aDecimalCommaWritesNothingAndAUnitStillReads();
   void cancelInTheProgressDialogLeavesTheOlderFile();
   void generateClickedWhileTheCancelledRunEndsStartsNothing();
   void escBeforeTheProgressDialogShowsCancels();
@@ -183,7 +184,8 @@ void FramePagesDialogTest::fieldsParseAsTheClassicScanDoes_data() {
   number("e without digits", "12e", 12.0);
   number("e then letters", "1.5em", 1.5);
   number("hexadecimal prefix", "0x10", 0.0);
-  number("decimal comma", "0,1", 0.0);
+  number("comma not before a digit", "12, 5", 12.0);
+  number("comma after the unit", "12mm,5", 12.0);
   number("leading blanks", " \t 7.25", 7.25);
   number("exponent", "2E+2x", 200.0);
   number("sign and bare point", "-.5", -0.5);
@@ -201,6 +203,11 @@ void FramePagesDialogTest::fieldsParseAsTheClassicScanDoes_data() {
   notNumber("bare point", ".");
   notNumber("bare sign", "-");
   notNumber("e alone", "e5");
+  // The classic scan reads 0 and 210 here: a size nobody asked for.
+  notNumber("decimal comma", "0,5");
+  notNumber("decimal comma in a width", "210,7");
+  notNumber("decimal comma after an exponent", "1e2,5");
+  notNumber("decimal comma after blanks and a sign", "  -3,25");
 
   integer("plain", "12", 12);
   integer("sign and trailing letters", "  -3abc", -3);
@@ -316,6 +323,34 @@ void FramePagesDialogTest::generateWritesTheTypedValues() {
   const auto lineWidths = testsupport::OperationsNamed(pdf.pages[0].operations, "w");
   QCOMPARE(lineWidths.size(), std::size_t{1});
   QVERIFY(std::abs(lineWidths[0].operands.at(0).number - 1.4173228346456692) < 1e-12);  // 0.5 mm
+}
+
+// "210,7" would have read as 210 and written a page nobody asked for.
+void FramePagesDialogTest::aDecimalCommaWritesNothingAndAUnitStillReads() {
+  WindowCatcher catcher;
+  testsupport::TempFolder folder;
+  const std::filesystem::path output = folder.File("comma.pdf");
+  const auto dialog = OpenDialog();
+  Retype(Field(*dialog, IDC_OUTPUT_FILE), QString::fromStdString(output.string()));
+  Retype(Field(*dialog, IDC_OUTER_WIDTH), "210,7");
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+
+  QCOMPARE(catcher.Messages().size(), std::size_t{1});
+  QCOMPARE(catcher.Messages()[0].text, kNumberMessage);
+  QCOMPARE(dialog->focusWidget(), Field(*dialog, IDC_OUTER_WIDTH));
+  QCOMPARE(Field(*dialog, IDC_OUTER_WIDTH)->selectedText(), QStringLiteral("210,7"));
+  QVERIFY(folder.FileNames().empty());
+
+  Retype(Field(*dialog, IDC_OUTER_WIDTH), "12mm");
+  Retype(Field(*dialog, IDC_INNER_WIDTH), "10");
+  Retype(Field(*dialog, IDC_OFFSET_X), "1");
+  QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
+
+  QCOMPARE(catcher.Messages().size(), std::size_t{2});
+  QCOMPARE(catcher.Messages()[1].text, QStringLiteral("PDF file generated"));
+  const testsupport::PdfReadBack pdf = testsupport::ReadPdf(output);
+  QVERIFY(!pdf.pages.empty());
+  QVERIFY(std::abs(pdf.pages[0].mediaBox[2] - 12.0 * 72.0 / 25.4) < 1e-9);
 }
 
 void FramePagesDialogTest::cancelInTheProgressDialogLeavesTheOlderFile() {
@@ -488,10 +523,16 @@ void FramePagesDialogTest::aboutBoxOpensFromTheContextMenu() {
 
     QVERIFY(catcher.AllAnswered());
     QCOMPARE(items, (QStringList{QStringLiteral("Paper &size"), QStringLiteral("&Print marks and boxes..."),
-                                 QStringLiteral("&About Varnholt...")}));
+                                 QStringLiteral("&Measure a print..."), QStringLiteral("&About Varnholt...")}));
     QCOMPARE(aboutTitle, QStringLiteral("About Varnholt"));
-    QCOMPARE(aboutTexts, (QStringList{QStringLiteral("Varnholt Version 1.0"),
+    QCOMPARE(aboutTexts, (QStringList{QStringLiteral("Varnholt Version 1.0.0.1"),
                                       QStringLiteral("Copyright (C) 2026 Varnholt"), QStringLiteral("OK")}));
+    // The same version as the command-line tool names: "framepages (Varnholt) 1.0.0.1".
+    const testsupport::ToolResult tool = testsupport::RunProgram({FRAMEPAGES_PATH, "--version"});
+    QVERIFY2(tool.exitStatus == 0, tool.standardError.c_str());
+    const std::string firstLine = tool.standardOutput.substr(0, tool.standardOutput.find('\n'));
+    const std::string toolVersion = firstLine.substr(firstLine.rfind(' ') + 1);
+    QCOMPARE(aboutTexts.value(0), QStringLiteral("Varnholt Version ") + QString::fromStdString(toolVersion));
     QVERIFY(aboutHasIcon);
     QVERIFY(mainWindowBlocked);
   }

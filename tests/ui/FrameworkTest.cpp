@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +72,7 @@ class FrameworkTest : public QObject {
   void themedButtonFillsWhilePressedAndShowsFocus();
   void helpPageBesideTheProgramThenUnderShare_data();
   void helpPageBesideTheProgramThenUnderShare();
+  void helpThroughXdgOpenKeepsTheAnchor();
 };
 
 void FrameworkTest::dialogUnitsScaleByTheFontsCharacterCell_data() {
@@ -228,6 +231,63 @@ void FrameworkTest::helpPageBesideTheProgramThenUnderShare() {
 
   // The program file itself need not exist: only its folder and name count.
   QCOMPARE(framework::HelpPageFor(prefix.filePath(QStringLiteral("bin/Varnholt"))), prefix.filePath(expected));
+}
+
+// xdg-open, with no desktop to ask, turns a file URL into a bare path and
+// drops "#context-..."; the real xdg-open runs here, with a text/html handler
+// of the test's own that writes down what it was handed.
+void FrameworkTest::helpThroughXdgOpenKeepsTheAnchor() {
+  QTemporaryDir root;
+  QVERIFY(root.isValid());
+  const QDir folder(root.path());
+  QVERIFY(folder.mkpath(QStringLiteral("data/applications")) && folder.mkpath(QStringLiteral("config")));
+  const QString handed = folder.filePath(QStringLiteral("handed.txt"));
+  const QString handler = folder.filePath(QStringLiteral("handler.sh"));
+  const auto write = [](const QString& path, const QString& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+  };
+  write(handler, QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '") + handed + QStringLiteral("'\n"));
+  QVERIFY(QFile::setPermissions(handler, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  write(folder.filePath(QStringLiteral("data/applications/recorder.desktop")),
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=Recorder\nMimeType=text/html;\nExec=") + handler +
+            QStringLiteral(" %f\n"));
+  write(folder.filePath(QStringLiteral("config/mimeapps.list")),
+        QStringLiteral("[Default Applications]\ntext/html=recorder.desktop\n"));
+  const QString page = folder.filePath(QStringLiteral("Varnholt.html"));
+  write(page, QStringLiteral("<html><body><section id=\"context-131174\"></section></body></html>"));
+  QUrl asked = QUrl::fromLocalFile(page);
+  asked.setFragment(QStringLiteral("context-131174"));
+
+  QProcess xdgOpen;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID",
+                           "WAYLAND_DISPLAY", "BROWSER"}) {
+    environment.remove(QString::fromLatin1(name));
+  }
+  environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));  // xdg-open only looks that one is set
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+  // The system's folders after the test's own: the MIME database is there.
+  environment.insert(QStringLiteral("XDG_DATA_DIRS"), folder.filePath(QStringLiteral("data")) +
+                                                          QStringLiteral(":/usr/local/share:/usr/share"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), folder.filePath(QStringLiteral("config")));
+  xdgOpen.setProcessEnvironment(environment);
+  xdgOpen.start(QStringLiteral("xdg-open"), {framework::LaunchableHelpUrl(asked).toString(QUrl::FullyEncoded)});
+  QVERIFY2(xdgOpen.waitForFinished(30000), qPrintable(xdgOpen.errorString()));
+  QCOMPARE(xdgOpen.exitCode(), 0);
+
+  QFile handedFile(handed);
+  QVERIFY(handedFile.open(QIODevice::ReadOnly));
+  const QString opened = QString::fromUtf8(handedFile.readAll());
+  QFile openedPage(opened);
+  QVERIFY2(openedPage.open(QIODevice::ReadOnly), qPrintable(opened));
+  const QString html = QString::fromUtf8(openedPage.readAll());
+  const QRegularExpressionMatch refresh =
+      QRegularExpression(QStringLiteral("http-equiv=\"refresh\" content=\"0; url=([^\"]+)\"")).match(html);
+  QVERIFY2(refresh.hasMatch(), qPrintable(html));
+  QCOMPARE(QUrl(refresh.captured(1)), asked);
 }
 
 QTEST_MAIN(FrameworkTest)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CFramePagesDialog.h"
+#include "CMeasureDialog.h"
 #include "FailingPageCodeEncoder.h"
 #include "Help.h"
 #include "MessageBoxes.h"
@@ -133,26 +134,28 @@ TEST(WindowOnWindows, ABadNumberIsNamedAndTheFieldGetsTheFocusWithItsTextSelecte
   EXPECT_EQ(dialog.Setup().outerHeight, 317.0);
 }
 
-TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorPaperSizesThePrintMarksItemAndTheAboutItemThatOpensTheAboutBox) {
+TEST(WindowOnWindows, TheSystemMenuEndsWithASeparatorPaperSizesThePrintMarksAndMeasureItemsAndTheAboutItemThatOpensTheAboutBox) {
   CFramePagesDialog dialog;
   wintests::RunWithDriver([&] { return dialog.DoModal(); }, [](WindowDriver& driver) {
     HWND window = MainWindow(driver);
     HMENU menu = GetSystemMenu(window, FALSE);
     const int count = GetMenuItemCount(menu);
-    ASSERT_GE(count, 4);
-    EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(count - 4), MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    ASSERT_GE(count, 5);
+    EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(count - 5), MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
     const auto itemText = [&](int position) {
       wchar_t item[64] = {};
       GetMenuStringW(menu, static_cast<UINT>(position), item, 64, MF_BYPOSITION);
       return std::wstring(item);
     };
-    EXPECT_EQ(itemText(count - 3), L"Paper &size");
-    HMENU sizes = GetSubMenu(menu, count - 3);
+    EXPECT_EQ(itemText(count - 4), L"Paper &size");
+    HMENU sizes = GetSubMenu(menu, count - 4);
     ASSERT_NE(sizes, nullptr);
     EXPECT_EQ(GetMenuItemCount(sizes), static_cast<int>(PaperSizes().size()));
     EXPECT_EQ(GetMenuItemID(sizes, 0), static_cast<UINT>(PaperSizeCommand(0)));
-    EXPECT_EQ(itemText(count - 2), L"&Print marks and boxes...");
-    EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(IDM_PRINT_MARKS));
+    EXPECT_EQ(itemText(count - 3), L"&Print marks and boxes...");
+    EXPECT_EQ(GetMenuItemID(menu, count - 3), static_cast<UINT>(IDM_PRINT_MARKS));
+    EXPECT_EQ(itemText(count - 2), L"&Measure a print...");
+    EXPECT_EQ(GetMenuItemID(menu, count - 2), static_cast<UINT>(IDM_MEASURE));
     EXPECT_EQ(itemText(count - 1), L"&About Varnholt...");
     EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUT));
 
@@ -626,3 +629,56 @@ TEST(WindowOnWindows, CloseDuringARunCancelsItAndThenClosesTheWindow) {
 }
 
 }  // namespace
+
+// "Measure a print..." from the system menu: the dialog with the window's
+// frames as its nominal values, Browse's native dialog cancelled, and a PDF
+// measured whose report is framepages.exe measure --json's.
+TEST(WindowOnWindows, TheMeasureItemMeasuresAPdfAndItsReportIsFramepagesMeasures) {
+  wintests::TempFolder folder;
+  const auto pdf = folder.File("pages.pdf");
+  const auto written = wintests::Run(wintests::ProgramBeside(L"framepages.exe"),
+                                     {"--pages", "2", "-o", wintests::Utf8FromPath(pdf)});
+  ASSERT_EQ(written.exitCode, 0u) << written.standardError;
+  CFramePagesDialog window;
+  wintests::RunWithDriver([&] { return window.DoModal(); }, [&](WindowDriver& driver) {
+    HWND main = MainWindow(driver);
+    WindowDriver::SetText(GetDlgItem(main, IDC_OUTER_WIDTH), "210.5");
+    PostMessageW(main, WM_SYSCOMMAND, IDM_MEASURE, 0);
+    HWND measure = driver.WaitForWindow(L"Measure a print", main);
+    EXPECT_EQ(WindowDriver::Text(GetDlgItem(measure, IDC_MEASURE_OUTER_WIDTH)), "210.5") << "the frames as typed";
+    EXPECT_EQ(WindowDriver::Text(GetDlgItem(measure, IDC_MEASURE_TOLERANCE)), "0.05");
+    // Seventeen labels and two check boxes; the summary line is empty until a measure.
+    EXPECT_EQ(ExpectEveryTextWhole(measure), 19);
+    WindowDriver::Key(driver.FocusIn(measure), VK_ESCAPE);
+    driver.WaitUntilGone(measure);
+    WindowDriver::Key(driver.FocusIn(main), VK_ESCAPE);
+  });
+
+  CMeasureDialog dialog(MeasureFields{});
+  wintests::RunWithDriver([&] { return dialog.DoModal(); }, [&](WindowDriver& driver) {
+    HWND measure = driver.WaitForWindow(L"Measure a print");
+    HWND file = GetDlgItem(measure, IDC_MEASURE_FILE);
+    WindowDriver::SetText(file, "typed.pdf");
+    PostMessageW(GetDlgItem(measure, IDC_MEASURE_BROWSE), BM_CLICK, 0, 0);
+    HWND open = driver.WaitForWindow(L"Choose the file to measure", measure);
+    PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    driver.WaitUntilGone(open);
+    EXPECT_EQ(WindowDriver::Text(file), "typed.pdf") << "a cancelled file dialog changes nothing";
+
+    WindowDriver::SetText(file, wintests::Utf8FromPath(pdf));
+    PostMessageW(GetDlgItem(measure, IDC_MEASURE_RUN), BM_CLICK, 0, 0);
+    HWND results = GetDlgItem(measure, IDC_MEASURE_RESULTS);
+    EXPECT_TRUE(WindowDriver::WaitFor([&] { return SendMessageW(results, LB_GETCOUNT, 0, 0) == 2; }));
+    wchar_t first[512] = {};
+    SendMessageW(results, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(first));
+    EXPECT_EQ(std::wstring(first).rfind(L"Page 1, sheet 1: matches", 0), 0u);
+    EXPECT_EQ(WindowDriver::Text(GetDlgItem(measure, IDC_MEASURE_SUMMARY)), "2 test pages: every one matches.");
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(measure, IDC_MEASURE_SAVE)));
+    WindowDriver::Key(driver.FocusIn(measure), VK_ESCAPE);
+  });
+  ASSERT_TRUE(dialog.Core().SaveReportTo(wintests::Utf8FromPath(folder.File("report.json")), ReportFormat::Json));
+  const auto tool = wintests::Run(wintests::ProgramBeside(L"framepages.exe"),
+                                  {"measure", "--json", wintests::Utf8FromPath(pdf)});
+  EXPECT_EQ(tool.exitCode, 0u) << tool.standardError;
+  EXPECT_TRUE(wintests::ReadBytes(folder.File("report.json")) == tool.standardOutput) << tool.standardOutput;
+}

@@ -62,6 +62,12 @@ bool FramePagesCore::Command(int command) {
     if (view_.EditPrintSettings(settings)) values_.print = settings;
     return true;
   }
+  if (masked == IDM_MEASURE) {
+    // The frames as typed now are the nominal values offered; a field that
+    // does not parse is named first, as Generate names it.
+    if (view_.ReadFields()) view_.MeasurePrint(values_);
+    return true;
+  }
   if (const std::optional<PaperSize> size = PaperSizeOfCommand(masked)) {
     values_.TakePaperSize(*size);
     view_.ShowFrameFields();

@@ -31,7 +31,8 @@ class FramePagesCore {
   bool Generating() const { return run_ != nullptr; }
 
   // A command of the window menu: IDM_ABOUT opens the About box,
-  // IDM_PRINT_MARKS the print marks dialog, a paper size's command fills the
+  // IDM_PRINT_MARKS the print marks dialog, IDM_MEASURE the Measure dialog
+  // with the frames as typed as its nominal values, a paper size's command fills the
   // frames' fields with that size. False for any other command. The system's
   // low four bits of a command are not looked at.
   bool Command(int command);

@@ -6,6 +6,8 @@
 #include "MessageBoxService.h"
 #include "PrintSettings.h"
 
+struct WindowValues;
+
 // What the main window's core asks of the toolkit that shows it: each backend
 // implements it once, thin, and the core does the rest (FramePagesCore.h).
 class FramePagesView {
@@ -22,6 +24,8 @@ class FramePagesView {
   virtual MessageBoxService& MessageBoxes() = 0;
   // Runs the print marks dialog over `settings`: true when OK left them there.
   virtual bool EditPrintSettings(PrintSettings& settings) = 0;
+  // Runs the Measure dialog, its nominal fields prefilled from `window`.
+  virtual void MeasurePrint(const WindowValues& window) = 0;
   virtual void ShowAbout() = 0;
   // Closes the window once the event being handled has been handled to its end.
   virtual void CloseLater() = 0;

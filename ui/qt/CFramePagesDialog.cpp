@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "CAboutDialog.h"
+#include "CMeasureDialog.h"
 #include "CPrintMarksDialog.h"
 #include "DialogTemplates.h"
 #include "PaperSizeMenu.h"
@@ -33,6 +34,7 @@ bool CFramePagesDialog::OnInitDialog() {
 
   aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
   printMarksItem = LoadResourceString(IDS_PRINT_MARKS_ITEM);
+  measureItem = LoadResourceString(IDS_MEASURE_ITEM);
   paperSizeItem = LoadResourceString(IDS_PAPER_SIZE_ITEM);
 
   setWindowIcon(appIcon);
@@ -62,6 +64,11 @@ bool CFramePagesDialog::EditPrintSettings(PrintSettings& settings) {
   return true;
 }
 
+void CFramePagesDialog::MeasurePrint(const WindowValues& window) {
+  CMeasureDialog measure(MeasureFields::Of(window), this);
+  measure.DoModal();
+}
+
 void CFramePagesDialog::ShowAbout() {
   CAboutDialog about(this);
   about.DoModal();
@@ -83,9 +90,11 @@ void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {
         ->setData(PaperSizeCommand(index));
   }
   QAction* printMarks = menu.addAction(QString::fromStdString(printMarksItem));
+  QAction* measure = menu.addAction(QString::fromStdString(measureItem));
   QAction* about = menu.addAction(QString::fromStdString(aboutItem));
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == about) OnSysCommand(IDM_ABOUT);
   if (chosen == printMarks) OnSysCommand(IDM_PRINT_MARKS);
+  if (chosen == measure) OnSysCommand(IDM_MEASURE);
   if (chosen != nullptr && chosen->data().isValid()) OnSysCommand(chosen->data().toInt());
 }

@@ -8,6 +8,9 @@
 #include "FramePagesCore.h"
 #include "MessageBoxes.h"
 
+ProgressFeedback::ProgressFeedback(QWidget& owner, FramePagesCore& core)
+    : ProgressFeedback(owner, [&core] { core.RequestCancel(); }, [&core] { return core.RequestClose(); }) {}
+
 ProgressFeedback::~ProgressFeedback() {
   Hide();
   SetBusy(false);
@@ -52,19 +55,19 @@ void ProgressFeedback::Hide() {
 void ProgressFeedback::ProcessInput() {
   QApplication::processEvents();
   // Cancel, Esc in the dialog, its close box, or the dialog gone under the run.
-  if (dialogShown_ && (dialog_.isNull() || dialog_->wasCanceled())) core_.RequestCancel();
+  if (dialogShown_ && (dialog_.isNull() || dialog_->wasCanceled())) cancel_();
 }
 
 bool ProgressFeedback::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::Close:
       if (watched != owner_.window()) return false;
-      core_.RequestClose();
+      close_();
       event->ignore();
       return true;
     case QEvent::KeyPress:
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        core_.RequestCancel();
+        cancel_();
         return true;
       }
       [[fallthrough]];

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class FramePagesCore;
@@ -14,12 +15,16 @@ class QWidget;
 // progress dialog can own it), and the progress dialog itself.
 class ProgressFeedback : public QObject {
  public:
-  ProgressFeedback(QWidget& owner, FramePagesCore& core) : owner_(owner), core_(core) {}
+  // What Esc or Cancel, and the close box, ask of the core that runs.
+  ProgressFeedback(QWidget& owner, std::function<void()> cancel, std::function<bool()> close)
+      : owner_(owner), cancel_(std::move(cancel)), close_(std::move(close)) {}
+  ProgressFeedback(QWidget& owner, FramePagesCore& core);
   ~ProgressFeedback() override;
   ProgressFeedback(const ProgressFeedback&) = delete;
   ProgressFeedback& operator=(const ProgressFeedback&) = delete;
 
   void SetBusy(bool busy);
+  // A page count of 0 shows a bar that moves without a known end.
   void Show(std::int32_t pageCount);
   void ShowLine(const std::string& line, std::int32_t pagesWritten, std::int32_t pageCount);
   void Hide();
@@ -30,7 +35,8 @@ class ProgressFeedback : public QObject {
 
  private:
   QWidget& owner_;
-  FramePagesCore& core_;
+  std::function<void()> cancel_;
+  std::function<bool()> close_;
   QPointer<QProgressDialog> dialog_;
   bool dialogShown_ = false;
   bool busy_ = false;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "CAboutDialog.h"
+#include "CMeasureDialog.h"
 #include "CPrintMarksDialog.h"
 #include "DialogTemplates.h"
 #include "PaperSizeMenu.h"
@@ -42,12 +43,15 @@ bool CFramePagesDialog::OnInitDialog() {
   if (HMENU systemMenu = GetSystemMenu(Handle(), FALSE)) {
     aboutItem = LoadResourceString(IDS_ABOUT_ITEM);
     printMarksItem = LoadResourceString(IDS_PRINT_MARKS_ITEM);
+    measureItem = LoadResourceString(IDS_MEASURE_ITEM);
     paperSizeItem = LoadResourceString(IDS_PAPER_SIZE_ITEM);
     if (!aboutItem.empty()) {
       AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
       AppendPaperSizeMenu(systemMenu);
       AppendMenuW(systemMenu, MF_STRING, IDM_PRINT_MARKS,
                   varnholt::win32::WideFromUtf8(printMarksItem).value_or(L"").c_str());
+      AppendMenuW(systemMenu, MF_STRING, IDM_MEASURE,
+                  varnholt::win32::WideFromUtf8(measureItem).value_or(L"").c_str());
       AppendMenuW(systemMenu, MF_STRING, IDM_ABOUT,
                   varnholt::win32::WideFromUtf8(aboutItem).value_or(L"").c_str());
     }
@@ -80,6 +84,11 @@ bool CFramePagesDialog::EditPrintSettings(PrintSettings& settings) {
   if (marks.DoModal() != IDOK) return false;
   settings = marks.Settings();
   return true;
+}
+
+void CFramePagesDialog::MeasurePrint(const WindowValues& window) {
+  CMeasureDialog measure(MeasureFields::Of(window), this);
+  measure.DoModal();
 }
 
 void CFramePagesDialog::ShowAbout() {

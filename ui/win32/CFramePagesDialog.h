@@ -36,6 +36,7 @@ class CFramePagesDialog : public framework::Dialog, private FramePagesView {
   void ShowFrameFields() override;
   MessageBoxService& MessageBoxes() override { return Messages(); }
   bool EditPrintSettings(PrintSettings& settings) override;
+  void MeasurePrint(const WindowValues& window) override;
   void ShowAbout() override;
   void CloseLater() override;
   void SetBusy(bool busy) override { progress_.SetBusy(busy); }
@@ -56,5 +57,6 @@ class CFramePagesDialog : public framework::Dialog, private FramePagesView {
   framework::ImageList imageList;
   std::string aboutItem;
   std::string printMarksItem;
+  std::string measureItem;
   std::string paperSizeItem;
 };

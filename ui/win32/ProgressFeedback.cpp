@@ -38,8 +38,8 @@ const framework::DialogTemplate& ProgressTemplate() {
 // The modeless box with the page count and Cancel.
 class ProgressDialog : public framework::Dialog {
  public:
-  ProgressDialog(framework::Dialog& owner, FramePagesCore& core)
-      : framework::Dialog(ProgressTemplate(), &owner), core_(core) {}
+  ProgressDialog(framework::Dialog& owner, std::function<void()> cancel)
+      : framework::Dialog(ProgressTemplate(), &owner), cancel_(std::move(cancel)) {}
   void ShowPages(const std::string& line, std::int32_t written, std::int32_t count) {
     SetDlgItemTextW(Handle(), kPageLine, varnholt::win32::WideFromUtf8(line).value_or(L"").c_str());
     SendDlgItemMessageW(Handle(), kProgressBar, PBM_SETRANGE32, 0, count);
@@ -60,13 +60,18 @@ class ProgressDialog : public framework::Dialog {
     return true;
   }
   void OnOK() override {}
-  void OnCancel() override { core_.RequestCancel(); }
+  void OnCancel() override { cancel_(); }
 
  private:
-  FramePagesCore& core_;
+  std::function<void()> cancel_;
 };
 
-ProgressFeedback::ProgressFeedback(framework::Dialog& owner, FramePagesCore& core) : owner_(owner), core_(core) {}
+ProgressFeedback::ProgressFeedback(framework::Dialog& owner, std::function<void()> cancel,
+                                   std::function<bool()> close)
+    : owner_(owner), cancel_(std::move(cancel)), close_(std::move(close)) {}
+
+ProgressFeedback::ProgressFeedback(framework::Dialog& owner, FramePagesCore& core)
+    : ProgressFeedback(owner, [&core] { core.RequestCancel(); }, [&core] { return core.RequestClose(); }) {}
 
 ProgressFeedback::~ProgressFeedback() {
   Hide();
@@ -84,7 +89,7 @@ void ProgressFeedback::SetBusy(bool busy) {
 }
 
 void ProgressFeedback::Show(std::int32_t /*pageCount*/) {
-  dialog_ = std::make_unique<ProgressDialog>(owner_, core_);
+  dialog_ = std::make_unique<ProgressDialog>(owner_, cancel_);
   if (!dialog_->CreateModeless()) {
     dialog_.reset();
     return;
@@ -125,13 +130,13 @@ bool ProgressFeedback::TakeInput(const MSG& message) {
   if (!busy_ || window == nullptr || (message.hwnd != window && !IsChild(window, message.hwnd))) return false;
   switch (message.message) {
     case WM_KEYDOWN:
-      if (message.wParam == VK_ESCAPE) core_.RequestCancel();
+      if (message.wParam == VK_ESCAPE) cancel_();
       return true;
     case WM_SYSKEYDOWN:
-      if (message.wParam == VK_F4) core_.RequestClose();
+      if (message.wParam == VK_F4) close_();
       return true;
     case WM_NCLBUTTONDOWN:
-      if (message.wParam == HTCLOSE) core_.RequestClose();
+      if (message.wParam == HTCLOSE) close_();
       return true;
     default:
       // Keys, clicks and the wheel; the pointer's moves over the frame still paint.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ class Dialog;
 // disabled under it.
 class ProgressFeedback {
  public:
+  // What Esc or Cancel, and the close box, ask of the core that runs.
+  ProgressFeedback(framework::Dialog& owner, std::function<void()> cancel, std::function<bool()> close);
   ProgressFeedback(framework::Dialog& owner, FramePagesCore& core);
   ~ProgressFeedback();
   ProgressFeedback(const ProgressFeedback&) = delete;
@@ -35,7 +38,8 @@ class ProgressFeedback {
   bool TakeInput(const MSG& message);
 
   framework::Dialog& owner_;
-  FramePagesCore& core_;
+  std::function<void()> cancel_;
+  std::function<bool()> close_;
   std::unique_ptr<ProgressDialog> dialog_;
   HCURSOR previousCursor_ = nullptr;
   bool busy_ = false;
