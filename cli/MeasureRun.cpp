@@ -1,6 +1,8 @@
 #include "MeasureRun.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -16,11 +18,11 @@
 
 namespace {
 
+// The shortest plain decimal that reads back as the value, a full stop under every locale.
 std::string Number(double value) {
-  std::string text = std::to_string(value);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return text;
+  std::array<char, 64> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  return error == std::errc() ? std::string(buffer.data(), end) : std::string("?");
 }
 
 // "--a", "--a and --b", "--a, --b and --c".

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ClassicLocale.h"
 #include "ExternalTools.h"
 #include "FakeMeasureView.h"
 #include "MeasureCore.h"
@@ -188,6 +192,18 @@ TEST_F(MeasureCoreTest, APageThatCannotBeJudgedSaysWhyAsTheCommandDoes) {
   EXPECT_EQ(testsupport::ReadFileBytes(folder.File("report.json")), json.standardOutput);
 }
 
+// The command runs in the C locale; the window's core words the system's
+// reasons in the process's own (German in the de_DE pass).
+std::string InThisLocale(std::string said) {
+  for (const int error : {ENOENT, EISDIR}) {
+    const std::string english = testsupport::EnglishReason(error), local = std::strerror(error);
+    for (std::size_t at = said.find(english); at != std::string::npos; at = said.find(english, at + local.size())) {
+      said.replace(at, english.size(), local);
+    }
+  }
+  return said;
+}
+
 struct RefusedFile {
   const char* name;
   std::string content;  // written as the file; empty: none is made
@@ -214,7 +230,7 @@ TEST_P(MeasureCoreRefusal, IsSaidAsTheCommandSaysItAndLeavesNoReport) {
   EXPECT_EQ(command.exitStatus, 2);
   EXPECT_TRUE(command.standardOutput.empty());
   EXPECT_FALSE(core.Outcome()->said.empty());
-  EXPECT_EQ(core.Outcome()->said, WithoutProgramName(command.standardError));
+  EXPECT_EQ(core.Outcome()->said, InThisLocale(WithoutProgramName(command.standardError)));
 
   EXPECT_FALSE(core.SaveReportTo(folder.File("report.json").string(), ReportFormat::Json));
   EXPECT_FALSE(std::filesystem::exists(folder.File("report.json")));
@@ -360,9 +376,20 @@ TEST_F(MeasureCoreTest, AClickDuringARunStartsNoSecondOne) {
 TEST_F(MeasureCoreTest, ARunLeftBehindLeavesNoOverlayOnceTheDialogIsGone) {
   const auto pdf = WriteTestPages(folder, "pages.pdf", 1);
   const auto png = RenderPng(pdf, folder.File("sheet.png"));
-  const auto overlaysNow = [] {
+  // Overlays go to a temporary folder of this test's own: other tests running beside it make theirs.
+  const std::filesystem::path temporary = folder.File("tmp");
+  std::filesystem::create_directory(temporary);
+  const char* const previous = std::getenv("TMPDIR");
+  const std::string previousValue = previous ? previous : "";
+  setenv("TMPDIR", temporary.c_str(), 1);
+  struct Restore {
+    const char* previous;
+    const std::string& value;
+    ~Restore() { previous ? setenv("TMPDIR", value.c_str(), 1) : unsetenv("TMPDIR"); }
+  } restore{previous, previousValue};
+  const auto overlaysNow = [&] {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(temporary)) {
       if (entry.path().filename().string().rfind("varnholt-measure-", 0) == 0) names.push_back(entry.path());
     }
     return names;
@@ -393,7 +420,8 @@ TEST_F(MeasureCoreTest, SavingReplacesAnOlderReportWholeAndLeavesNothingElse) {
 struct FailedSave {
   const char* name;
   std::string path;   // "@" stands for the test's folder
-  std::string why;
+  int error;          // the system's reason, as this process's locale words it; 0: the text below
+  std::string why = {};
 };
 
 void PrintTo(const FailedSave& row, std::ostream* out) { *out << row.name; }
@@ -412,16 +440,17 @@ TEST_P(MeasureCoreFailedSave, SaysWhyAndLeavesNoHalfWrittenFile) {
   EXPECT_FALSE(core.SaveReportTo(path, ReportFormat::Json));
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].icon, MessageIcon::Warning);
-  EXPECT_EQ(view.boxes[0].text, "Could not save the report to '" + path + "': " + GetParam().why);
+  const std::string why = GetParam().error != 0 ? std::string(std::strerror(GetParam().error)) + "." : GetParam().why;
+  EXPECT_EQ(view.boxes[0].text, "Could not save the report to '" + path + "': " + why);
   EXPECT_EQ(folder.FileNames(), (std::vector<std::string>{"a folder", "pages.pdf"}));
   EXPECT_TRUE(std::filesystem::is_empty(folder.File("a folder")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, MeasureCoreFailedSave,
-    testing::Values(FailedSave{"disk_full", "/dev/full", "No space left on device."},
-                    FailedSave{"folder_gone", "@/gone/report.json", "No such file or directory."},
-                    FailedSave{"a_folder_at_the_path", "@/a folder", "it is a folder; give the path of a file."}),
+    testing::Values(FailedSave{"disk_full", "/dev/full", ENOSPC},
+                    FailedSave{"folder_gone", "@/gone/report.json", ENOENT},
+                    FailedSave{"a_folder_at_the_path", "@/a folder", 0, "it is a folder; give the path of a file."}),
     [](const testing::TestParamInfo<FailedSave>& row) { return std::string(row.param.name); });
 
 TEST_F(MeasureCoreTest, BrowseFillsTheFileFieldAndItsCancelChangesNothing) {

@@ -5,6 +5,8 @@
 // output read with printf, strtod and std::stod.
 
 #include <clocale>
+#include <cstring>
+#include <string>
 #include <locale.h>
 
 namespace testsupport {
@@ -23,5 +25,12 @@ class ClassicLocale {
   locale_t classic_;
   locale_t previous_;
 };
+
+// The system's reason for an error number as the C locale words it: what a
+// program that never set its locale (framepages) prints.
+inline std::string EnglishReason(int error) {
+  const ClassicLocale classic;
+  return std::strerror(error);
+}
 
 }  // namespace testsupport
