@@ -75,9 +75,7 @@ void AppendJsonNumber(std::string& out, double value) {
     out += known;
     return;
   }
-  std::array<char, 64> buffer{};
-  const char* end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-  const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  const std::string text = nlohmann::json(value).dump();
   recent.Keep(value, kGrisu, text);
   out += text;
 }
