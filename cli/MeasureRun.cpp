@@ -89,7 +89,12 @@ int ReadMeasurement(const MeasureRequest& request, const MeasureInput& input, bo
       const ProgressEnd ending{progress};
       measured = MeasureRaster(request, input.path, progress);
     } else {
-      measured.measurement = measure::MeasureFile(input.path, measure::Limits{});
+      const ProgressEnd ending{progress};
+      measure::SheetStarted started;
+      if (progress) {
+        started = [&progress](int sheet) { progress(SheetProgress{static_cast<std::size_t>(sheet), std::nullopt, 0.0}); };
+      }
+      measured.measurement = measure::MeasureFile(input.path, measure::Limits{}, nullptr, started);
     }
   } catch (const measure::UnreadableFile& failure) {
     err << "framepages: cannot measure '" << file << "': " << failure.what() << "\n";

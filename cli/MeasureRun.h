@@ -59,7 +59,7 @@ struct MeasureInput {
   std::string path, shown;
 };
 
-// Where a raster's measure has come, for a progress line. Once the measure
+// Where a measure has come, for a progress line (a PDF's: its sheet alone). Once the measure
 // has ended, however it ended, a last call with sheet 0 says so.
 struct SheetProgress {
   std::size_t sheet = 0;               // from 1
@@ -87,7 +87,7 @@ struct FileMeasure {
 
 // Measures `input` as the request asks, saying on `err`, line by line, what was
 // refused or not read before the report. `progress`, when given, hears from a
-// raster's measure every few hundred rows.
+// raster's measure every few hundred rows, and from a PDF's at each sheet.
 FileMeasure MeasureInputFile(const MeasureRequest& request, const MeasureInput& input, std::ostream& err,
                              const SheetProgressCallback& progress = {});
 

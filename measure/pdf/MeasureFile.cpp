@@ -67,12 +67,12 @@ bool MorePages(PageTreeWalk& walk) {
 
 }  // namespace
 
-Measurement MeasureDocument(QPDF& pdf, const Limits& limits) {
+Measurement MeasureDocument(QPDF& pdf, const Limits& limits, const SheetStarted& started) {
   QpdfDocument document(pdf);
-  return MeasureDocument(document, limits);
+  return MeasureDocument(document, limits, started);
 }
 
-Measurement MeasureDocument(PdfDocument& pdf, const Limits& limits) {
+Measurement MeasureDocument(PdfDocument& pdf, const Limits& limits, const SheetStarted& started) {
   Measurement result;
   std::unique_ptr<PageTreeWalk> walk;
   std::unique_ptr<FileReading> file;
@@ -99,6 +99,7 @@ Measurement MeasureDocument(PdfDocument& pdf, const Limits& limits) {
       result.notRead = NotRead{number, "the file has more than " + std::to_string(limits.sheetsPerFile) + " sheets"};
       break;
     }
+    if (started) started(number);
     SheetReport sheet;
     if (page->IsDictionary()) {
       sheet = MeasureSheet(*page, walk->Inherited(), number, limits, *file, boxes, result.pages);
@@ -123,7 +124,8 @@ Measurement MeasureDocument(PdfDocument& pdf, const Limits& limits) {
 namespace {
 
 // `bytes` holds the file, or is empty where it is too large to hold.
-Measurement MeasureWithQpdf(const std::string& path, OpenFile& opened, const std::string& bytes, const Limits& limits) {
+Measurement MeasureWithQpdf(const std::string& path, OpenFile& opened, const std::string& bytes, const Limits& limits,
+                            const SheetStarted& started) {
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {
@@ -138,10 +140,11 @@ Measurement MeasureWithQpdf(const std::string& path, OpenFile& opened, const std
   } catch (const std::exception& failure) {
     throw UnreadableFile(std::string("it is damaged beyond recovery: ") + failure.what());
   }
-  return MeasureDocument(pdf, limits);
+  return MeasureDocument(pdf, limits, started);
 }
 
-Measurement Measure(const std::string& path, const Limits& limits, bool plainFirst, PdfReader* reader) {
+Measurement Measure(const std::string& path, const Limits& limits, bool plainFirst, PdfReader* reader,
+                    const SheetStarted& started) {
   OpenFile opened(path);
   std::string bytes;  // outlives the document that reads it
   if (opened.Size() <= kMostBytesInMemory) {
@@ -155,23 +158,24 @@ Measurement Measure(const std::string& path, const Limits& limits, bool plainFir
     try {
       PlainPdf plain(bytes);
       if (reader != nullptr) *reader = PdfReader::Plain;
-      return MeasureDocument(plain, limits);
+      return MeasureDocument(plain, limits, started);
     } catch (const NotPlainPdf&) {
       // read again from the start, by libqpdf
     }
   }
   if (reader != nullptr) *reader = PdfReader::Qpdf;
-  return MeasureWithQpdf(path, opened, bytes, limits);
+  return MeasureWithQpdf(path, opened, bytes, limits, started);
 }
 
 }  // namespace
 
-Measurement MeasureFile(const std::string& path, const Limits& limits, PdfReader* reader) {
-  return Measure(path, limits, true, reader);
+Measurement MeasureFile(const std::string& path, const Limits& limits, PdfReader* reader,
+                        const SheetStarted& started) {
+  return Measure(path, limits, true, reader, started);
 }
 
 Measurement MeasureFileWithQpdf(const std::string& path, const Limits& limits) {
-  return Measure(path, limits, false, nullptr);
+  return Measure(path, limits, false, nullptr, {});
 }
 
 }  // namespace measure

@@ -349,6 +349,30 @@ TEST_F(MeasureCoreTest, CancelFreesTheDialogAtOnceAndShowsNothing) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("report.json")));
 }
 
+// A PDF's measure says each sheet as it starts, so that the dialog shows how
+// far a long file has come, and leaves at the sheet where the dialog has gone.
+TEST_F(MeasureCoreTest, APdfsMeasureSaysEachSheetAndLeavesWhenTheDialogHasGone) {
+  struct Left {};
+  const auto pdf = WriteTestPages(folder, "pages.pdf", 5);
+  MeasureRequest request;
+  request.files = {pdf.string()};
+  std::vector<std::size_t> sheets;
+  std::ostringstream said;
+  const FileMeasure whole = MeasureInputFile(request, {pdf.string(), pdf.string()}, said,
+                                             [&](const SheetProgress& at) { sheets.push_back(at.sheet); });
+  EXPECT_EQ(whole.measured.measurement.pages.size(), 5u);
+  EXPECT_EQ(sheets, (std::vector<std::size_t>{1, 2, 3, 4, 5, 0}));  // 0: the measure has ended
+
+  sheets.clear();
+  EXPECT_THROW(MeasureInputFile(request, {pdf.string(), pdf.string()}, said,
+                                [&](const SheetProgress& at) {
+                                  sheets.push_back(at.sheet);
+                                  if (at.sheet == 2) throw Left{};
+                                }),
+               Left);
+  EXPECT_EQ(sheets, (std::vector<std::size_t>{1, 2, 0}));
+}
+
 TEST_F(MeasureCoreTest, ClosingDuringARunLeavesItAndClosesOnceLeft) {
   const auto pdf = WriteTestPages(folder, "pages.pdf", 2);
   view.typed.file = pdf.string();
