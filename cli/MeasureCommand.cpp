@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "Limits.h"
 #include "MeasureCsv.h"
 #include "MeasureFile.h"
+#include "OverlayPath.h"
 #include "RasterFormat.h"
 #include "RasterLimits.h"
 #include "RasterMeasure.h"
@@ -94,7 +97,8 @@ void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
           ->type_name("X[,Y]"));
   options.push_back(
       command
-          .add_option("--overlay", request.overlay,
+          .add_option_function<std::string>(
+              "--overlay", [&request](const std::string& path) { request.overlay = path; },
                       "Write each sheet of a raster, reduced to at most " +
                           std::to_string(measure::kOverlayLongestSide) +
                           " pixels a side, with the fitted frames drawn over it in red, as a PNG (sheet 2 as "
@@ -120,7 +124,7 @@ std::string RasterOnlyFlags(const MeasureRequest& request) {
   if (request.dpi) given.emplace_back("--dpi");
   if (request.scan) given.emplace_back("--scan");
   if (request.scannerScale) given.emplace_back("--scanner-scale");
-  if (!request.overlay.empty()) given.emplace_back("--overlay");
+  if (request.overlay) given.emplace_back("--overlay");
   return JoinedFlags(given);
 }
 
@@ -269,6 +273,13 @@ int ReadMeasurement(const MeasureRequest& request, const Input& input, bool rast
     return kMeasureCannotMeasure;
   } catch (const OverlayNotWritten& failure) {
     err << "framepages: cannot write the overlay '" << failure.path << "': " << failure.why << "\n";
+    return kMeasureCannotMeasure;
+  } catch (const std::bad_alloc&) {
+    // The fronts turn their libraries' failures into UnreadableFile; this is the last net, never an abort.
+    err << "framepages: cannot measure '" << file << "': memory ran out\n";
+    return kMeasureCannotMeasure;
+  } catch (const std::exception& failure) {
+    err << "framepages: cannot measure '" << file << "': " << failure.what() << "\n";
     return kMeasureCannotMeasure;
   }
   const measure::Measurement& measurement = measured.measurement;
@@ -428,8 +439,13 @@ std::string BatchRefusal(const MeasureRequest& request) {
   if (std::count(request.files.begin(), request.files.end(), "-") > 1) {
     return "- is given more than once: standard input holds one file";
   }
-  if (request.files.size() > 1 && !request.overlay.empty()) {
+  if (request.files.size() > 1 && request.overlay) {
     return "--overlay draws one file's sheets: measure the files one at a time to draw each one's overlay";
+  }
+  if (request.overlay) {
+    if (const std::string why = WhyOverlayPathRefused(*request.overlay); !why.empty()) {
+      return "--overlay '" + *request.overlay + "' is refused: " + why;
+    }
   }
   return {};
 }

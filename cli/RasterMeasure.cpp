@@ -18,9 +18,9 @@ Measured MeasureRaster(const MeasureRequest& request, const std::string& file, s
   options.nominal = request.nominal;
   options.readPageLines = !(request.nominal.outerWidth && request.nominal.outerHeight);
   options.progress = [&progress](const measure::RasterProgress& at) { progress.Show(at.sheet, at.sheets, at.sheetDone); };
-  if (!request.overlay.empty()) {
+  if (request.overlay) {
     options.overview = [&request](const measure::SheetOverview& overview) {
-      const std::string path = measure::OverlayPathOf(request.overlay, overview.sheet);
+      const std::string path = measure::OverlayPathOf(*request.overlay, overview.sheet);
       try {
         measure::WriteOverlay(overview, path);
       } catch (const measure::PictureNotWritten& failure) {

@@ -87,12 +87,32 @@ class CupsRasterReader : public RasterReader {
   CupsRasterReader& operator=(const CupsRasterReader&) = delete;
   ~CupsRasterReader() override { cupsRasterClose(raster_); }
 
+  // A stream tells its page count only when walked; the walk reads the page headers and steps over the
+  // rows, bounded by the file's size, and stops once past the limit.
+  std::optional<std::size_t> SheetCount() override {
+    std::size_t count = 0;
+    std::uint64_t header = CupsRasterPages::kFirstPage;
+    while (count <= limits_.sheets) {
+      const std::optional<RasterPageSizes> sizes = pages_.SizesAt(header);
+      if (!sizes) break;
+      ++count;
+      const std::uint64_t next = pages_.NextPage(header, *sizes);
+      if (next <= header) break;
+      header = next;
+    }
+    return count;
+  }
+
   bool NextSheet(RasterSheet& sheet) override {
     if (number_ > 0) pageHeader_ = pages_.NextPage(pageHeader_, pageSizes_);
     const std::optional<RasterPageSizes> sizes = pages_.SizesAt(pageHeader_);
     if (!sizes) {
       if (number_ == 0) throw UnreadableFile("its first raster page header is cut short");
-      return false;  // the end of the stream, or a page header cut short after the last whole page
+      if (pageHeader_ < bytes_->Size()) {
+        endedShort_ = "the stream ends " + std::to_string(bytes_->Size() - pageHeader_) +
+                      " bytes into sheet " + std::to_string(number_ + 1) + "'s page header";
+      }
+      return false;
     }
     CheckSheetSize(sizes->width, sizes->height, number_ + 1, limits_);
     CheckBufferSize(sizes->bytesPerLine, Where(number_ + 1) + "one raster row", limits_);
@@ -112,6 +132,7 @@ class CupsRasterReader : public RasterReader {
     }
     sheet.width = header_.cupsWidth;
     sheet.height = header_.cupsHeight;
+    sheet.storedBytes = std::uint64_t{header_.cupsBytesPerLine} * header_.cupsHeight;
     sheet.description =
         std::to_string(header_.cupsBitsPerColor) + "-bit " + name + (pwg_ ? " PWG raster" : " CUPS raster");
     if (header_.HWResolution[0] > 0 && header_.HWResolution[1] > 0) {
@@ -124,6 +145,8 @@ class CupsRasterReader : public RasterReader {
     sheet.placement = Placement(sheet);
     return true;
   }
+
+  std::string EndedShort() const override { return endedShort_; }
 
   void ReadRows(const RowSink& sink) override {
     std::vector<std::uint8_t> row(header_.cupsBytesPerLine);
@@ -193,6 +216,7 @@ class CupsRasterReader : public RasterReader {
   PixelLayout layout_;
   std::size_t number_ = 0;
   std::uint32_t rowsRead_ = 0;
+  std::string endedShort_;
 };
 
 }  // namespace

@@ -37,6 +37,24 @@ void ErrorExit(j_common_ptr info) {
   std::longjmp(error->jump, 1);
 }
 
+// libjpeg calls this as it reads each scan: a progressive JPEG that repeats
+// a scan thousands of times is stopped at the limit, not decoded to the end.
+struct ScanWatch {
+  jpeg_progress_mgr manager{};
+  int mostScans = 0;
+};
+
+void WatchScans(j_common_ptr info) {
+  if (info->is_decompressor == 0) return;
+  const auto* watch = reinterpret_cast<ScanWatch*>(info->progress);
+  const int scan = reinterpret_cast<j_decompress_ptr>(info)->input_scan_number;
+  if (scan <= watch->mostScans) return;
+  auto* error = reinterpret_cast<JpegError*>(info->err);
+  std::snprintf(error->message, sizeof error->message, "it has more than %d scans, over the limit of %d scans a JPEG",
+                watch->mostScans, watch->mostScans);
+  std::longjmp(error->jump, 1);
+}
+
 void DropMessage(j_common_ptr) {}
 void DropMessageLevel(j_common_ptr, int) {}
 
@@ -99,6 +117,9 @@ class JpegReader : public RasterReader {
     jpeg_create_decompress(&info_);
     // Progressive images are held whole by libjpeg; this bounds them.
     info_.mem->max_memory_to_use = static_cast<long>(limits.decodeBufferBytes);
+    scans_.manager.progress_monitor = WatchScans;
+    scans_.mostScans = limits.jpegScans;
+    info_.progress = &scans_.manager;
     source_.cursor = &cursor_;
     source_.buffer = &buffer_;
     source_.manager.init_source = InitSource;
@@ -129,6 +150,7 @@ class JpegReader : public RasterReader {
     }
     sheet.width = info_.image_width;
     sheet.height = info_.image_height;
+    sheet.storedBytes = std::uint64_t{info_.image_width} * info_.image_height * static_cast<unsigned>(info_.num_components);
     sheet.description = std::string(cmyk ? "CMYK" : "gray") + " JPEG";
     if (info_.saw_JFIF_marker && (info_.density_unit == 1 || info_.density_unit == 2) && info_.X_density > 0 &&
         info_.Y_density > 0) {
@@ -173,6 +195,7 @@ class JpegReader : public RasterReader {
   RasterLimits limits_;
   std::vector<std::uint8_t> buffer_;
   JpegError error_;
+  ScanWatch scans_;
   JpegSource source_;
   jpeg_decompress_struct info_{};
   bool started_ = false;

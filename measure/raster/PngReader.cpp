@@ -41,7 +41,8 @@ void DropWarning(png_structp, png_const_charp) {}
 struct PngHeader {
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0, interlace = 0;
-  int channels = 0;
+  int channels = 0;        // after the transforms
+  int storedChannels = 0;  // in the file
   png_uint_32 resolutionX = 0, resolutionY = 0;
   int resolutionUnit = -1;
 };
@@ -51,6 +52,7 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader& header) {
   png_read_info(png, info);
   png_get_IHDR(png, info, &header.width, &header.height, &header.bitDepth, &header.colorType, &header.interlace,
                nullptr, nullptr);
+  header.storedChannels = png_get_channels(png, info);
   if (png_get_pHYs(png, info, &header.resolutionX, &header.resolutionY, &header.resolutionUnit) == 0) {
     header.resolutionUnit = -1;
   }
@@ -95,7 +97,13 @@ class PngReader : public RasterReader {
     state_.cursor = &cursor_;
     png_set_read_fn(png_, &state_, ReadData);
     png_set_user_limits(png_, limits.side, limits.side);
-    png_set_chunk_malloc_max(png_, limits.decodeBufferBytes);
+    // Measure needs the pixels and pHYs: every other ancillary chunk (text,
+    // zTXt that inflates to gigabytes, iCCP, eXIf) is skipped unread, and no
+    // chunk kept is read whole past what a palette needs.
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    static constexpr png_byte kKept[] = {'p', 'H', 'Y', 's', '\0'};
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kKept, 1);
+    png_set_chunk_malloc_max(png_, limits.pngChunkBytes);
   }
   PngReader(const PngReader&) = delete;
   PngReader& operator=(const PngReader&) = delete;
@@ -117,6 +125,8 @@ class PngReader : public RasterReader {
     }
     sheet.width = header_.width;
     sheet.height = header_.height;
+    sheet.storedBytes = (std::uint64_t{header_.width} * static_cast<unsigned>(header_.bitDepth * header_.storedChannels) + 7) / 8 *
+                        header_.height;
     sheet.description = std::to_string(header_.bitDepth) + "-bit " +
                         ((header_.colorType & PNG_COLOR_MASK_COLOR) != 0 ? "colour" : "gray") + " PNG";
     if (header_.resolutionUnit == PNG_RESOLUTION_METER && header_.resolutionX > 0 && header_.resolutionY > 0) {

@@ -11,6 +11,7 @@
 #include "MeasureFile.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
+#include "TiffTagFilter.h"
 
 namespace measure {
 namespace {
@@ -79,7 +80,7 @@ std::string CompressionName(std::uint16_t compression) {
 class TiffReader : public RasterReader {
  public:
   TiffReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits)
-      : handle_{ByteCursor(std::move(bytes)), {}}, limits_(limits) {
+      : handle_{ByteCursor(WithoutUnusedTiffTags(std::move(bytes), limits.sheets)), {}}, limits_(limits) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     // libtiff's own buffers; ours are checked, with the limit named, before they are made.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(limits.decodeBufferBytes + (16u << 20)));
@@ -190,6 +191,7 @@ class TiffReader : public RasterReader {
     sheet.description = std::to_string(bits) + "-bit " + (bits == 1 ? std::string() : sheet.description + " ") +
                         CompressionName(compression) + (TIFFIsTiled(tiff_) ? " tiled" : "") + " TIFF";
     ReadResolution(sheet);
+    sheet.storedBytes = ScanlineBytes() * height;
     return sheet;
   }
 

@@ -1,0 +1,242 @@
+// framepages measure as a child process on rasters made to exhaust or fool
+// it, each built here by a generator: every one ends with one line and exit 2
+// naming the limit it passed (or is measured as if the hostile part were not
+// there), never with an abort; --overlay replaces nothing but a regular file.
+// Each runs with its address space capped at 1.5 GiB; their time and peak
+// memory are in bench/README.md, not checked here.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ExternalTools.h"
+#include "HostileRasters.h"
+#include "MustRun.h"
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hostile::Bytes;
+using testsupport::MustRun;
+using testsupport::ToolResult;
+
+// Run with the address space capped at the promise, 1.5 GiB: a buffer past
+// it fails to allocate, and that ends the measure with "memory ran out"
+// instead of the line a case expects.
+ToolResult Measure(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), {"prlimit", "--as=1610612736", FRAMEPAGES_PATH, "measure"});
+  return testsupport::RunProgram(arguments);
+}
+
+Bytes ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The report of one file as another's: the name is all that differs.
+std::string Renamed(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// A small test page written by framepages and rendered by Ghostscript.
+class HostileRasters : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new testsupport::TempFolder;
+    for (const char* pages : {"1", "2"}) {
+      MustRun({FRAMEPAGES_PATH, "--output", folder_->File(std::string("page") + pages + ".pdf").string(),
+               "--outer-width", "90", "--outer-height", "60", "--inner-width", "70", "--inner-height", "40",
+               "--offset-x", "10", "--offset-y", "10", "--pages", pages});
+    }
+  }
+  static void TearDownTestSuite() { delete folder_; }
+
+  static fs::path Render(const std::string& device, int dpi = 300, const std::string& pages = "1") {
+    const fs::path out = folder_->File("page" + pages + "-" + std::to_string(dpi) + "." + device);
+    if (!fs::exists(out)) {
+      MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + device, "-r" + std::to_string(dpi),
+               "-sOutputFile=" + out.string(), folder_->File("page" + pages + ".pdf").string()});
+    }
+    return out;
+  }
+
+  fs::path Write(const std::string& name, const Bytes& bytes) const {
+    const fs::path path = files_.File(name);
+    WriteBytes(path, bytes);
+    return path;
+  }
+
+  // One line naming what stopped the measure, exit 2, nothing reported.
+  static void ExpectRefused(const ToolResult& run, const std::string& line, const std::string& what) {
+    EXPECT_EQ(run.exitStatus, 2) << what << ": " << run.standardError;
+    EXPECT_EQ(Lines(run.standardError), 1u) << what << ": " << run.standardError;
+    EXPECT_NE(run.standardError.find(line), std::string::npos) << what << ": " << run.standardError;
+  }
+
+  static testsupport::TempFolder* folder_;
+  testsupport::TempFolder files_;
+};
+
+testsupport::TempFolder* HostileRasters::folder_ = nullptr;
+
+struct LimitCase {
+  std::string name;
+  std::function<Bytes()> make;
+  std::string line;  // what the one line must say
+};
+
+// The files of the adversarial round: few bytes that claim gigapixels, pages
+// sharing one strip, scans repeated. Where a file's refusal comes from its
+// header alone, its data is cut to a few bytes: the refusal comes before them.
+TEST_F(HostileRasters, EachEndsWithTheLimitItPassesNamed) {
+  const auto smallIdat = [] { return hostile::Chunk("IDAT", hostile::Deflated(Bytes(64, 0))); };
+  const std::vector<LimitCase> cases{
+      {"png-80000x31250-at-100-dpi", [&] { return hostile::Png(80000, 31250, 8, 0, 100, {smallIdat()}); },
+       "over the limit of 300000 pixels a byte"},
+      {"png-16-bit-rgba-80000x31250", [&] { return hostile::Png(80000, 31250, 16, 6, 2400, {smallIdat()}); },
+       "sheet 1 brings the file to 20000000000 bytes of decoded samples, over the limit of 8000000000 bytes a file"},
+      {"g4-50000-at-100-dpi", [] { return hostile::WhiteG4Tiff(50000, 50000, 100, 1); },
+       "sheet 1 brings the file to 2500000000 pixels from"},
+      {"g4-50000-at-300-dpi", [] { return hostile::WhiteG4Tiff(50000, 50000, 300, 1); },
+       "over the limit of 300000 pixels a byte"},
+      {"g4-30000-at-100-dpi-in-1-mb", [] {
+         Bytes tiff = hostile::WhiteG4Tiff(30000, 30000, 100, 1);
+         tiff.resize(1u << 20, 0);  // enough bytes that only the reduced copy is too large
+         return tiff;
+       }, "sheet 1: its copy reduced for the frame find would be 30001 x 30001 pixels"},
+      {"jpeg-patched-to-65500x38000",
+       [] {
+         Bytes jpeg = ReadBytes(Render("jpeggray"));
+         hostile::PatchJpegSize(jpeg, 65500, 38000);
+         return jpeg;
+       },
+       "sheet 1: its copy reduced for the frame find would be 32751 x 19001 pixels"},
+      {"jpeg-10000-scans", [] { return hostile::ProgressiveJpeg(256, 256, 300, 10000); },
+       "over the limit of 100 scans a JPEG"},
+      {"tiff-1001-sheets", [] { return hostile::WhiteG4Tiff(100, 100, 300, 1001); },
+       "it has 1001 sheets, over the limit of 1000 sheets a file"},
+      {"g4-1000-pages-one-strip", [] { return hostile::WhiteG4Tiff(50000, 50000, 2400, 1000); },
+       "sheet 9 brings the file to 22500000000 pixels, over the limit of 20000000000 pixels a file"},
+      {"g4-50-pages-one-strip", [] { return hostile::WhiteG4Tiff(50000, 50000, 2400, 50); },
+       "sheet 2 brings the file to 5000000000 pixels from"},
+      {"pwg-137-pages-of-50000", [] { return hostile::WhitePwg(50000, 50000, 2400, 137); },
+       "sheet 4 brings the file to 10000000000 bytes of decoded samples"},
+  };
+  for (const LimitCase& c : cases) {
+    const ToolResult run = Measure({Write(c.name, c.make()).string()});
+    ExpectRefused(run, c.line, c.name);
+    EXPECT_EQ(run.standardOutput, "") << c.name;
+  }
+}
+
+// Text chunks and private tags measure does not need are skipped unread: the
+// page is measured as it would be without them.
+TEST_F(HostileRasters, UnneededChunksAndTagsAreNotRead) {
+  const Bytes page = ReadBytes(Render("pnggray"));
+  std::vector<hostile::PngChunk> chunks = hostile::ChunksOf(page);
+  const hostile::PngChunk text = hostile::InflatingText(250'000'000);
+  chunks.insert(chunks.begin() + 1, 6, text);
+  const ToolResult plain = Measure({Write("plain.png", page).string()});
+  const ToolResult inflating = Measure({Write("inflating.png", hostile::PngOf(chunks)).string()});
+  EXPECT_EQ(inflating.exitStatus, plain.exitStatus) << inflating.standardError;
+  EXPECT_EQ(Renamed(inflating.standardOutput, "inflating.png", "plain.png"), plain.standardOutput);
+  EXPECT_EQ(Renamed(inflating.standardError, "inflating.png", "plain.png"), plain.standardError);
+
+  // Eight private tags, each 200 MB of one hole past the file's data.
+  constexpr std::uint32_t kHole = 1u << 20, kTagBytes = 200'000'000;
+  std::vector<hostile::TiffTag> tags;
+  for (std::uint16_t i = 0; i < 8; ++i) tags.push_back({static_cast<std::uint16_t>(65000 + i), 7, kTagBytes, kHole});
+  const fs::path tiff = Write("private-tags.tif", hostile::WhiteG4Tiff(2000, 2000, 300, 1, tags));
+  fs::resize_file(tiff, std::uint64_t{kHole} + kTagBytes);  // sparse: the hole costs no disk
+  const ToolResult tagged = Measure({tiff.string()});
+  ExpectRefused(tagged, "no test page found", "private tags");
+  EXPECT_NE(tagged.standardError.find("no sheet shows a test page's frame"), std::string::npos) << tagged.standardError;
+}
+
+// Each C library's failure on a damaged file is one line and exit 2.
+TEST_F(HostileRasters, DamagedFilesOfEveryFormatGiveOneLine) {
+  for (const std::string device : {"tiffg4", "pnggray", "jpeggray", "pwgraster", "cups"}) {
+    Bytes bytes = ReadBytes(Render(device));
+    bytes.resize(bytes.size() / 2);
+    const ToolResult run = Measure({Write("cut." + device, bytes).string()});
+    ExpectRefused(run, "framepages: cannot measure", device);
+  }
+}
+
+// What --overlay may write: a regular file or a new path. A folder, a named
+// pipe, a socket, a link to a device and "" are refused before measuring, and
+// each is left as it was; a later sheet's picture path is checked likewise.
+TEST_F(HostileRasters, OverlayReplacesOnlyARegularFile) {
+  const std::string page = Render("pnggray").string();
+  const fs::path folder = files_.File("folder.png");
+  fs::create_directory(folder);
+  const fs::path fifo = files_.File("fifo.png");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path socketPath = files_.File("socket.png");
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << socketPath;
+  const fs::path device = files_.File("null.png");
+  fs::create_symlink("/dev/null", device);
+
+  const std::vector<std::pair<std::string, std::string>> refused{{"", "the path is empty"},
+                                                                 {folder.string(), "it is a folder"},
+                                                                 {fifo.string(), "it is a named pipe (FIFO)"},
+                                                                 {socketPath.string(), "it is a socket"},
+                                                                 {device.string(), "it is a character device"}};
+  for (const auto& [target, why] : refused) {
+    const ToolResult run = Measure({"--overlay", target, page});
+    ExpectRefused(run, "--overlay '" + target + "' is refused: " + why, "overlay " + target);
+    EXPECT_EQ(run.standardOutput, "") << target;
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_socket(socketPath));
+  EXPECT_TRUE(fs::is_symlink(device));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  close(listening);
+
+  // A regular file is replaced, a new path made: the picture is a PNG.
+  const fs::path regular = files_.File("regular.png");
+  WriteBytes(regular, Bytes{'o', 'l', 'd'});
+  for (const fs::path& target : {regular, files_.File("new.png")}) {
+    const ToolResult run = Measure({"--overlay", target.string(), page});
+    EXPECT_EQ(run.exitStatus, 2) << run.standardError;  // not judged: no nominal values given
+    const Bytes written = ReadBytes(target);
+    ASSERT_GE(written.size(), 8u) << target;
+    EXPECT_EQ(written[1], 'P');
+  }
+
+  // Sheet 2's picture goes to OUT-2.png: a named pipe there stops the measure and stays a pipe.
+  const fs::path second = files_.File("two-2.png");
+  ASSERT_EQ(mkfifo(second.c_str(), 0600), 0);
+  const ToolResult two = Measure({"--overlay", files_.File("two.png").string(), Render("tiffg4", 300, "2").string()});
+  ExpectRefused(two, "cannot write the overlay '" + second.string() + "': it is not a regular file", "sheet 2");
+  EXPECT_TRUE(fs::is_fifo(second));
+}
+
+}  // namespace
