@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,8 +77,7 @@ bool LayoutOf(const cups_page_header2_t& header, PixelLayout& layout, std::strin
   layout.bitsPerSample = static_cast<int>(header.cupsBitsPerColor);
   layout.samplesPerPixel =
       layout.bitsPerSample > 0 ? static_cast<int>(header.cupsBitsPerPixel) / layout.bitsPerSample : 0;
-  return RawValue(header.cupsColorOrder) == CUPS_ORDER_CHUNKED && IsSupported(layout) &&
-         RowBytes(layout, header.cupsWidth) == header.cupsBytesPerLine;
+  return RawValue(header.cupsColorOrder) == CUPS_ORDER_CHUNKED && IsSupported(layout);
 }
 
 class CupsRasterReader : public RasterReader {
@@ -130,6 +131,13 @@ class CupsRasterReader : public RasterReader {
                            std::to_string(header_.cupsBitsPerColor) + " bits a colour, order " +
                            std::to_string(RawValue(header_.cupsColorOrder)) + ", is not supported");
     }
+    if (RowBytes(layout_, header_.cupsWidth) != header_.cupsBytesPerLine) {
+      throw UnreadableFile(Where() + "its header gives " + std::to_string(header_.cupsBytesPerLine) +
+                           " bytes a row (cupsBytesPerLine), but " + std::to_string(header_.cupsWidth) + " pixels of " +
+                           std::to_string(header_.cupsBitsPerPixel) + " bits need " +
+                           std::to_string(RowBytes(layout_, header_.cupsWidth)));
+    }
+    CheckPlacementFields();
     sheet.width = header_.cupsWidth;
     sheet.height = header_.cupsHeight;
     sheet.storedBytes = std::uint64_t{header_.cupsBytesPerLine} * header_.cupsHeight;
@@ -183,6 +191,27 @@ class CupsRasterReader : public RasterReader {
     stream_ = std::make_unique<PageStream>(*bytes_, pageHeader_);
     raster_ = cupsRasterOpenIO(PageStream::Read, stream_.get(), CUPS_RASTER_READ);
     return raster_ != nullptr && cupsRasterReadHeader2(raster_, &header_) != 0;
+  }
+
+  // The page size and imaging box place the raster on the sheet: a value no
+  // sheet has (not a number, infinite, past a 14400-point PDF page by far) is refused by its field.
+  void CheckPlacementFields() const {
+    constexpr float kMostPoints = 1e6f;
+    const auto check = [this](const char* field, std::initializer_list<float> values) {
+      for (const float value : values) {
+        if (!std::isfinite(value) || std::abs(value) > kMostPoints) {
+          throw UnreadableFile(Where() + "its header's " + field + " holds " + std::to_string(value) +
+                               ", not a size in points");
+        }
+      }
+    };
+    check("cupsPageSize", {header_.cupsPageSize[0], header_.cupsPageSize[1]});
+    check("cupsImagingBBox", {header_.cupsImagingBBox[0], header_.cupsImagingBBox[1], header_.cupsImagingBBox[2],
+                              header_.cupsImagingBBox[3]});
+    check("PageSize", {static_cast<float>(header_.PageSize[0]), static_cast<float>(header_.PageSize[1])});
+    check("ImagingBoundingBox",
+          {static_cast<float>(header_.ImagingBoundingBox[0]), static_cast<float>(header_.ImagingBoundingBox[1]),
+           static_cast<float>(header_.ImagingBoundingBox[2]), static_cast<float>(header_.ImagingBoundingBox[3])});
   }
 
   // Only a CUPS raster whose imaging box is smaller than the page needs placing.

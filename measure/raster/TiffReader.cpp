@@ -102,9 +102,15 @@ class TiffReader : public RasterReader {
   }
 
   bool NextSheet(RasterSheet& sheet) override {
-    if (number_ > 0 && !TIFFReadDirectory(tiff_)) {
-      if (!handle_.lastError.empty()) throw UnreadableFile("page " + std::to_string(number_ + 1) + " " + LastError());
-      return false;
+    if (number_ > 0) {
+      // What libtiff said while the last sheet was read belongs to it, not to the next one.
+      handle_.lastError.clear();
+      if (TIFFLastDirectory(tiff_) != 0) return false;
+      if (!TIFFReadDirectory(tiff_)) {
+        if (handle_.lastError.empty()) return false;
+        throw UnreadableFile("sheet " + std::to_string(number_ + 1) + ": its TIFF directory cannot be read: " +
+                             LastError());
+      }
     }
     ++number_;
     sheet = Describe();
@@ -159,7 +165,11 @@ class TiffReader : public RasterReader {
 
     const auto bits = Field<std::uint16_t>(TIFFTAG_BITSPERSAMPLE, 1);
     const auto samples = Field<std::uint16_t>(TIFFTAG_SAMPLESPERPIXEL, 1);
-    auto photometric = Field<std::uint16_t>(TIFFTAG_PHOTOMETRIC, 0xffff);
+    std::uint16_t photometric = 0;
+    if (TIFFGetField(tiff_, TIFFTAG_PHOTOMETRIC, &photometric) == 0) {
+      throw UnreadableFile(Where() + "its PhotometricInterpretation tag is missing, so whether 0 is white or black "
+                           "is not known");
+    }
     const auto planar = Field<std::uint16_t>(TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     const auto compression = Field<std::uint16_t>(TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     const std::string kind = std::to_string(bits) + "-bit, " + std::to_string(samples) + " samples a pixel";

@@ -11,7 +11,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cups/raster.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +153,84 @@ TEST_F(HostileRasters, EachEndsWithTheLimitItPassesNamed) {
     ExpectRefused(run, c.line, c.name);
     EXPECT_EQ(run.standardOutput, "") << c.name;
   }
+}
+
+void PutFloat(Bytes& bytes, std::size_t at, float value, bool bigEndian) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes.at(at + i) = static_cast<std::uint8_t>(bits >> (bigEndian ? 24 - 8 * i : 8 * i));
+  }
+}
+
+void PutWord(Bytes& bytes, std::size_t at, std::uint32_t value, bool bigEndian) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    bytes.at(at + i) = static_cast<std::uint8_t>(value >> (bigEndian ? 24 - 8 * i : 8 * i));
+  }
+}
+
+// A raster stream's page header field set to `value`, in the stream's byte order.
+Bytes WithHeaderFloat(Bytes bytes, std::size_t field, float value) {
+  PutFloat(bytes, 4 + field, value, bytes[0] == 'R');
+  return bytes;
+}
+
+// Each line names the fault itself: the sheet it is on, the field that is wrong.
+TEST_F(HostileRasters, MessagesNameTheRealFault) {
+  const std::vector<LimitCase> cases{
+      {"g4-damaged-one-page",
+       [] {
+         Bytes tiff = hostile::WhiteG4Tiff(2000, 2000, 300, 1);
+         std::fill(tiff.begin() + 8, tiff.begin() + 200, std::uint8_t{0});  // the strip's first rows
+         return tiff;
+       },
+       "sheet 1"},
+      {"pwg-row-length-short",
+       [] {
+         Bytes pwg = ReadBytes(Render("pwgraster"));
+         PutWord(pwg, 4 + offsetof(cups_page_header2_t, cupsBytesPerLine), 100, true);
+         return pwg;
+       },
+       "sheet 1: its header gives 100 bytes a row (cupsBytesPerLine), but 1063 pixels of 1 bits need 133"},
+      {"cups-imaging-box-nan",
+       [] {
+         return WithHeaderFloat(ReadBytes(Render("cups")), offsetof(cups_page_header2_t, cupsImagingBBox),
+                                std::numeric_limits<float>::quiet_NaN());
+       },
+       "sheet 1: its header's cupsImagingBBox holds nan, not a size in points"},
+      {"cups-page-size-infinite",
+       [] {
+         return WithHeaderFloat(ReadBytes(Render("cups")), offsetof(cups_page_header2_t, cupsPageSize),
+                                std::numeric_limits<float>::infinity());
+       },
+       "sheet 1: its header's cupsPageSize holds inf, not a size in points"},
+      {"png-270-mpx-at-300-dpi",
+       [] {
+         // A megabyte of a private chunk, so that the pixels a byte pass and the reduced copy's limit is met.
+         return hostile::Png(20000, 13500, 8, 0, 300,
+                             {hostile::Chunk("prVt", Bytes(1u << 20, 0)),
+                              hostile::Chunk("IDAT", hostile::Deflated(Bytes(64, 0)))});
+       },
+       "sheet 1: its copy reduced for the frame find would be 10001 x 6751 pixels (20000 x 13500 at 300 dpi, 2 a "
+       "reduced pixel's side), over the limit of 40000000 pixels: at 300 dpi a sheet may have at most about "
+       "160000000 pixels"},
+      {"tiff-without-photometric", [] { return hostile::WhiteG4Tiff(200, 200, 300, 1, {{262, 0, 0, 0}}); },
+       "sheet 1: its PhotometricInterpretation tag is missing, so whether 0 is white or black is not known"},
+  };
+  for (const LimitCase& c : cases) {
+    const ToolResult run = Measure({Write(c.name, c.make()).string()});
+    ExpectRefused(run, c.line, c.name);
+    EXPECT_EQ(run.standardError.find("page 2"), std::string::npos) << c.name << ": " << run.standardError;
+    EXPECT_EQ(run.standardError.find("colour space"), std::string::npos) << c.name << ": " << run.standardError;
+  }
+  // A missing file is missing, whatever raster flags come with it.
+  const ToolResult missing = Measure({"--dpi", "300", files_.File("missing.png").string()});
+  ExpectRefused(missing, "cannot open '" + files_.File("missing.png").string() + "': No such file or directory",
+                "missing file");
+  // --help states the limits the refusals name.
+  const ToolResult help = Measure({"--help"});
+  EXPECT_NE(help.standardOutput.find("40000000 pixels in the sheet reduced to about 150 dpi"), std::string::npos)
+      << help.standardOutput;
 }
 
 // Text chunks and private tags measure does not need are skipped unread: the

@@ -76,7 +76,11 @@ Bytes WhiteG4Tiff(std::uint32_t width, std::uint32_t height, double dpi, std::si
                             {282, kRational, 1, resolutionAt},
                             {283, kRational, 1, resolutionAt},
                             {296, kShort, 1, 2}};
-  tags.insert(tags.end(), extra.begin(), extra.end());
+  for (const TiffTag& tag : extra) {
+    tags.erase(std::remove_if(tags.begin(), tags.end(), [&](const TiffTag& own) { return own.tag == tag.tag; }),
+               tags.end());
+    if (tag.type != 0) tags.push_back(tag);
+  }
   std::sort(tags.begin(), tags.end(), [](const TiffTag& a, const TiffTag& b) { return a.tag < b.tag; });
   const auto first = static_cast<std::uint32_t>(bytes.size());
   for (int i = 0; i < 4; ++i) bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(first >> (8 * i));

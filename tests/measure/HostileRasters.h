@@ -19,7 +19,8 @@ struct TiffTag {
 };
 
 // An all-white CCITT G4 TIFF: `pages` directories that all point at one strip,
-// each with `extra` tags besides its own.
+// each with `extra` tags besides its own: one of the same number replaces
+// its own, one of type 0 takes it away.
 Bytes WhiteG4Tiff(std::uint32_t width, std::uint32_t height, double dpi, std::size_t pages,
                   const std::vector<TiffTag>& extra = {});
 
