@@ -22,6 +22,7 @@
 #include "MeasureCsv.h"
 #include "MeasureFile.h"
 #include "OverlayPath.h"
+#include "PageCodeCount.h"
 #include "RasterFormat.h"
 #include "RasterLimits.h"
 #include "RasterMeasure.h"
@@ -92,7 +93,8 @@ void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
           .add_option_function<std::string>(
               "--scanner-scale", [&request](const std::string& text) { request.scannerScale = ParseNumberPair(text); },
               "The scanner's own scale across and down, measured from a scanned steel rule (200.6 mm scanned for 200 "
-              "mm is 1.003): taken out of every position, and the scale measured is then trusted")
+              "mm is 1.003): taken out of every position, and the scale measured is then trusted; the raster is measured as "
+              "a scan, as with --scan")
           ->check(NumberPair(kLowestScannerScale, kHighestScannerScale, "1.003 or 1.003,0.998"))
           ->type_name("X[,Y]"));
   options.push_back(
@@ -419,6 +421,10 @@ int MeasureOne(const MeasureRequest& request, const Input& input, bool json, std
   }
   // A sheet that was not read whole may hide a test page or a difference.
   if (!measurement.Complete()) return kMeasureCannotMeasure;
+  if (const std::string why = measure::PageCodeContradiction(measurement.pages); !why.empty()) {
+    err << "framepages: '" << file << "': its page codes do not match the pages found: " << why << "\n";
+    return kMeasureDiffers;
+  }
   switch (measure::ReportedVerdict(measurement, request.nominal, measured.additions)) {
     case measure::VerdictState::Matches:
       return kMeasureMatches;

@@ -13,7 +13,9 @@ Measured MeasureRaster(const MeasureRequest& request, const std::string& file, s
   ProgressLine progress(err, &err == &std::cerr && StandardErrorIsTerminal());
   measure::RasterOptions options;
   options.dpi = request.dpi;
-  options.scan = request.scan ? measure::ScanMode::Scan : measure::ScanMode::Detect;
+  // The scanner's scale is a scan's: given, it makes the raster one, as --scan does, rather than be ignored
+  // on a raster the edge search does not take for a scan.
+  options.scan = request.scan || request.scannerScale ? measure::ScanMode::Scan : measure::ScanMode::Detect;
   options.scannerScale = request.scannerScale;
   options.nominal = request.nominal;
   options.readPageLines = !(request.nominal.outerWidth && request.nominal.outerHeight);

@@ -4,6 +4,8 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -23,6 +25,7 @@ struct JpegError {
   jpeg_error_mgr manager{};
   std::jmp_buf jump{};
   char message[JMSG_LENGTH_MAX] = {};
+  char damage[JMSG_LENGTH_MAX] = {};  // the first warning that pixels were made up, not decoded
 };
 
 struct JpegSource {
@@ -56,7 +59,39 @@ void WatchScans(j_common_ptr info) {
 }
 
 void DropMessage(j_common_ptr) {}
-void DropMessageLevel(j_common_ptr, int) {}
+
+// Most of libjpeg's warnings are no news (stray bytes between markers); these
+// mean that rows past them were filled in, not decoded, and are kept.
+void KeepDamage(j_common_ptr info, int level) {
+  if (level != -1) return;
+  const int code = info->err->msg_code;
+  if (code != JWRN_HIT_MARKER && code != JWRN_JPEG_EOF && code != JWRN_MUST_RESYNC && code != JWRN_HUFF_BAD_CODE) {
+    return;
+  }
+  auto* error = reinterpret_cast<JpegError*>(info->err);
+  if (error->damage[0] == '\0') info->err->format_message(info, error->damage);
+}
+
+// The EXIF Orientation (tag 274 of the first directory) in an APP1 segment, where it has one.
+std::optional<int> ExifOrientation(const std::uint8_t* data, std::size_t length) {
+  if (length < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return std::nullopt;
+  const std::uint8_t* tiff = data + 6;
+  const std::size_t size = length - 6;
+  const bool big = tiff[0] == 'M';
+  const auto number = [&](std::size_t at, std::size_t bytes) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < bytes; ++i) value |= std::uint32_t{tiff[at + (big ? bytes - 1 - i : i)]} << (8 * i);
+    return value;
+  };
+  const std::size_t directory = number(4, 4);
+  if (directory + 2 > size) return std::nullopt;
+  const std::size_t entries = number(directory, 2);
+  for (std::size_t i = 0; i < entries && directory + 2 + (i + 1) * 12 <= size; ++i) {
+    const std::size_t entry = directory + 2 + i * 12;
+    if (number(entry, 2) == 274 && number(entry + 2, 2) == 3) return static_cast<int>(number(entry + 8, 2));
+  }
+  return std::nullopt;
+}
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
@@ -113,7 +148,7 @@ class JpegReader : public RasterReader {
     info_.err = jpeg_std_error(&error_.manager);
     error_.manager.error_exit = ErrorExit;
     error_.manager.output_message = DropMessage;
-    error_.manager.emit_message = DropMessageLevel;
+    error_.manager.emit_message = KeepDamage;
     jpeg_create_decompress(&info_);
     // Progressive images are held whole by libjpeg; this bounds them.
     info_.mem->max_memory_to_use = static_cast<long>(limits.decodeBufferBytes);
@@ -128,6 +163,8 @@ class JpegReader : public RasterReader {
     source_.manager.resync_to_restart = jpeg_resync_to_restart;
     source_.manager.term_source = TermSource;
     info_.src = &source_.manager;
+    // The EXIF segment, for its orientation; libjpeg keeps up to 64 KiB of it.
+    jpeg_save_markers(&info_, JPEG_APP0 + 1, 0xffff);
   }
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
@@ -140,6 +177,11 @@ class JpegReader : public RasterReader {
     started_ = true;
     if (!ReadHeader(&info_, &error_)) Fail("its JPEG header cannot be read");
     CheckSheetSize(info_.image_width, info_.image_height, 1, limits_);
+    for (jpeg_saved_marker_ptr marker = info_.marker_list; marker != nullptr; marker = marker->next) {
+      if (const auto orientation = ExifOrientation(marker->data, marker->data_length)) {
+        CheckOrientationTag(*orientation, "EXIF Orientation", "sheet 1");
+      }
+    }
     const bool cmyk = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
     const auto rowBytes = static_cast<std::uint64_t>(info_.image_width) * (cmyk ? 4u : 1u);
     CheckBufferSize(rowBytes, "one JPEG row", limits_);
@@ -183,6 +225,10 @@ class JpegReader : public RasterReader {
       }
       ToDarkness(layout, row.data(), info_.output_width, darkness.data());
       sink(y, darkness.data());
+    }
+    if (error_.damage[0] != '\0') {
+      throw UnreadableFile(std::string("its JPEG data is damaged, so rows past the damage are filled in, not the "
+                                       "picture's: libjpeg: ") + error_.damage);
     }
   }
 

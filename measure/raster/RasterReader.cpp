@@ -70,6 +70,20 @@ void CheckSheetCount(std::size_t sheets, const RasterLimits& limits) {
   }
 }
 
+void CheckOrientationTag(int orientation, const std::string& tag, const std::string& sheetName) {
+  static constexpr std::array<const char*, 9> kShown{
+      "", "", "mirrored left to right", "turned half a turn", "mirrored top to bottom",
+      "mirrored about its top-left to bottom-right diagonal", "turned a quarter turn clockwise",
+      "mirrored about its top-right to bottom-left diagonal", "turned a quarter turn counter-clockwise"};
+  if (orientation == 1) return;
+  const bool known = orientation >= 2 && orientation <= 8;
+  throw UnreadableFile(sheetName + ": its " + tag + " tag is " + std::to_string(orientation) +
+                       (known ? std::string(" (viewers show it ") + kShown[static_cast<std::size_t>(orientation)] + ")"
+                              : std::string(", no orientation")) +
+                       ", and measure reads the pixels as stored, so a page turned or mirrored by the tag would be "
+                       "misreported: write the raster upright with the tag at 1");
+}
+
 void CheckBufferSize(std::uint64_t bytes, const std::string& what, const RasterLimits& limits) {
   if (bytes > limits.decodeBufferBytes) {
     throw UnreadableFile(what + " needs " + std::to_string(bytes) + " bytes, over the limit of " +

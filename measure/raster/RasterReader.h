@@ -72,6 +72,10 @@ struct FileWork {
 };
 void CheckFileWork(const FileWork& work, std::uint64_t fileBytes, std::size_t sheetNumber, const RasterLimits& limits);
 void CheckSheetCount(std::size_t sheets, const RasterLimits& limits);
+// Refuses a sheet whose orientation tag (TIFF Orientation, EXIF Orientation)
+// tells viewers to turn or mirror it: measure reads the pixels as stored, and
+// would report a page the viewer shows mirrored as upright. 1 and absent pass.
+void CheckOrientationTag(int orientation, const std::string& tag, const std::string& sheetName);
 // Refuses a buffer of `bytes` for `what` beyond the decode buffer limit.
 void CheckBufferSize(std::uint64_t bytes, const std::string& what, const RasterLimits& limits);
 

@@ -200,6 +200,10 @@ class TiffReader : public RasterReader {
     }
     sheet.description = std::to_string(bits) + "-bit " + (bits == 1 ? std::string() : sheet.description + " ") +
                         CompressionName(compression) + (TIFFIsTiled(tiff_) ? " tiled" : "") + " TIFF";
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    if (TIFFGetField(tiff_, TIFFTAG_ORIENTATION, &orientation) != 0) {
+      CheckOrientationTag(orientation, "TIFF Orientation", "sheet " + std::to_string(number_));
+    }
     ReadResolution(sheet);
     sheet.storedBytes = ScanlineBytes() * height;
     return sheet;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cups/raster.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -231,6 +232,115 @@ TEST_F(HostileRasters, MessagesNameTheRealFault) {
   const ToolResult help = Measure({"--help"});
   EXPECT_NE(help.standardOutput.find("40000000 pixels in the sheet reduced to about 150 dpi"), std::string::npos)
       << help.standardOutput;
+}
+
+// A gray PNG with an alpha channel of `alpha` everywhere, from a gray render.
+Bytes WithAlpha(const Bytes& png, std::uint8_t alpha) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, png.data(), png.size()) == 0) return {};
+  image.format = PNG_FORMAT_GA;
+  Bytes pixels(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
+  for (std::size_t i = 1; i < pixels.size(); i += 2) pixels[i] = alpha;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+  Bytes out(size);
+  if (png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr) == 0) return {};
+  out.resize(size);
+  // The simplified API writes no pHYs: put the render's back after IHDR.
+  std::vector<hostile::PngChunk> chunks = hostile::ChunksOf(out);
+  for (const hostile::PngChunk& chunk : hostile::ChunksOf(png)) {
+    if (chunk.type == "pHYs") chunks.insert(chunks.begin() + 1, chunk);
+  }
+  return hostile::PngOf(chunks);
+}
+
+// An EXIF segment right after the start of image, giving `orientation`.
+Bytes WithExifOrientation(Bytes jpeg, std::uint16_t orientation) {
+  const Bytes exif{0xff, 0xe1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
+                   0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+  jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
+  return jpeg;
+}
+
+// Claims the raster cannot support are no longer "matches": each is
+// refused, not judged or not read whole, with the reason in its line.
+TEST_F(HostileRasters, NoClaimBeyondWhatTheRasterShows) {
+  MustRun({FRAMEPAGES_PATH, "--output", files_.File("tall.pdf").string(), "--outer-width", "210", "--outer-height",
+           "317.3", "--bleed", "3"});
+  const fs::path tall = files_.File("tall.png");
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r72",
+           "-sOutputFile=" + tall.string(), files_.File("tall.pdf").string()});
+  const fs::path turned = files_.File("turned.tif");
+  fs::copy_file(Render("tiffg4"), turned);
+  MustRun({"tiffset", "-s", "274", "2", turned.string()});
+  const Bytes twoSheets = [&] {
+    Bytes cups = ReadBytes(Render("cups"));
+    const std::size_t first = cups.size();
+    cups.insert(cups.end(), cups.begin() + 4, cups.end());
+    cups.resize(first + 100);  // inside the second page's header
+    return cups;
+  }();
+  Bytes cutJpeg = ReadBytes(Render("jpeggray"));
+  cutJpeg.resize(cutJpeg.size() * 99 / 100);
+  cutJpeg.insert(cutJpeg.end(), {0xff, 0xd9});
+  const Bytes gray = ReadBytes(Render("pnggray"));
+
+  struct ClaimCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const std::vector<ClaimCase> cases{
+      {"a tolerance finer than 72 dpi", {"--outer-width", "210", "--outer-height", "317.1", tall.string()},
+       "test page 1 is not judged: the scan cannot tell"},
+      {"TIFF Orientation", {turned.string()},
+       "sheet 1: its TIFF Orientation tag is 2 (viewers show it mirrored left to right)"},
+      {"EXIF Orientation", {Write("turned.jpg", WithExifOrientation(ReadBytes(Render("jpeggray")), 6)).string()},
+       "sheet 1: its EXIF Orientation tag is 6 (viewers show it turned a quarter turn clockwise)"},
+      {"transparent everywhere", {Write("clear.png", WithAlpha(gray, 0)).string()}, "no test page found"},
+      {"--scanner-scale on a render", {"--scanner-scale", "1.001", Render("pnggray").string()}, "sheet 1 refused"},
+      {"a stream cut in a page header", {Write("two.cups", twoSheets).string()},
+       "sheets from 2 on not read: the stream ends 100 bytes into sheet 2's page header"},
+      {"a JPEG cut and closed", {Write("cut.jpg", cutJpeg).string()}, "its JPEG data is damaged"},
+  };
+  for (const ClaimCase& c : cases) {
+    const ToolResult run = Measure(c.arguments);
+    EXPECT_EQ(run.exitStatus, 2) << c.name << ": " << run.standardError;
+    EXPECT_NE(run.standardError.find(c.line), std::string::npos) << c.name << ": " << run.standardError;
+  }
+  // Opaque, the same pixels show the page: the transparent one hid it.
+  const ToolResult opaque = Measure({Write("opaque.png", WithAlpha(gray, 255)).string()});
+  EXPECT_NE(opaque.standardError.find("test page 1 is not judged: no nominal value"), std::string::npos)
+      << opaque.standardError;
+}
+
+// Pages that each carry "page n of 3" in their code: a file missing one, or
+// showing one three times, differs, and the line names how.
+TEST_F(HostileRasters, PageCodesThatContradictTheFileAreADifference) {
+  const fs::path pdf = files_.File("coded.pdf");
+  MustRun({FRAMEPAGES_PATH, "--output", pdf.string(), "--pages", "3", "--marks", "code"});
+  const auto render = [&](const std::string& name, const std::string& lastPage) {
+    const fs::path out = files_.File(name);
+    MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffg4", "-r150", "-dLastPage=" + lastPage,
+             "-sOutputFile=" + out.string(), pdf.string()});
+    return out.string();
+  };
+  const std::string all = render("all.tif", "3"), two = render("two.tif", "2"), one = render("one.tif", "1");
+  const std::string thrice = files_.File("thrice.tif").string();
+  MustRun({"tiffcp", one, one, one, thrice});
+  const ToolResult whole = Measure({"--tolerance", "0.5", all});
+  EXPECT_EQ(whole.exitStatus, 0) << whole.standardError;
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {two, "its page codes do not match the pages found: page 3 of 3 is missing"},
+      {thrice, "its page codes do not match the pages found: page 1 shows 3 times; pages 2 and 3 of 3 are missing"}};
+  for (const auto& [file, line] : cases) {
+    const ToolResult run = Measure({"--tolerance", "0.5", file});
+    EXPECT_EQ(run.exitStatus, 1) << run.standardError;
+    EXPECT_EQ(Lines(run.standardError), 1u) << run.standardError;
+    EXPECT_NE(run.standardError.find(line), std::string::npos) << run.standardError;
+  }
 }
 
 // Text chunks and private tags measure does not need are skipped unread: the
