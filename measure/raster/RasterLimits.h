@@ -21,14 +21,15 @@ struct RasterLimits {
   // 300 dpi for the page codes: an A0 sheet fits both.
   std::uint64_t findPixels = 40'000'000;
   std::uint64_t codePixels = 160'000'000;
-  // All sheets of a file together, and for each byte of the file: a blank
-  // A3+ sheet at 2400 dpi in CCITT G4, the densest a test page comes, holds
-  // about 27000 pixels a byte.
-  std::uint64_t pixelsPerFile = 20'000'000'000;
+  // All sheets of a file together (a thousand A4 sheets at 300 dpi, seven
+  // A3+ sheets at 2400 dpi), and for each byte of the file: a blank A3+ sheet
+  // at 2400 dpi in CCITT G4, the densest a test page comes, holds about 27000
+  // pixels a byte.
+  std::uint64_t pixelsPerFile = 10'000'000'000;
   std::uint64_t pixelsPerFileByte = 300'000;
   // Decoded samples as stored (16-bit RGBA is 8 bytes a pixel), all sheets
   // together: an A3+ sheet at 2400 dpi in 8-bit CMYK is 5.7e9.
-  std::uint64_t storedBytesPerFile = 8'000'000'000;
+  std::uint64_t storedBytesPerFile = 6'000'000'000;
   int jpegScans = 100;  // a progressive JPEG has about 10
   std::size_t pngChunkBytes = 1u << 20;  // the largest PNG chunk read whole: only PLTE, tRNS and pHYs are
 };

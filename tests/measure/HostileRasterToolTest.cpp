@@ -121,7 +121,7 @@ TEST_F(HostileRasters, EachEndsWithTheLimitItPassesNamed) {
       {"png-80000x31250-at-100-dpi", [&] { return hostile::Png(80000, 31250, 8, 0, 100, {smallIdat()}); },
        "over the limit of 300000 pixels a byte"},
       {"png-16-bit-rgba-80000x31250", [&] { return hostile::Png(80000, 31250, 16, 6, 2400, {smallIdat()}); },
-       "sheet 1 brings the file to 20000000000 bytes of decoded samples, over the limit of 8000000000 bytes a file"},
+       "sheet 1 brings the file to 20000000000 bytes of decoded samples, over the limit of 6000000000 bytes a file"},
       {"g4-50000-at-100-dpi", [] { return hostile::WhiteG4Tiff(50000, 50000, 100, 1); },
        "sheet 1 brings the file to 2500000000 pixels from"},
       {"g4-50000-at-300-dpi", [] { return hostile::WhiteG4Tiff(50000, 50000, 300, 1); },
@@ -143,11 +143,11 @@ TEST_F(HostileRasters, EachEndsWithTheLimitItPassesNamed) {
       {"tiff-1001-sheets", [] { return hostile::WhiteG4Tiff(100, 100, 300, 1001); },
        "it has 1001 sheets, over the limit of 1000 sheets a file"},
       {"g4-1000-pages-one-strip", [] { return hostile::WhiteG4Tiff(50000, 50000, 2400, 1000); },
-       "sheet 9 brings the file to 22500000000 pixels, over the limit of 20000000000 pixels a file"},
+       "sheet 5 brings the file to 12500000000 pixels, over the limit of 10000000000 pixels a file"},
       {"g4-50-pages-one-strip", [] { return hostile::WhiteG4Tiff(50000, 50000, 2400, 50); },
        "sheet 2 brings the file to 5000000000 pixels from"},
       {"pwg-137-pages-of-50000", [] { return hostile::WhitePwg(50000, 50000, 2400, 137); },
-       "sheet 4 brings the file to 10000000000 bytes of decoded samples"},
+       "sheet 3 brings the file to 7500000000 bytes of decoded samples"},
   };
   for (const LimitCase& c : cases) {
     const ToolResult run = Measure({Write(c.name, c.make()).string()});
