@@ -57,6 +57,7 @@ Bytes WhiteG4Tiff(std::uint32_t width, std::uint32_t height, double dpi, std::si
   constexpr std::uint16_t kShort = 3, kLong = 4, kRational = 5;
   const Bytes strip = WhiteG4Rows(height);
   Bytes bytes{'I', 'I', 42, 0, 0, 0, 0, 0};
+  bytes.reserve(8 + strip.size() + 10 + pages * (2 + 12 * (13 + extra.size()) + 4));
   const auto stripAt = static_cast<std::uint32_t>(bytes.size());
   bytes.insert(bytes.end(), strip.begin(), strip.end());
   if (bytes.size() % 2 != 0) bytes.push_back(0);
