@@ -72,6 +72,34 @@ void KeepDamage(j_common_ptr info, int level) {
   if (error->damage[0] == '\0') info->err->format_message(info, error->damage);
 }
 
+// libjpeg would keep every APP1 segment it is asked to save, however many a
+// file holds; this keeps the first EXIF one alone and skips the rest.
+struct ExifSegment {
+  std::vector<std::uint8_t> bytes;
+};
+
+int NextByte(j_decompress_ptr info) {
+  jpeg_source_mgr* source = info->src;
+  if (source->bytes_in_buffer == 0) source->fill_input_buffer(info);  // errors out at the end of the file
+  --source->bytes_in_buffer;
+  return *source->next_input_byte++;
+}
+
+boolean ReadApp1(j_decompress_ptr info) {
+  const int high = NextByte(info);
+  const long length = ((high << 8) | NextByte(info)) - 2;
+  auto* exif = static_cast<ExifSegment*>(info->client_data);
+  if (length <= 0) return TRUE;
+  if (!exif->bytes.empty() || length < 6) {
+    info->src->skip_input_data(info, length);
+    return TRUE;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(NextByte(info));
+  if (std::memcmp(bytes.data(), "Exif\0\0", 6) == 0) exif->bytes = std::move(bytes);
+  return TRUE;
+}
+
 // The EXIF Orientation (tag 274 of the first directory) in an APP1 segment, where it has one.
 std::optional<int> ExifOrientation(const std::uint8_t* data, std::size_t length) {
   if (length < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return std::nullopt;
@@ -163,8 +191,9 @@ class JpegReader : public RasterReader {
     source_.manager.resync_to_restart = jpeg_resync_to_restart;
     source_.manager.term_source = TermSource;
     info_.src = &source_.manager;
-    // The EXIF segment, for its orientation; libjpeg keeps up to 64 KiB of it.
-    jpeg_save_markers(&info_, JPEG_APP0 + 1, 0xffff);
+    // The EXIF segment, for its orientation.
+    info_.client_data = &exif_;
+    jpeg_set_marker_processor(&info_, JPEG_APP0 + 1, ReadApp1);
   }
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
@@ -177,10 +206,8 @@ class JpegReader : public RasterReader {
     started_ = true;
     if (!ReadHeader(&info_, &error_)) Fail("its JPEG header cannot be read");
     CheckSheetSize(info_.image_width, info_.image_height, 1, limits_);
-    for (jpeg_saved_marker_ptr marker = info_.marker_list; marker != nullptr; marker = marker->next) {
-      if (const auto orientation = ExifOrientation(marker->data, marker->data_length)) {
-        CheckOrientationTag(*orientation, "EXIF Orientation", "sheet 1");
-      }
+    if (const auto orientation = ExifOrientation(exif_.bytes.data(), exif_.bytes.size())) {
+      CheckOrientationTag(*orientation, "EXIF Orientation", "sheet 1");
     }
     const bool cmyk = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
     const auto rowBytes = static_cast<std::uint64_t>(info_.image_width) * (cmyk ? 4u : 1u);
@@ -242,6 +269,7 @@ class JpegReader : public RasterReader {
   std::vector<std::uint8_t> buffer_;
   JpegError error_;
   ScanWatch scans_;
+  ExifSegment exif_;
   JpegSource source_;
   jpeg_decompress_struct info_{};
   bool started_ = false;

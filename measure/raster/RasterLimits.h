@@ -17,8 +17,9 @@ struct RasterLimits {
   std::size_t decodeBufferBytes = 256u << 20;    // one decoded row, strip band or tile row
   double lowestDpi = 50.0, highestDpi = 20'000.0;
   // The sheet reduced to about 150 dpi for the frame find, which works on a
-  // few copies of it (about 16 bytes a reduced pixel in all), and to about
-  // 300 dpi for the page codes: an A0 sheet fits both.
+  // few copies of it and lists its ink (up to some 23 bytes a reduced pixel in
+  // all, on a sheet all ink: 0.94 GB at the limit), and to about 300 dpi for
+  // the page codes: an A0 sheet fits both.
   std::uint64_t findPixels = 40'000'000;
   std::uint64_t codePixels = 160'000'000;
   // All sheets of a file together (a thousand A4 sheets at 300 dpi, seven

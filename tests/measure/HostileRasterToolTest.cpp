@@ -40,8 +40,16 @@ using testsupport::ToolResult;
 // Run with the address space capped at the promise, 1.5 GiB: a buffer past
 // it fails to allocate, and that ends the measure with "memory ran out"
 // instead of the line a case expects.
+// AddressSanitizer reserves terabytes of address space for its shadow: in
+// the sanitizer build, which builds framepages alike, the cap is left off.
+#if defined(__SANITIZE_ADDRESS__)
+const std::vector<std::string> kCapped{FRAMEPAGES_PATH, "measure"};
+#else
+const std::vector<std::string> kCapped{"prlimit", "--as=1610612736", FRAMEPAGES_PATH, "measure"};
+#endif
+
 ToolResult Measure(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), {"prlimit", "--as=1610612736", FRAMEPAGES_PATH, "measure"});
+  arguments.insert(arguments.begin(), kCapped.begin(), kCapped.end());
   return testsupport::RunProgram(arguments);
 }
 
