@@ -287,6 +287,7 @@ class SheetMeasurer {
     MirrorAsSeen(found, codeMirrored, textMirrored, scale, report.geometry, report.notes);
     for (std::size_t i = 0; i < pages.size(); ++i) {
       pages[i].uncertainty = UncertaintyOf(found.knowledge[i], pages[i], info);
+      pages[i].innerUnseen = !pages[i].inner.has_value();
     }
     const std::vector<RasterPageFit>& fits = found.fits;
     report.testPages = pages.size();

@@ -318,6 +318,30 @@ TEST_F(HostileRasters, NoClaimBeyondWhatTheRasterShows) {
     EXPECT_EQ(run.exitStatus, 2) << c.name << ": " << run.standardError;
     EXPECT_NE(run.standardError.find(c.line), std::string::npos) << c.name << ": " << run.standardError;
   }
+  // A page whose inner frame is not on the sheet looks as one erased: with
+  // only the outer size given it is not judged, and the inner size decides.
+  MustRun({FRAMEPAGES_PATH, "--output", files_.File("bare.pdf").string(), "--outer-width", "90", "--outer-height",
+           "60", "--inner-width", "0", "--inner-height", "0", "--bleed", "3"});
+  const fs::path bare = files_.File("bare.png");
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300",
+           "-sOutputFile=" + bare.string(), files_.File("bare.pdf").string()});
+  const std::vector<std::string> outer{"--tolerance", "0.2", "--outer-width", "90", "--outer-height", "60"};
+  const std::vector<std::pair<std::vector<std::string>, int>> inner{
+      {{}, 2}, {{"--inner-width", "0", "--inner-height", "0"}, 0}, {{"--inner-width", "70", "--inner-height", "40"}, 1}};
+  for (const auto& [given, status] : inner) {
+    std::vector<std::string> arguments = outer;
+    arguments.insert(arguments.end(), given.begin(), given.end());
+    arguments.push_back(bare.string());
+    const ToolResult run = Measure(arguments);
+    EXPECT_EQ(run.exitStatus, status) << ::testing::PrintToString(given) << run.standardError;
+    if (status == 2) {
+      EXPECT_NE(run.standardError.find("its inner frame was not found, and nothing given says whether the page "
+                                       "draws one"),
+                std::string::npos)
+          << run.standardError;
+    }
+  }
+
   // Opaque, the same pixels show the page: the transparent one hid it.
   const ToolResult opaque = Measure({Write("opaque.png", WithAlpha(gray, 255)).string()});
   EXPECT_NE(opaque.standardError.find("test page 1 is not judged: no nominal value"), std::string::npos)
