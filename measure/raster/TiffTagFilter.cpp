@@ -19,14 +19,10 @@ constexpr std::array<std::uint16_t, 4> kPlacementTags{273, 279, 324, 325};
 constexpr std::uint64_t kMostUsedValueBytes = 1u << 20;  // a colour map or JPEG tables; far more is no image's
 constexpr std::uint64_t kMostEntries = 4096;
 
+// Bytes a value of each TIFF field type takes; 0 for a type libtiff ignores.
 std::uint64_t TypeBytes(std::uint16_t type) {
-  switch (type) {
-    case 1: case 2: case 6: case 7: return 1;   // BYTE, ASCII, SBYTE, UNDEFINED
-    case 3: case 8: return 2;                   // SHORT, SSHORT
-    case 4: case 9: case 11: case 13: return 4; // LONG, SLONG, FLOAT, IFD
-    case 5: case 10: case 12: case 16: case 17: case 18: return 8;  // RATIONAL, SRATIONAL, DOUBLE, LONG8...
-    default: return 0;
-  }
+  constexpr std::array<std::uint64_t, 19> kBytes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 0, 0, 8, 8, 8};
+  return type < kBytes.size() ? kBytes[type] : 0;
 }
 
 // The source with some of its bytes replaced, as read.
