@@ -164,8 +164,9 @@ std::optional<PaperFrame> ScannedSheet::Frame(const RasterSheetInfo& info, const
 }
 
 std::string NoPaperRefusal() {
-  return "measured as a scan (--scan), but no paper's edge was seen against a darker background along all four "
-         "sides: scan with the lid open or a black sheet behind the page, with the whole sheet inside the scan";
+  return "measured as a scan (--scan, or --scanner-scale given), but no paper's edge was seen against a darker "
+         "background along all four sides: scan with the lid open or a black sheet behind the page, with the whole "
+         "sheet inside the scan";
 }
 
 void CheckScannerScale(const RasterOptions& options) {
