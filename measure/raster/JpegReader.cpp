@@ -12,6 +12,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "ExifOrientation.h"
 #include "MeasureFile.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
@@ -100,27 +101,6 @@ boolean ReadApp1(j_decompress_ptr info) {
   return TRUE;
 }
 
-// The EXIF Orientation (tag 274 of the first directory) in an APP1 segment, where it has one.
-std::optional<int> ExifOrientation(const std::uint8_t* data, std::size_t length) {
-  if (length < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) return std::nullopt;
-  const std::uint8_t* tiff = data + 6;
-  const std::size_t size = length - 6;
-  const bool big = tiff[0] == 'M';
-  const auto number = [&](std::size_t at, std::size_t bytes) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < bytes; ++i) value |= std::uint32_t{tiff[at + (big ? bytes - 1 - i : i)]} << (8 * i);
-    return value;
-  };
-  const std::size_t directory = number(4, 4);
-  if (directory + 2 > size) return std::nullopt;
-  const std::size_t entries = number(directory, 2);
-  for (std::size_t i = 0; i < entries && directory + 2 + (i + 1) * 12 <= size; ++i) {
-    const std::size_t entry = directory + 2 + i * 12;
-    if (number(entry, 2) == 274 && number(entry + 2, 2) == 3) return static_cast<int>(number(entry + 8, 2));
-  }
-  return std::nullopt;
-}
-
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
 
@@ -206,7 +186,9 @@ class JpegReader : public RasterReader {
     started_ = true;
     if (!ReadHeader(&info_, &error_)) Fail("its JPEG header cannot be read");
     CheckSheetSize(info_.image_width, info_.image_height, 1, limits_);
-    if (const auto orientation = ExifOrientation(exif_.bytes.data(), exif_.bytes.size())) {
+    // The segment starts "Exif\0\0", then the TIFF header.
+    const std::size_t header = exif_.bytes.empty() ? 0 : 6;
+    if (const auto orientation = ExifOrientation(exif_.bytes.data() + header, exif_.bytes.size() - header)) {
       CheckOrientationTag(*orientation, "EXIF Orientation", "sheet 1");
     }
     const bool cmyk = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;

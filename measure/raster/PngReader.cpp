@@ -5,8 +5,10 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "ExifOrientation.h"
 #include "MeasureFile.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
@@ -44,6 +46,7 @@ struct PngHeader {
   int channels = 0;        // after the transforms
   int storedChannels = 0;  // in the file
   bool alpha = false;      // the last channel after the transforms
+  std::optional<int> orientation;  // from an eXIf chunk
   png_uint_32 resolutionX = 0, resolutionY = 0;
   int resolutionUnit = -1;
 };
@@ -54,6 +57,9 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader& header) {
   png_get_IHDR(png, info, &header.width, &header.height, &header.bitDepth, &header.colorType, &header.interlace,
                nullptr, nullptr);
   header.storedChannels = png_get_channels(png, info);
+  png_bytep exif = nullptr;
+  png_uint_32 exifBytes = 0;
+  if (png_get_eXIf_1(png, info, &exifBytes, &exif) != 0) header.orientation = ExifOrientation(exif, exifBytes);
   if (png_get_pHYs(png, info, &header.resolutionX, &header.resolutionY, &header.resolutionUnit) == 0) {
     header.resolutionUnit = -1;
   }
@@ -99,12 +105,12 @@ class PngReader : public RasterReader {
     state_.cursor = &cursor_;
     png_set_read_fn(png_, &state_, ReadData);
     png_set_user_limits(png_, limits.side, limits.side);
-    // Measure needs the pixels and pHYs: every other ancillary chunk (text,
-    // zTXt that inflates to gigabytes, iCCP, eXIf) is skipped unread, and no
-    // chunk kept is read whole past what a palette needs.
+    // Measure needs the pixels, pHYs and eXIf's orientation: every other
+    // ancillary chunk (text, zTXt that inflates to gigabytes, iCCP) is skipped
+    // unread, and no chunk kept is read whole past a megabyte.
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    static constexpr png_byte kKept[] = {'p', 'H', 'Y', 's', '\0'};
-    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kKept, 1);
+    static constexpr png_byte kKept[] = {'p', 'H', 'Y', 's', '\0', 'e', 'X', 'I', 'f', '\0'};
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kKept, 2);
     png_set_chunk_malloc_max(png_, limits.pngChunkBytes);
   }
   PngReader(const PngReader&) = delete;
@@ -118,6 +124,7 @@ class PngReader : public RasterReader {
     started_ = true;
     if (!ReadHeader(png_, info_, header_)) Fail("its PNG header cannot be read");
     CheckSheetSize(header_.width, header_.height, 1, limits_);
+    if (header_.orientation) CheckOrientationTag(*header_.orientation, "EXIF Orientation (eXIf)", "sheet 1");
     if (!SetTransforms(png_, info_, header_)) Fail("its PNG header cannot be read");
     const int colours = header_.alpha ? header_.channels - 1 : header_.channels;
     layout_ = {colours >= 3 ? Tone::kRgb : Tone::kLightness, 8, colours};

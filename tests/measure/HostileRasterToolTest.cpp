@@ -307,6 +307,14 @@ TEST_F(HostileRasters, NoClaimBeyondWhatTheRasterShows) {
        "sheet 1: its TIFF Orientation tag is 2 (viewers show it mirrored left to right)"},
       {"EXIF Orientation", {Write("turned.jpg", WithExifOrientation(ReadBytes(Render("jpeggray")), 6)).string()},
        "sheet 1: its EXIF Orientation tag is 6 (viewers show it turned a quarter turn clockwise)"},
+      {"PNG eXIf Orientation",
+       {Write("turned.png", [&] {
+          std::vector<hostile::PngChunk> chunks = hostile::ChunksOf(gray);
+          chunks.insert(chunks.begin() + 1, hostile::Chunk("eXIf", Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 1, 3,
+                                                                        0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
+          return hostile::PngOf(chunks);
+        }()).string()},
+       "sheet 1: its EXIF Orientation (eXIf) tag is 3 (viewers show it turned half a turn)"},
       {"transparent everywhere", {Write("clear.png", WithAlpha(gray, 0)).string()}, "no test page found"},
       {"--scanner-scale on a render", {"--scanner-scale", "1.001", Render("pnggray").string()},
        "sheet 1 refused: measured as a scan (--scan, or --scanner-scale given), but no paper's edge was seen"},
