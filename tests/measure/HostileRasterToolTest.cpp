@@ -120,7 +120,7 @@ struct LimitCase {
   std::string line;  // what the one line must say
 };
 
-// The files of the adversarial round: few bytes that claim gigapixels, pages
+// Files found to exhaust the raster front: few bytes that claim gigapixels, pages
 // sharing one strip, scans repeated. Where a file's refusal comes from its
 // header alone, its data is cut to a few bytes: the refusal comes before them.
 TEST_F(HostileRasters, EachEndsWithTheLimitItPassesNamed) {
