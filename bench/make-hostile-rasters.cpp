@@ -1,6 +1,6 @@
 // Writes the rasters of tests/measure/HostileRasters.h, each made to exhaust
-// or fool the raster front, into the folder given, for bench/measure-hostile to time framepages
-// measure on them. Prints each file's name.
+// or fool the raster front, into the folder given, for bench/measure-hostile
+// to time framepages measure on them. Prints each file's name.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
