@@ -13,6 +13,7 @@
 #include "FlagNumbers.h"
 #include "Limits.h"
 #include "MeasureCsv.h"
+#include "OverlayPath.h"
 #include "RasterLimits.h"
 #include "RasterMeasure.h"
 #include "RasterOverlay.h"
@@ -56,12 +57,14 @@ void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
           .add_option_function<std::string>(
               "--scanner-scale", [&request](const std::string& text) { request.scannerScale = ParseNumberPair(text); },
               "The scanner's own scale across and down, measured from a scanned steel rule (200.6 mm scanned for 200 "
-              "mm is 1.003): taken out of every position, and the scale measured is then trusted")
+              "mm is 1.003): taken out of every position, and the scale measured is then trusted; the raster is measured as "
+              "a scan, as with --scan")
           ->check(Checked(ScannerScaleProblem))
           ->type_name("X[,Y]"));
   options.push_back(
       command
-          .add_option("--overlay", request.overlay,
+          .add_option_function<std::string>(
+              "--overlay", [&request](const std::string& path) { request.overlay = path; },
                       "Write each sheet of a raster, reduced to at most " +
                           std::to_string(measure::kOverlayLongestSide) +
                           " pixels a side, with the fitted frames drawn over it in red, as a PNG (sheet 2 as "
@@ -173,8 +176,13 @@ std::string BatchRefusal(const MeasureRequest& request) {
   if (std::count(request.files.begin(), request.files.end(), "-") > 1) {
     return "- is given more than once: standard input holds one file";
   }
-  if (request.files.size() > 1 && !request.overlay.empty()) {
+  if (request.files.size() > 1 && request.overlay) {
     return "--overlay draws one file's sheets: measure the files one at a time to draw each one's overlay";
+  }
+  if (request.overlay) {
+    if (const std::string why = WhyOverlayPathRefused(*request.overlay); !why.empty()) {
+      return "--overlay '" + *request.overlay + "' is refused: " + why;
+    }
   }
   return {};
 }

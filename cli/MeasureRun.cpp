@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 #include <system_error>
 
 #include "ComparisonReport.h"
 #include "FlagNumbers.h"
 #include "MeasureFile.h"
+#include "PageCodeCount.h"
 #include "RasterFormat.h"
 #include "RasterLimits.h"
 #include "RasterMeasure.h"
@@ -40,7 +43,7 @@ std::string RasterOnlyFlags(const MeasureRequest& request) {
   if (request.dpi) given.emplace_back("--dpi");
   if (request.scan) given.emplace_back("--scan");
   if (request.scannerScale) given.emplace_back("--scanner-scale");
-  if (!request.overlay.empty()) given.emplace_back("--overlay");
+  if (request.overlay) given.emplace_back("--overlay");
   return JoinedFlags(given);
 }
 
@@ -101,6 +104,13 @@ int ReadMeasurement(const MeasureRequest& request, const MeasureInput& input, bo
     return kMeasureCannotMeasure;
   } catch (const OverlayNotWritten& failure) {
     err << "framepages: cannot write the overlay '" << failure.path << "': " << failure.why << "\n";
+    return kMeasureCannotMeasure;
+  } catch (const std::bad_alloc&) {
+    // The fronts turn their libraries' failures into UnreadableFile; this is the last net, never an abort.
+    err << "framepages: cannot measure '" << file << "': memory ran out\n";
+    return kMeasureCannotMeasure;
+  } catch (const std::exception& failure) {
+    err << "framepages: cannot measure '" << file << "': " << failure.what() << "\n";
     return kMeasureCannotMeasure;
   }
   const measure::Measurement& measurement = measured.measurement;
@@ -264,6 +274,11 @@ FileMeasure MeasureInputFile(const MeasureRequest& request, const MeasureInput& 
   const measure::Measurement& measurement = result.measured.measurement;
   // A sheet that was not read whole may hide a test page or a difference.
   if (!measurement.Complete()) return result;
+  if (const std::string why = measure::PageCodeContradiction(measurement.pages); !why.empty()) {
+    err << "framepages: '" << input.shown << "': its page codes do not match the pages found: " << why << "\n";
+    result.status = kMeasureDiffers;
+    return result;
+  }
   switch (measure::ReportedVerdict(measurement, request.nominal, result.measured.additions)) {
     case measure::VerdictState::Matches:
       result.status = kMeasureMatches;

@@ -27,7 +27,7 @@ struct MeasureRequest {
   // For rasters only.
   std::optional<std::pair<double, double>> dpi, scannerScale;
   bool scan = false;
-  std::string overlay;  // a PNG path, or empty
+  std::optional<std::string> overlay;  // a PNG path, when --overlay is given (even as "")
   std::optional<measure::Binding> duplex;  // report fronts against their backs
 };
 

@@ -29,7 +29,9 @@ SheetProgressCallback TerminalProgress(std::ostream& err) {
 Measured MeasureRaster(const MeasureRequest& request, const std::string& file, const SheetProgressCallback& progress) {
   measure::RasterOptions options;
   options.dpi = request.dpi;
-  options.scan = request.scan ? measure::ScanMode::Scan : measure::ScanMode::Detect;
+  // The scanner's scale is a scan's: given, it makes the raster one, as --scan does, rather than be ignored
+  // on a raster the edge search does not take for a scan.
+  options.scan = request.scan || request.scannerScale ? measure::ScanMode::Scan : measure::ScanMode::Detect;
   options.scannerScale = request.scannerScale;
   options.nominal = request.nominal;
   options.readPageLines = !(request.nominal.outerWidth && request.nominal.outerHeight);
@@ -38,9 +40,9 @@ Measured MeasureRaster(const MeasureRequest& request, const std::string& file, c
       progress(SheetProgress{at.sheet, at.sheets, at.sheetDone});
     };
   }
-  if (!request.overlay.empty()) {
+  if (request.overlay) {
     options.overview = [&request](const measure::SheetOverview& overview) {
-      const std::string path = measure::OverlayPathOf(request.overlay, overview.sheet);
+      const std::string path = measure::OverlayPathOf(*request.overlay, overview.sheet);
       try {
         measure::WriteOverlay(overview, path);
       } catch (const measure::PictureNotWritten& failure) {

@@ -73,6 +73,9 @@ struct TestPage {
   // values: corners, width and height are then the inner frame's own, on the
   // sheet, and no figure of the page itself is known.
   bool outerPlaced = true;
+  // No inner frame was seen on a raster: one erased, or lost under ink, looks
+  // as one never drawn (an inner frame of 0 x 0 draws none).
+  bool innerUnseen = false;
 };
 
 // The number n of a line that ends in "Page n" (spaces optional).

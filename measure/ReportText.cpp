@@ -52,6 +52,10 @@ std::string NotJudgedReason(const Verdict& verdict, double tolerance) {
     return "no nominal value to hold it against: give --outer-width and --outer-height (and --inner-width, "
            "--inner-height, --offset-x, --offset-y), or write the pages with --marks code";
   }
+  if (verdict.undecided.empty() && verdict.innerUnknown) {
+    return "its inner frame was not found, and nothing given says whether the page draws one (an inner frame of "
+           "0 x 0 draws none): give --inner-width and --inner-height, or write the pages with --marks code";
+  }
   const std::string undecided =
       "the scan cannot tell: " + UndecidedList(verdict) + " against the tolerance " + Fixed(tolerance, 3) + " mm; ";
   if (verdict.lineAtPaperEdge) {

@@ -126,7 +126,10 @@ void JudgeInner(const TestPage& page, const Nominal& nominal, Verdict& v, Judgem
   const NominalValue width = WrittenInner(nominal.innerWidth, page, &InnerFrame::width);
   const NominalValue height = WrittenInner(nominal.innerHeight, page, &InnerFrame::height);
   if (!page.inner) {
-    v.missingInner = offsetX.value || offsetY.value || width.value || height.value;
+    // An inner frame of 0 x 0 is drawn as nothing: none is what it looks like.
+    const bool drawsNone = width.value && height.value && *width.value == 0.0 && *height.value == 0.0;
+    v.missingInner = !drawsNone && (offsetX.value || offsetY.value || width.value || height.value);
+    v.innerUnknown = !drawsNone && !v.missingInner && page.innerUnseen;
     return;
   }
   const FigureUncertainty& u = page.uncertainty;
@@ -143,7 +146,7 @@ void JudgeInner(const TestPage& page, const Nominal& nominal, Verdict& v, Judgem
 
 VerdictState Verdict::State() const {
   if (!differences.empty() || missingInner) return VerdictState::Differs;
-  if (checked.empty() || !undecided.empty()) return VerdictState::NotJudged;
+  if (checked.empty() || !undecided.empty() || innerUnknown) return VerdictState::NotJudged;
   return VerdictState::Matches;
 }
 

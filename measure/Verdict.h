@@ -42,6 +42,8 @@ struct Verdict {
   std::vector<Difference> differences;  // beyond the tolerance plus the uncertainty
   std::vector<CheckedValue> undecided;  // within the tolerance's reach of the uncertainty: the scan cannot tell
   bool missingInner = false;            // inner values were asked for and no inner frame was found
+  // No inner frame on a raster, and no value asked for says whether the page draws one.
+  bool innerUnknown = false;
   // Only the inner frame was seen and nothing placed the page around it: its
   // outer size, known or not, cannot be held against anything measured.
   bool outerUnplaced = false;

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,8 +77,7 @@ bool LayoutOf(const cups_page_header2_t& header, PixelLayout& layout, std::strin
   layout.bitsPerSample = static_cast<int>(header.cupsBitsPerColor);
   layout.samplesPerPixel =
       layout.bitsPerSample > 0 ? static_cast<int>(header.cupsBitsPerPixel) / layout.bitsPerSample : 0;
-  return RawValue(header.cupsColorOrder) == CUPS_ORDER_CHUNKED && IsSupported(layout) &&
-         RowBytes(layout, header.cupsWidth) == header.cupsBytesPerLine;
+  return RawValue(header.cupsColorOrder) == CUPS_ORDER_CHUNKED && IsSupported(layout);
 }
 
 class CupsRasterReader : public RasterReader {
@@ -87,12 +88,32 @@ class CupsRasterReader : public RasterReader {
   CupsRasterReader& operator=(const CupsRasterReader&) = delete;
   ~CupsRasterReader() override { cupsRasterClose(raster_); }
 
+  // A stream tells its page count only when walked; the walk reads the page headers and steps over the
+  // rows, bounded by the file's size, and stops once past the limit.
+  std::optional<std::size_t> SheetCount() override {
+    std::size_t count = 0;
+    std::uint64_t header = CupsRasterPages::kFirstPage;
+    while (count <= limits_.sheets) {
+      const std::optional<RasterPageSizes> sizes = pages_.SizesAt(header);
+      if (!sizes) break;
+      ++count;
+      const std::uint64_t next = pages_.NextPage(header, *sizes);
+      if (next <= header) break;
+      header = next;
+    }
+    return count;
+  }
+
   bool NextSheet(RasterSheet& sheet) override {
     if (number_ > 0) pageHeader_ = pages_.NextPage(pageHeader_, pageSizes_);
     const std::optional<RasterPageSizes> sizes = pages_.SizesAt(pageHeader_);
     if (!sizes) {
       if (number_ == 0) throw UnreadableFile("its first raster page header is cut short");
-      return false;  // the end of the stream, or a page header cut short after the last whole page
+      if (pageHeader_ < bytes_->Size()) {
+        endedShort_ = "the stream ends " + std::to_string(bytes_->Size() - pageHeader_) +
+                      " bytes into sheet " + std::to_string(number_ + 1) + "'s page header";
+      }
+      return false;
     }
     CheckSheetSize(sizes->width, sizes->height, number_ + 1, limits_);
     CheckBufferSize(sizes->bytesPerLine, Where(number_ + 1) + "one raster row", limits_);
@@ -110,8 +131,16 @@ class CupsRasterReader : public RasterReader {
                            std::to_string(header_.cupsBitsPerColor) + " bits a colour, order " +
                            std::to_string(RawValue(header_.cupsColorOrder)) + ", is not supported");
     }
+    if (RowBytes(layout_, header_.cupsWidth) != header_.cupsBytesPerLine) {
+      throw UnreadableFile(Where() + "its header gives " + std::to_string(header_.cupsBytesPerLine) +
+                           " bytes a row (cupsBytesPerLine), but " + std::to_string(header_.cupsWidth) + " pixels of " +
+                           std::to_string(header_.cupsBitsPerPixel) + " bits need " +
+                           std::to_string(RowBytes(layout_, header_.cupsWidth)));
+    }
+    CheckPlacementFields();
     sheet.width = header_.cupsWidth;
     sheet.height = header_.cupsHeight;
+    sheet.storedBytes = std::uint64_t{header_.cupsBytesPerLine} * header_.cupsHeight;
     sheet.description =
         std::to_string(header_.cupsBitsPerColor) + "-bit " + name + (pwg_ ? " PWG raster" : " CUPS raster");
     if (header_.HWResolution[0] > 0 && header_.HWResolution[1] > 0) {
@@ -124,6 +153,8 @@ class CupsRasterReader : public RasterReader {
     sheet.placement = Placement(sheet);
     return true;
   }
+
+  std::string EndedShort() const override { return endedShort_; }
 
   void ReadRows(const RowSink& sink) override {
     std::vector<std::uint8_t> row(header_.cupsBytesPerLine);
@@ -162,6 +193,27 @@ class CupsRasterReader : public RasterReader {
     return raster_ != nullptr && cupsRasterReadHeader2(raster_, &header_) != 0;
   }
 
+  // The page size and imaging box place the raster on the sheet: a value no
+  // sheet has (not a number, infinite, past a 14400-point PDF page by far) is refused by its field.
+  void CheckPlacementFields() const {
+    constexpr float kMostPoints = 1e6f;
+    const auto check = [this](const char* field, std::initializer_list<float> values) {
+      for (const float value : values) {
+        if (!std::isfinite(value) || std::abs(value) > kMostPoints) {
+          throw UnreadableFile(Where() + "its header's " + field + " holds " + std::to_string(value) +
+                               ", not a size in points");
+        }
+      }
+    };
+    check("cupsPageSize", {header_.cupsPageSize[0], header_.cupsPageSize[1]});
+    check("cupsImagingBBox", {header_.cupsImagingBBox[0], header_.cupsImagingBBox[1], header_.cupsImagingBBox[2],
+                              header_.cupsImagingBBox[3]});
+    check("PageSize", {static_cast<float>(header_.PageSize[0]), static_cast<float>(header_.PageSize[1])});
+    check("ImagingBoundingBox",
+          {static_cast<float>(header_.ImagingBoundingBox[0]), static_cast<float>(header_.ImagingBoundingBox[1]),
+           static_cast<float>(header_.ImagingBoundingBox[2]), static_cast<float>(header_.ImagingBoundingBox[3])});
+  }
+
   // Only a CUPS raster whose imaging box is smaller than the page needs placing.
   std::optional<RasterPlacement> Placement(const RasterSheet& sheet) const {
     const double pageWidth = header_.cupsPageSize[0] > 0.0f ? static_cast<double>(header_.cupsPageSize[0])
@@ -193,6 +245,7 @@ class CupsRasterReader : public RasterReader {
   PixelLayout layout_;
   std::size_t number_ = 0;
   std::uint32_t rowsRead_ = 0;
+  std::string endedShort_;
 };
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "ExifOrientation.h"
 #include "MeasureFile.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
@@ -23,6 +26,7 @@ struct JpegError {
   jpeg_error_mgr manager{};
   std::jmp_buf jump{};
   char message[JMSG_LENGTH_MAX] = {};
+  char damage[JMSG_LENGTH_MAX] = {};  // the first warning that pixels were made up, not decoded
 };
 
 struct JpegSource {
@@ -37,8 +41,65 @@ void ErrorExit(j_common_ptr info) {
   std::longjmp(error->jump, 1);
 }
 
+// libjpeg calls this as it reads each scan: a progressive JPEG that repeats
+// a scan thousands of times is stopped at the limit, not decoded to the end.
+struct ScanWatch {
+  jpeg_progress_mgr manager{};
+  int mostScans = 0;
+};
+
+void WatchScans(j_common_ptr info) {
+  if (info->is_decompressor == 0) return;
+  const auto* watch = reinterpret_cast<ScanWatch*>(info->progress);
+  const int scan = reinterpret_cast<j_decompress_ptr>(info)->input_scan_number;
+  if (scan <= watch->mostScans) return;
+  auto* error = reinterpret_cast<JpegError*>(info->err);
+  std::snprintf(error->message, sizeof error->message, "it has more than %d scans, over the limit of %d scans a JPEG",
+                watch->mostScans, watch->mostScans);
+  std::longjmp(error->jump, 1);
+}
+
 void DropMessage(j_common_ptr) {}
-void DropMessageLevel(j_common_ptr, int) {}
+
+// Most of libjpeg's warnings are no news (stray bytes between markers); these
+// mean that rows past them were filled in, not decoded, and are kept.
+void KeepDamage(j_common_ptr info, int level) {
+  if (level != -1) return;
+  const int code = info->err->msg_code;
+  if (code != JWRN_HIT_MARKER && code != JWRN_JPEG_EOF && code != JWRN_MUST_RESYNC && code != JWRN_HUFF_BAD_CODE) {
+    return;
+  }
+  auto* error = reinterpret_cast<JpegError*>(info->err);
+  if (error->damage[0] == '\0') info->err->format_message(info, error->damage);
+}
+
+// libjpeg would keep every APP1 segment it is asked to save, however many a
+// file holds; this keeps the first EXIF one alone and skips the rest.
+struct ExifSegment {
+  std::vector<std::uint8_t> bytes;
+};
+
+int NextByte(j_decompress_ptr info) {
+  jpeg_source_mgr* source = info->src;
+  if (source->bytes_in_buffer == 0) source->fill_input_buffer(info);  // errors out at the end of the file
+  --source->bytes_in_buffer;
+  return *source->next_input_byte++;
+}
+
+boolean ReadApp1(j_decompress_ptr info) {
+  const int high = NextByte(info);
+  const long length = ((high << 8) | NextByte(info)) - 2;
+  auto* exif = static_cast<ExifSegment*>(info->client_data);
+  if (length <= 0) return TRUE;
+  if (!exif->bytes.empty() || length < 6) {
+    info->src->skip_input_data(info, length);
+    return TRUE;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(NextByte(info));
+  if (std::memcmp(bytes.data(), "Exif\0\0", 6) == 0) exif->bytes = std::move(bytes);
+  return TRUE;
+}
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
@@ -95,10 +156,13 @@ class JpegReader : public RasterReader {
     info_.err = jpeg_std_error(&error_.manager);
     error_.manager.error_exit = ErrorExit;
     error_.manager.output_message = DropMessage;
-    error_.manager.emit_message = DropMessageLevel;
+    error_.manager.emit_message = KeepDamage;
     jpeg_create_decompress(&info_);
     // Progressive images are held whole by libjpeg; this bounds them.
     info_.mem->max_memory_to_use = static_cast<long>(limits.decodeBufferBytes);
+    scans_.manager.progress_monitor = WatchScans;
+    scans_.mostScans = limits.jpegScans;
+    info_.progress = &scans_.manager;
     source_.cursor = &cursor_;
     source_.buffer = &buffer_;
     source_.manager.init_source = InitSource;
@@ -107,6 +171,9 @@ class JpegReader : public RasterReader {
     source_.manager.resync_to_restart = jpeg_resync_to_restart;
     source_.manager.term_source = TermSource;
     info_.src = &source_.manager;
+    // The EXIF segment, for its orientation.
+    info_.client_data = &exif_;
+    jpeg_set_marker_processor(&info_, JPEG_APP0 + 1, ReadApp1);
   }
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
@@ -119,6 +186,11 @@ class JpegReader : public RasterReader {
     started_ = true;
     if (!ReadHeader(&info_, &error_)) Fail("its JPEG header cannot be read");
     CheckSheetSize(info_.image_width, info_.image_height, 1, limits_);
+    // The segment starts "Exif\0\0", then the TIFF header.
+    const std::size_t header = exif_.bytes.empty() ? 0 : 6;
+    if (const auto orientation = ExifOrientation(exif_.bytes.data() + header, exif_.bytes.size() - header)) {
+      CheckOrientationTag(*orientation, "EXIF Orientation", "sheet 1");
+    }
     const bool cmyk = info_.jpeg_color_space == JCS_CMYK || info_.jpeg_color_space == JCS_YCCK;
     const auto rowBytes = static_cast<std::uint64_t>(info_.image_width) * (cmyk ? 4u : 1u);
     CheckBufferSize(rowBytes, "one JPEG row", limits_);
@@ -129,6 +201,7 @@ class JpegReader : public RasterReader {
     }
     sheet.width = info_.image_width;
     sheet.height = info_.image_height;
+    sheet.storedBytes = std::uint64_t{info_.image_width} * info_.image_height * static_cast<unsigned>(info_.num_components);
     sheet.description = std::string(cmyk ? "CMYK" : "gray") + " JPEG";
     if (info_.saw_JFIF_marker && (info_.density_unit == 1 || info_.density_unit == 2) && info_.X_density > 0 &&
         info_.Y_density > 0) {
@@ -162,6 +235,10 @@ class JpegReader : public RasterReader {
       ToDarkness(layout, row.data(), info_.output_width, darkness.data());
       sink(y, darkness.data());
     }
+    if (error_.damage[0] != '\0') {
+      throw UnreadableFile(std::string("its JPEG data is damaged, so rows past the damage are filled in, not the "
+                                       "picture's: libjpeg: ") + error_.damage);
+    }
   }
 
  private:
@@ -173,6 +250,8 @@ class JpegReader : public RasterReader {
   RasterLimits limits_;
   std::vector<std::uint8_t> buffer_;
   JpegError error_;
+  ScanWatch scans_;
+  ExifSegment exif_;
   JpegSource source_;
   jpeg_decompress_struct info_{};
   bool started_ = false;

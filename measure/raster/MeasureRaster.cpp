@@ -4,7 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <new>
+#include <stdexcept>
 #include <tuple>
+
+#include <opencv2/core.hpp>
 
 #include "EdgeBands.h"
 #include "IdentifyFrames.h"
@@ -208,6 +212,8 @@ class SheetMeasurer {
     const int factor = std::max(1, static_cast<int>(std::lround(std::min(info.dpiX, info.dpiY) / kCoarseDpi)));
     factor_ = factor;
 
+    CheckReducedCopy(sheet.width, sheet.height, factor, options_.limits.findPixels, std::min(info.dpiX, info.dpiY),
+                     "the frame find", "sheet " + std::to_string(number));
     CoarseImage coarse(sheet.width, sheet.height, factor);
     coarsePass.ReadRows([&](std::uint32_t row, const std::uint8_t* darkness) {
       Report(number, 0, row, sheet.height);
@@ -282,6 +288,7 @@ class SheetMeasurer {
     MirrorAsSeen(found, codeMirrored, textMirrored, scale, report.geometry, report.notes);
     for (std::size_t i = 0; i < pages.size(); ++i) {
       pages[i].uncertainty = UncertaintyOf(found.knowledge[i], pages[i], info);
+      pages[i].innerUnseen = !pages[i].inner.has_value();
     }
     const std::vector<RasterPageFit>& fits = found.fits;
     report.testPages = pages.size();
@@ -713,9 +720,15 @@ class SheetMeasurer {
   PageTextReader& textReader_;    // that one, or the one the options share across runs
 };
 
-}  // namespace
+// One line of a library's message: OpenCV's hold the source line and the
+// failed check, and a message's own line breaks would split the user's line.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
 
-RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& bytes, const RasterOptions& options) {
+RasterMeasurement MeasureSheets(const std::shared_ptr<const ByteSource>& bytes, const RasterOptions& options) {
   // Two readers over the same bytes, in step: the first decodes a sheet for the
   // coarse find, the second the same sheet again for the bands along its
   // frames, so no reader ever has to seek back, not even a raster stream.
@@ -723,15 +736,46 @@ RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& by
   const auto coarsePass = OpenRasterReader(bytes, options.limits);
   const auto finePass = OpenRasterReader(bytes, options.limits);
   RasterMeasurement result;
-  SheetMeasurer measurer(options, coarsePass->SheetCount(), result);
+  const std::optional<std::size_t> sheets = coarsePass->SheetCount();
+  if (sheets) CheckSheetCount(*sheets, options.limits);
+  SheetMeasurer measurer(options, sheets, result);
   RasterSheet sheet, again;
   std::size_t number = 0;
+  FileWork work;
   while (coarsePass->NextSheet(sheet)) {
     if (!finePass->NextSheet(again)) throw UnreadableFile("its sheets cannot be read twice alike");
+    work.pixels += std::uint64_t{sheet.width} * sheet.height;
+    work.storedBytes += sheet.storedBytes;
+    CheckFileWork(work, bytes->Size(), number + 1, options.limits);
     measurer.Measure(*coarsePass, *finePass, sheet, ++number);
+  }
+  // A page cut away may hide a test page or a difference: the file is not read whole.
+  if (const std::string why = coarsePass->EndedShort(); !why.empty() && number > 0) {
+    result.measurement.notRead = NotRead{static_cast<int>(number) + 1, why};
   }
   if (number == 0) throw UnreadableFile("it holds no sheet");
   return result;
+}
+
+}  // namespace
+
+// The front's boundary: whatever OpenCV, zxing-cpp or the standard library
+// throws on the way ends here as one refusal, never as an abort. The C
+// libraries' errors are already ours (their callbacks and setjmp wrappers);
+// anything the caller's own callbacks throw that is no std::exception passes.
+RasterMeasurement MeasureRasterBytes(const std::shared_ptr<const ByteSource>& bytes, const RasterOptions& options) {
+  try {
+    return MeasureSheets(bytes, options);
+  } catch (const UnreadableFile&) {
+    throw;
+  } catch (const cv::Exception& failure) {
+    throw UnreadableFile("OpenCV failed in " + OneLine(failure.func) + ": " + OneLine(failure.err));
+  } catch (const std::bad_alloc&) {
+    throw UnreadableFile("memory ran out while measuring it (a limit of the machine or of ulimit -v, below what "
+                         "the stated raster limits allow)");
+  } catch (const std::exception& failure) {
+    throw UnreadableFile("measuring it failed: " + OneLine(failure.what()));
+  }
 }
 
 std::shared_ptr<PageTextReader> MakePageTextReader() {

@@ -21,14 +21,9 @@ constexpr double kCodeDpi = 300.0;
 
 int ReductionFor(double dpi) { return std::max(1, static_cast<int>(std::lround(dpi / kCodeDpi))); }
 
-std::size_t ReducedPixels(std::uint32_t width, std::uint32_t height, double dpi) {
-  const auto factor = static_cast<std::size_t>(ReductionFor(dpi));
-  return (width / factor + 1) * (height / factor + 1);
-}
-
 CoarseImage CodeImageFor(std::uint32_t width, std::uint32_t height, double dpi, const RasterLimits& limits,
                          const std::string& sheetName) {
-  CheckBufferSize(ReducedPixels(width, height, dpi), sheetName + ": the copy read for page codes", limits);
+  CheckReducedCopy(width, height, ReductionFor(dpi), limits.codePixels, dpi, "reading page codes", sheetName);
   // Codes are read from the mean alone: a module is many pixels wide.
   return CoarseImage(width, height, ReductionFor(dpi), CoarseImage::Darkest::NotKept);
 }

@@ -55,9 +55,22 @@ std::string WriteTo(std::FILE* file, const RgbPicture& picture) {
   return {};
 }
 
+// The rename below would put the picture where a device, a named pipe or a
+// socket was: only a regular file, or nothing yet, is replaced.
+void CheckReplaceable(const std::string& path) {
+  if (path.empty()) throw PictureNotWritten("the path is empty");
+  struct stat target {};
+  if (stat(path.c_str(), &target) != 0) return;
+  if (S_ISREG(target.st_mode)) return;
+  throw PictureNotWritten(S_ISDIR(target.st_mode) ? "it is a folder"
+                                                  : "it is not a regular file (a device, a named pipe or a socket), "
+                                                    "and only a regular file or a new path is replaced");
+}
+
 }  // namespace
 
 void WritePng(const RgbPicture& picture, const std::string& path) {
+  CheckReplaceable(path);
   std::string temporary = path + ".XXXXXX";
   const int descriptor = mkstemp(temporary.data());
   if (descriptor < 0) throw PictureNotWritten(std::strerror(errno));

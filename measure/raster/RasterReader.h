@@ -31,6 +31,7 @@ struct RasterSheet {
   std::string resolutionSource;         // the field it came from, or what the file lacks
   std::string description;              // "1-bit CCITT G4 TIFF", for notes
   std::optional<RasterPlacement> placement;
+  std::uint64_t storedBytes = 0;        // what the decoder produces for the sheet, samples as stored
 };
 
 using RowSink = std::function<void(std::uint32_t row, const std::uint8_t* darkness)>;
@@ -42,6 +43,9 @@ class RasterReader {
   virtual bool NextSheet(RasterSheet& sheet) = 0;
   // How many sheets the file holds, when the format tells without reading on.
   virtual std::optional<std::size_t> SheetCount() { return std::nullopt; }
+  // After NextSheet answered false: why the file ended before a sheet whose
+  // start it holds (a stream cut inside a page header), or empty.
+  virtual std::string EndedShort() const { return {}; }
   // Decodes the current sheet's rows, each `width` bytes of darkness, in order.
   virtual void ReadRows(const RowSink& sink) = 0;
 };
@@ -56,6 +60,22 @@ std::unique_ptr<RasterReader> OpenCupsRasterReader(std::shared_ptr<const ByteSou
 
 // Refuses a sheet whose claimed size passes a limit, naming it.
 void CheckSheetSize(std::uint64_t width, std::uint64_t height, std::size_t sheetNumber, const RasterLimits& limits);
+// Refuses a copy of the sheet reduced by `factor` a side beyond `limit` pixels,
+// before it is made; `what` names the copy ("the frame find").
+void CheckReducedCopy(std::uint64_t width, std::uint64_t height, int factor, std::uint64_t limit, double dpi,
+                      const std::string& what, const std::string& sheetName);
+// Refuses the sheet that brings the file's decoded pixels, `pixels` with it,
+// past the limits for a file and for each of its `fileBytes`; and a file whose
+// sheet count is known to pass the limit, before its first sheet.
+struct FileWork {
+  std::uint64_t pixels = 0, storedBytes = 0;  // of the sheets so far, this one with them
+};
+void CheckFileWork(const FileWork& work, std::uint64_t fileBytes, std::size_t sheetNumber, const RasterLimits& limits);
+void CheckSheetCount(std::size_t sheets, const RasterLimits& limits);
+// Refuses a sheet whose orientation tag (TIFF Orientation, EXIF Orientation)
+// tells viewers to turn or mirror it: measure reads the pixels as stored, and
+// would report a page the viewer shows mirrored as upright. 1 and absent pass.
+void CheckOrientationTag(int orientation, const std::string& tag, const std::string& sheetName);
 // Refuses a buffer of `bytes` for `what` beyond the decode buffer limit.
 void CheckBufferSize(std::uint64_t bytes, const std::string& what, const RasterLimits& limits);
 

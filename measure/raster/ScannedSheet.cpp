@@ -181,8 +181,9 @@ ScannedSheet::Refit ScannedSheet::FrameAtLine(const std::array<double, 4>& by, c
 }
 
 std::string NoPaperRefusal() {
-  return "measured as a scan (--scan), but no paper's edge was seen against a darker background along all four "
-         "sides: scan with the lid open or a black sheet behind the page, with the whole sheet inside the scan";
+  return "measured as a scan (--scan, or --scanner-scale given), but no paper's edge was seen against a darker "
+         "background along all four sides: scan with the lid open or a black sheet behind the page, with the whole "
+         "sheet inside the scan";
 }
 
 void CheckScannerScale(const RasterOptions& options) {

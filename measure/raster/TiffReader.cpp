@@ -11,6 +11,7 @@
 #include "MeasureFile.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
+#include "TiffTagFilter.h"
 
 namespace measure {
 namespace {
@@ -79,7 +80,7 @@ std::string CompressionName(std::uint16_t compression) {
 class TiffReader : public RasterReader {
  public:
   TiffReader(std::shared_ptr<const ByteSource> bytes, const RasterLimits& limits)
-      : handle_{ByteCursor(std::move(bytes)), {}}, limits_(limits) {
+      : handle_{ByteCursor(WithoutUnusedTiffTags(std::move(bytes), limits.sheets)), {}}, limits_(limits) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     // libtiff's own buffers; ours are checked, with the limit named, before they are made.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(limits.decodeBufferBytes + (16u << 20)));
@@ -101,9 +102,15 @@ class TiffReader : public RasterReader {
   }
 
   bool NextSheet(RasterSheet& sheet) override {
-    if (number_ > 0 && !TIFFReadDirectory(tiff_)) {
-      if (!handle_.lastError.empty()) throw UnreadableFile("page " + std::to_string(number_ + 1) + " " + LastError());
-      return false;
+    if (number_ > 0) {
+      // What libtiff said while the last sheet was read belongs to it, not to the next one.
+      handle_.lastError.clear();
+      if (TIFFLastDirectory(tiff_) != 0) return false;
+      if (!TIFFReadDirectory(tiff_)) {
+        if (handle_.lastError.empty()) return false;
+        throw UnreadableFile("sheet " + std::to_string(number_ + 1) + ": its TIFF directory cannot be read: " +
+                             LastError());
+      }
     }
     ++number_;
     sheet = Describe();
@@ -158,7 +165,11 @@ class TiffReader : public RasterReader {
 
     const auto bits = Field<std::uint16_t>(TIFFTAG_BITSPERSAMPLE, 1);
     const auto samples = Field<std::uint16_t>(TIFFTAG_SAMPLESPERPIXEL, 1);
-    auto photometric = Field<std::uint16_t>(TIFFTAG_PHOTOMETRIC, 0xffff);
+    std::uint16_t photometric = 0;
+    if (TIFFGetField(tiff_, TIFFTAG_PHOTOMETRIC, &photometric) == 0) {
+      throw UnreadableFile(Where() + "its PhotometricInterpretation tag is missing, so whether 0 is white or black "
+                           "is not known");
+    }
     const auto planar = Field<std::uint16_t>(TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     const auto compression = Field<std::uint16_t>(TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     const std::string kind = std::to_string(bits) + "-bit, " + std::to_string(samples) + " samples a pixel";
@@ -189,7 +200,12 @@ class TiffReader : public RasterReader {
     }
     sheet.description = std::to_string(bits) + "-bit " + (bits == 1 ? std::string() : sheet.description + " ") +
                         CompressionName(compression) + (TIFFIsTiled(tiff_) ? " tiled" : "") + " TIFF";
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    if (TIFFGetField(tiff_, TIFFTAG_ORIENTATION, &orientation) != 0) {
+      CheckOrientationTag(orientation, "TIFF Orientation", "sheet " + std::to_string(number_));
+    }
     ReadResolution(sheet);
+    sheet.storedBytes = ScanlineBytes() * height;
     return sheet;
   }
 

@@ -56,13 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One Tesseract for every input, as for a batch: its model loads once.
   static const auto reader = measure::MakePageTextReader();
   options.pageTextReader = reader;
-  // Small limits keep every input fast (a few kB can claim a large compressed
-  // page, and the finder would then spend its time on blank pixels); the
-  // limits themselves are what is tested.
+  // The program's own limits on every buffer (decode rows, PNG chunks, the
+  // reduced copies, libjpeg's memory, libtiff's single allocations), which
+  // run-fuzzers holds to with -malloc_limit_mb and -rss_limit_mb; only the
+  // sheet's size and count are smaller, to keep every input fast (a few kB
+  // can claim a large compressed page, and the finder would then spend its
+  // time on blank pixels).
   options.limits.side = 1024;
   options.limits.pixelsPerSheet = 120'000;
   options.limits.sheets = 4;
-  options.limits.decodeBufferBytes = 2u << 20;
   // An odd length also runs the inputs that state no resolution.
   if (size % 2 == 1) options.dpi = std::make_pair(100.0, 120.0);
   try {

@@ -219,7 +219,7 @@ void MeasureCore::RunToEnd(const std::shared_ptr<MeasureJob>& job) {
   }
   outcome_ = std::make_unique<MeasureOutcome>(std::move(job->outcome));
   overlayFolder_ = job->overlayFolder;
-  overlayBase_ = job->request.overlay;
+  overlayBase_ = job->request.overlay.value_or("");
   view_.ShowOutcome(outcome_.get());
   if (!outcome_->rows.empty()) SelectRow(0);
 }
