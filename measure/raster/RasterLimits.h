@@ -18,10 +18,11 @@ struct RasterLimits {
   double lowestDpi = 50.0, highestDpi = 20'000.0;
   // The sheet reduced to about 150 dpi for the frame find, which works on a
   // few copies of it and lists its ink (up to some 23 bytes a reduced pixel in
-  // all, on a sheet all ink: 0.94 GB at the limit), and to about 300 dpi for
-  // the page codes: an A0 sheet fits both.
-  std::uint64_t findPixels = 40'000'000;
-  std::uint64_t codePixels = 160'000'000;
+  // all, on a sheet all ink: 1.13 GB at the limit), and to about 300 dpi for
+  // the page codes: an A0 sheet scanned with a margin of its scanner's bed
+  // around it (some 1000 x 1380 mm) fits both.
+  std::uint64_t findPixels = 48'000'000;
+  std::uint64_t codePixels = 192'000'000;
   // All sheets of a file together (a thousand A4 sheets at 300 dpi, seven
   // A3+ sheets at 2400 dpi), and for each byte of the file: a blank A3+ sheet
   // at 2400 dpi in CCITT G4, the densest a test page comes, holds about 27000

@@ -221,8 +221,8 @@ TEST_F(HostileRasters, MessagesNameTheRealFault) {
                               hostile::Chunk("IDAT", hostile::Deflated(Bytes(64, 0)))});
        },
        "sheet 1: its copy reduced for the frame find would be 10001 x 6751 pixels (20000 x 13500 at 300 dpi, 2 a "
-       "reduced pixel's side), over the limit of 40000000 pixels: at 300 dpi a sheet may have at most about "
-       "160000000 pixels"},
+       "reduced pixel's side), over the limit of 48000000 pixels: at 300 dpi a sheet may have at most about "
+       "192000000 pixels"},
       {"tiff-without-photometric", [] { return hostile::WhiteG4Tiff(200, 200, 300, 1, {{262, 0, 0, 0}}); },
        "sheet 1: its PhotometricInterpretation tag is missing, so whether 0 is white or black is not known"},
   };
@@ -238,7 +238,7 @@ TEST_F(HostileRasters, MessagesNameTheRealFault) {
                 "missing file");
   // --help states the limits the refusals name.
   const ToolResult help = Measure({"--help"});
-  EXPECT_NE(help.standardOutput.find("40000000 pixels in the sheet reduced to about 150 dpi"), std::string::npos)
+  EXPECT_NE(help.standardOutput.find("48000000 pixels in the sheet reduced to about 150 dpi"), std::string::npos)
       << help.standardOutput;
 }
 
