@@ -173,6 +173,8 @@ struct BackCase {
   double backLeft, backTop;  // mm, worked out by hand from the front's offsets
   const char* backLine;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const BackCase& tested, std::ostream* out) { *out << tested.name; }
 
 class Backs : public ::testing::TestWithParam<BackCase> {};
 
@@ -273,6 +275,7 @@ struct MarksCase {
   double bleed;
   std::optional<double> slug;
 };
+void PrintTo(const MarksCase& tested, std::ostream* out) { *out << tested.name; }
 
 class MirroredMarks : public ::testing::TestWithParam<MarksCase> {};
 

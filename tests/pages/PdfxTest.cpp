@@ -512,6 +512,8 @@ struct MissingFileCase {
   std::string fontFile;
   std::string messagePart;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const MissingFileCase& tested, std::ostream* out) { *out << tested.name; }
 
 class PdfxRefusals : public PdfxFiles, public ::testing::WithParamInterface<MissingFileCase> {};
 

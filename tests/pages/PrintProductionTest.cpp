@@ -221,6 +221,7 @@ struct ProductionCase {
   double trimHeight = kDefaultTrimHeight;  // points
   Box artMm{10, 10, 220, 307};             // the inner frame from the trim's lower-left corner
 };
+void PrintTo(const ProductionCase& tested, std::ostream* out) { *out << tested.name; }
 
 class ProductionSetups : public PrintProduction, public ::testing::WithParamInterface<ProductionCase> {};
 
@@ -411,6 +412,7 @@ struct LabelCase {
   const char* name;
   std::function<void(PageSetup&)> change;
 };
+void PrintTo(const LabelCase& tested, std::ostream* out) { *out << tested.name; }
 
 class LabelsOfMarks : public PrintProduction, public ::testing::WithParamInterface<LabelCase> {};
 
@@ -489,6 +491,8 @@ struct BarCase {
   double outerWidth, outerHeight, innerWidth, innerHeight, offset;
   double levelMm, uprightMm;  // 0: no bar
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const BarCase& tested, std::ostream* out) { *out << tested.name; }
 
 class ScaleBarLengths : public PrintProduction, public ::testing::WithParamInterface<BarCase> {};
 
@@ -624,6 +628,7 @@ struct IdentityCase {
   std::function<void(PageSetup&)> change;
   const char* sha256;
 };
+void PrintTo(const IdentityCase& tested, std::ostream* out) { *out << tested.name; }
 
 class OptionsOff : public PrintProduction, public ::testing::WithParamInterface<IdentityCase> {};
 
