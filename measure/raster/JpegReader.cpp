@@ -10,7 +10,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
 

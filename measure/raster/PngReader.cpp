@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
 

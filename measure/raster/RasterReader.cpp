@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "MeasureFile.h"
+#include "Measurement.h"
 
 namespace measure {
 
