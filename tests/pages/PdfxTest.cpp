@@ -22,6 +22,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "ClassicLocale.h"
+#include "ContentWalk.h"
 #include "ExternalTools.h"
 #include "PageSetup.h"
 #include "PdfReadBack.h"
@@ -195,30 +196,18 @@ void CheckColourSpaces(QPDFObjectHandle resources, std::set<std::string>& seen) 
   }
 }
 
-// The colour operators of a content stream: no RGB, named spaces only those of the resources.
-class ColourOperators : public QPDFObjectHandle::ParserCallbacks {
- public:
-  explicit ColourOperators(const std::set<std::string>& spaces) : spaces_(spaces) {}
-  void handleObject(QPDFObjectHandle object) override {
-    if (!object.isOperator()) {
-      last_ = object;
-      return;
-    }
-    const std::string op = object.getOperatorValue();
+// Checks a colour operator: no RGB, named spaces only those of the resources. Counts the named ones.
+testsupport::OperationVisitor ColourOperators(const std::set<std::string>& spaces, int& named) {
+  return [&spaces, &named](const testsupport::WalkedOperation& operation) {
+    const std::string& op = operation.op;
     EXPECT_TRUE(op != "rg" && op != "RG" && op != "BI" && op != "sh") << op;
     if (op == "cs" || op == "CS") {
-      const std::string name = last_.getName();
-      EXPECT_TRUE(spaces_.count(name) != 0 || name == "/DeviceGray" || name == "/DeviceCMYK") << name;
+      const std::string name = operation.Name(0);
+      EXPECT_TRUE(spaces.count(name) != 0 || name == "/DeviceGray" || name == "/DeviceCMYK") << name;
       ++named;
     }
-  }
-  void handleEOF() override {}
-  int named = 0;
-
- private:
-  const std::set<std::string>& spaces_;
-  QPDFObjectHandle last_;
-};
+  };
+}
 
 const Rule kRules[] = {
     {"HeaderVersion16", [](const PdfxFile& f) {
@@ -324,13 +313,12 @@ const Rule kRules[] = {
          std::set<std::string> spaces;
          QPDFObjectHandle resources = page.getAttribute("/Resources", false);
          CheckColourSpaces(resources, spaces);
-         ColourOperators pageColours(spaces);
-         page.parseContents(&pageColours);
-         namedSpaces += pageColours.named;
+         // Every form of the resources, placed or not, besides the page's own content.
+         testsupport::WalkPage(page, testsupport::Forms::NotFollowed, ColourOperators(spaces, namedSpaces));
          for (const auto& key : resources.getKey("/XObject").getKeys()) {
-           ColourOperators formColours(spaces);
-           QPDFObjectHandle::parseContentStream(resources.getKey("/XObject").getKey(key), &formColours);
-           namedSpaces += formColours.named;
+           QPDFObjectHandle form = resources.getKey("/XObject").getKey(key);
+           testsupport::WalkStream(form, form.getDict().getKey("/Resources"), testsupport::Forms::NotFollowed,
+                                   ColourOperators(spaces, namedSpaces));
          }
        }
        EXPECT_GT(namedSpaces, 0) << "the marks are drawn in the registration colour";

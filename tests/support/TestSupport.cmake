@@ -3,6 +3,7 @@
 # bench/, which is built without the tests.
 include_guard(GLOBAL)
 add_library(varnholt_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/ContentWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExternalTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfReadBack.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TempFolder.cpp)
