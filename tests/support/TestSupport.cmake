@@ -6,6 +6,7 @@ add_library(varnholt_test_support STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ContentWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExternalTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfReadBack.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RunCache.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TempFolder.cpp)
 target_include_directories(varnholt_test_support PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(varnholt_test_support PUBLIC varnholt_qpdf PRIVATE varnholt_warnings)
