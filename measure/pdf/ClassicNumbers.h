@@ -16,7 +16,9 @@ namespace measure {
 class ClassicNumbers {
  public:
 #if defined(_WIN32)
-  ClassicNumbers() = default;
+  // Not defaulted: the guard must be a variable the compiler does not call unused.
+  ClassicNumbers() {}
+  ~ClassicNumbers() {}
 #else
   ClassicNumbers() : classic_(newlocale(LC_ALL_MASK, "C", nullptr)), previous_(uselocale(classic_)) {}
   ~ClassicNumbers() {
