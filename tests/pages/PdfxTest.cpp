@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "ContentWalk.h"
 #include "ExternalTools.h"
 #include "PageSetup.h"
+#include "RunCache.h"
 #include "PdfReadBack.h"
 #include "RecordingMessages.h"
 #include "TempFolder.h"
@@ -123,43 +126,51 @@ struct Rule {
 
 void PrintTo(const Rule& rule, std::ostream* out) { *out << rule.name; }
 
+// A tool's standard output for the file, run once a CTest run (RunCache.h).
+std::string CachedOutput(const std::string& key, const std::function<std::string()>& run) {
+  return testsupport::ReadFileBytes(testsupport::CachedFile("pdfx " + key, [&run](const fs::path& out) {
+    std::ofstream(out, std::ios::binary) << run();
+  }));
+}
+
+// The file and the tools' reports on it are made once a CTest run, not once
+// for each of the rules, each of which CTest runs in a process of its own.
 class PdfxRules : public ::testing::TestWithParam<Rule> {
  public:
   static void SetUpTestSuite() {
-    folder_ = new testsupport::TempFolder();
     file = new PdfxFile();
-    file->path = folder_->File("x.pdf");
-    {
+    file->path = testsupport::CachedFile("pdfx acceptance file", [](const fs::path& out) {
       const EpochSet epoch(kEpoch);
-      const std::string failure = Write(AcceptanceSetup(file->path));
-      ASSERT_EQ(failure, "");
-    }
+      const std::string failure = Write(AcceptanceSetup(out));
+      if (!failure.empty()) throw std::runtime_error("the PDF/X file was not written: " + failure);
+    });
     file->bytes = testsupport::ReadFileBytes(file->path);
     const testsupport::ClassicLocale classic;
     file->pdf = std::make_unique<QPDF>();
     file->pdf->setAttemptRecovery(false);
     file->pdf->processFile(file->path.string().c_str());
     const std::string p = file->path.string();
-    file->pdffonts = testsupport::RunProgram({"pdffonts", p}).standardOutput;
-    file->pdfinfoBoxes = testsupport::RunProgram({"pdfinfo", "-box", "-f", "1", "-l", std::to_string(kPages), p}).standardOutput;
-    file->pdfinfoMeta = testsupport::RunProgram({"pdfinfo", "-meta", p}).standardOutput;
-    file->pdfinfoCustom = testsupport::RunProgram({"pdfinfo", "-custom", p}).standardOutput;
-    const auto check = testsupport::QpdfCheck(file->path);
-    file->qpdfCheck = check.standardOutput + check.standardError;
-    file->qpdfCheckStatus = check.exitStatus;
+    const auto output = [](std::vector<std::string> command) {
+      return [command] { return testsupport::RunProgram(command).standardOutput; };
+    };
+    file->pdffonts = CachedOutput("pdffonts", output({"pdffonts", p}));
+    file->pdfinfoBoxes =
+        CachedOutput("pdfinfo -box", output({"pdfinfo", "-box", "-f", "1", "-l", std::to_string(kPages), p}));
+    file->pdfinfoMeta = CachedOutput("pdfinfo -meta", output({"pdfinfo", "-meta", p}));
+    file->pdfinfoCustom = CachedOutput("pdfinfo -custom", output({"pdfinfo", "-custom", p}));
+    // Its exit status first, on a line of its own.
+    const std::string check = CachedOutput("qpdf --check", [] {
+      const auto checked = testsupport::QpdfCheck(file->path);
+      return std::to_string(checked.exitStatus) + "\n" + checked.standardOutput + checked.standardError;
+    });
+    file->qpdfCheckStatus = std::stoi(check.substr(0, check.find('\n')));
+    file->qpdfCheck = check.substr(check.find('\n') + 1);
   }
   static void TearDownTestSuite() {
     delete file;
     file = nullptr;
-    delete folder_;
-    folder_ = nullptr;
   }
-
- private:
-  static testsupport::TempFolder* folder_;
 };
-
-testsupport::TempFolder* PdfxRules::folder_ = nullptr;
 
 TEST_P(PdfxRules, Holds) {
   ASSERT_NE(file, nullptr);
