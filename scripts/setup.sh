@@ -101,3 +101,16 @@ varnholt_ctest() {
   fi
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" "${report[@]}" "$@"
 }
+
+# varnholt_timed LABEL COMMAND...: runs COMMAND and, with VARNHOLT_TEST_RESULTS
+# set, adds the seconds it took to pass-times there for tests/report-times.
+varnholt_timed() {
+  local label=$1 start status=0
+  shift
+  start=$SECONDS
+  "$@" || status=$?
+  if [ -n "${VARNHOLT_TEST_RESULTS:-}" ]; then
+    printf '%s\t%s\n' "$label" "$((SECONDS - start))" >>"$VARNHOLT_TEST_RESULTS/pass-times"
+  fi
+  return $status
+}

@@ -5,6 +5,7 @@
 
 #include <qpdf/QPDFExc.hh>
 
+#include "ClassicNumbers.h"
 #include "FindTestPages.h"
 #include "OpenFile.h"
 #include "PageTree.h"
@@ -68,6 +69,7 @@ bool MorePages(PageTreeWalk& walk) {
 }  // namespace
 
 Measurement MeasureDocument(QPDF& pdf, const Limits& limits, const SheetStarted& started) {
+  const ClassicNumbers classic;
   QpdfDocument document(pdf);
   return MeasureDocument(document, limits, started);
 }
@@ -126,6 +128,7 @@ namespace {
 // `bytes` holds the file, or is empty where it is too large to hold.
 Measurement MeasureWithQpdf(const std::string& path, OpenFile& opened, const std::string& bytes, const Limits& limits,
                             const SheetStarted& started) {
+  const ClassicNumbers classic;
   QPDF pdf;
   pdf.setSuppressWarnings(true);
   try {

@@ -8,10 +8,13 @@
 
 #include "Limits.h"
 #include "Measurement.h"
-#include "PdfObject.h"
-#include "QpdfIncludes.h"
+
+// Only declared: a user of the measure need not see libqpdf's headers.
+class QPDF;
 
 namespace measure {
+
+class PdfDocument;
 
 enum class PdfReader { Plain, Qpdf };
 

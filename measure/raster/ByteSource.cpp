@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "MeasureFile.h"
+#include "Measurement.h"
 
 namespace measure {
 namespace {

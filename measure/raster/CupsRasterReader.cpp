@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "CupsRasterPages.h"
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
 

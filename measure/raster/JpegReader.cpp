@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 
 #include "ExifOrientation.h"
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
 

@@ -59,7 +59,7 @@
 #include <vector>
 
 #include "ByteSource.h"
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "RasterLimits.h"
 #include "Report.h"
 

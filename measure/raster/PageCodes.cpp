@@ -10,7 +10,7 @@
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "PageCodeText.h"
 #include "RasterReader.h"
 

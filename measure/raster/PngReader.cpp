@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ExifOrientation.h"
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "MeasureFile.h"
+#include "Measurement.h"
 
 namespace measure {
 

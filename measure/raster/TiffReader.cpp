@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "PixelLayout.h"
 #include "RasterReader.h"
 #include "TiffTagFilter.h"

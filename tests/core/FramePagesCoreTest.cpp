@@ -153,6 +153,8 @@ struct RefusedSettings {
   std::optional<double> slug;
   const char* message;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const RefusedSettings& tested, std::ostream* out) { *out << tested.name; }
 
 class RefusedPrintSettingsTest : public FramePagesCoreTest, public testing::WithParamInterface<RefusedSettings> {};
 

@@ -17,6 +17,8 @@ struct Policy {
   std::vector<std::string> lines;
   int inputRounds;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const Policy& tested, std::ostream* out) { *out << tested.name; }
 
 std::vector<std::string> Lines(std::int32_t first, std::int32_t last, std::int32_t step, std::int32_t count) {
   std::vector<std::string> lines;

@@ -17,6 +17,8 @@ struct Layout {
   framework::HelpFolders folders;
   const char* expected;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const Layout& tested, std::ostream* out) { *out << tested.name; }
 
 class HelpPageTest : public testing::TestWithParam<Layout> {};
 

@@ -15,6 +15,10 @@ namespace {
 struct Reduction {
   int width = 0, height = 0, factor = 1;
 };
+// Printed by its sizes, not its bytes: the case's CTest name then stays the same from build to build.
+void PrintTo(const Reduction& tested, std::ostream* out) {
+  *out << tested.width << "x" << tested.height << " by " << tested.factor;
+}
 
 class CoarseImageBlocks : public ::testing::TestWithParam<Reduction> {};
 

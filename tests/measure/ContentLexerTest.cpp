@@ -2,13 +2,15 @@
 // seeded random bytes, both split the same tokens with the same values.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include "ClassicLocale.h"
 #include "ContentLexer.h"
 #include "Tokens.h"
 
@@ -107,10 +109,12 @@ TEST(LexerNumbers, ReadAgainAsQpdfReadsThem) {
   std::mt19937 random(20261216);
   std::vector<std::string> texts;
   for (int i = 0; i < 3000; ++i) {
-    char text[40];
+    std::array<char, 40> text{};
     const double value = (static_cast<double>(random()) - 2147483648.0) / static_cast<double>(1 + random() % 100000);
-    std::snprintf(text, sizeof text, i % 3 == 0 ? "%.17g" : (i % 3 == 1 ? "%.3f" : "%.0f"), value);
-    texts.push_back(text);
+    // As printf's "%.17g", "%.3f" and "%.0f" would, but with a full stop under every locale.
+    const auto end = i % 3 == 0 ? std::to_chars(text.begin(), text.end(), value, std::chars_format::general, 17).ptr
+                                : std::to_chars(text.begin(), text.end(), value, std::chars_format::fixed, i % 3 == 1 ? 3 : 0).ptr;
+    texts.emplace_back(text.data(), end);
   }
   texts.push_back("+.5");
   texts.push_back("-0");
@@ -121,6 +125,7 @@ TEST(LexerNumbers, ReadAgainAsQpdfReadsThem) {
       const ContentToken token = lexer.Next();
       double value = 0.0;
       ASSERT_TRUE(measure::ContentNumber(token, value)) << text;
+      const testsupport::ClassicLocale classic;  // qpdf reads reals with the C library's locale
       EXPECT_EQ(value, QPDFObjectHandle::parse(text).getNumericValue()) << text << " in pass " << pass;
     }
   }

@@ -70,6 +70,8 @@ struct Job {
   std::vector<std::string> framepagesFlags, options;
   bool framesInsideMargins = true;  // else the CUPS raster cannot show the outer frames whole
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const Job& tested, std::ostream* out) { *out << tested.name; }
 
 class CupsFilterChain : public ::testing::TestWithParam<Job> {
  protected:

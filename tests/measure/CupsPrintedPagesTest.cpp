@@ -159,6 +159,8 @@ struct NupCase {
   int numberUp = 2;
   bool code = false;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const NupCase& tested, std::ostream* out) { *out << tested.name; }
 
 class NupReadingOrder : public ::testing::TestWithParam<NupCase> {};
 

@@ -38,9 +38,10 @@ struct FaintCase {
   bool scanned = false;
 };
 
-std::string NameOf(const ::testing::TestParamInfo<FaintCase>& info) {
-  return std::string(info.param.scanned ? "scan_" : "render_") + std::to_string(info.param.dpi);
-}
+std::string Name(const FaintCase& test) { return std::string(test.scanned ? "scan_" : "render_") + std::to_string(test.dpi); }
+std::string NameOf(const ::testing::TestParamInfo<FaintCase>& info) { return Name(info.param); }
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const FaintCase& test, std::ostream* out) { *out << Name(test); }
 
 class FaintLines : public ::testing::TestWithParam<FaintCase> {};
 

@@ -25,9 +25,12 @@ struct UncertainRender {
   bool antialiased = false;
 };
 
-std::string NameOf(const ::testing::TestParamInfo<UncertainRender>& info) {
-  return info.param.device + "_" + std::to_string(info.param.dpi) + (info.param.antialiased ? "_aa" : "");
+std::string Name(const UncertainRender& test) {
+  return test.device + "_" + std::to_string(test.dpi) + (test.antialiased ? "_aa" : "");
 }
+std::string NameOf(const ::testing::TestParamInfo<UncertainRender>& info) { return Name(info.param); }
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const UncertainRender& test, std::ostream* out) { *out << Name(test); }
 
 class StatedUncertainty : public ::testing::TestWithParam<UncertainRender> {};
 

@@ -83,6 +83,8 @@ struct MeasureCase {
   double within;                    // mm
   bool backsUpsideDown = false;     // turned by qpdf, as a back scanned the wrong way up
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const MeasureCase& tested, std::ostream* out) { *out << tested.name; }
 
 class FrontToBack : public ::testing::TestWithParam<MeasureCase> {};
 
@@ -182,6 +184,7 @@ struct NearSquareCase {
   bool raster;
   double within;  // mm
 };
+void PrintTo(const NearSquareCase& tested, std::ostream* out) { *out << tested.name; }
 
 class NearSquareFrontToBack : public ::testing::TestWithParam<NearSquareCase> {};
 

@@ -88,6 +88,7 @@ struct TurnCase {
   int turns = 0;
   double pixelsPerMm = kPixelsPerMm;
 };
+void PrintTo(const TurnCase& tested, std::ostream* out) { *out << tested.name; }
 
 class PageTurn : public ::testing::TestWithParam<TurnCase> {};
 
@@ -182,6 +183,7 @@ struct LoneCase {
   double innerWidth, innerHeight;  // nominal
   bool inner;                      // the rectangle drawn (210 x 297) is taken for the inner frame
 };
+void PrintTo(const LoneCase& tested, std::ostream* out) { *out << tested.name; }
 
 class LoneRectangle : public ::testing::TestWithParam<LoneCase> {};
 
@@ -213,6 +215,7 @@ struct TextCase {
   bool eraseOuter = true;  // else the inner frame is erased and the outer one stays
   bool inner = true;       // the lone rectangle is taken for the inner frame
 };
+void PrintTo(const TextCase& tested, std::ostream* out) { *out << tested.name; }
 
 class TextSaysWhichFrame : public ::testing::TestWithParam<TextCase> {};
 
@@ -313,6 +316,8 @@ struct CrossingCase {
   double textHeight = 14.0;          // mm: a 40 point line with its descenders
   bool lid = false;                  // a scanner's dark lid around the paper, 5 mm of it
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const CrossingCase& tested, std::ostream* out) { *out << tested.name; }
 
 class CrossedFrames : public ::testing::TestWithParam<CrossingCase> {};
 

@@ -38,6 +38,8 @@ struct RoundTripCase {
   layout::PageFrames frames;
   std::optional<layout::Binding> duplex{};  // then two pages, the second the back
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const RoundTripCase& tested, std::ostream* out) { *out << tested.name; }
 
 // A length as a flag takes it, to the last digit.
 std::string Mm(double value) {

@@ -34,6 +34,8 @@ struct LostCase {
   bool imageableOnly = false;
   double least = 0.0, most = 0.0;   // mm on the top side (and every side but a shown left one)
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const LostCase& tested, std::ostream* out) { *out << tested.name; }
 
 class LostSides : public ::testing::TestWithParam<LostCase> {};
 

@@ -23,6 +23,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ClassicLocale.h"
 #include "ExternalTools.h"
 #include "MustRun.h"
 #include "TempFolder.h"
@@ -95,6 +96,7 @@ void ExpectCellHolds(const std::string& cell, const json& value, const std::stri
   if (value.is_null()) {
     EXPECT_EQ(cell, "") << where;
   } else if (value.is_number()) {
+    const testsupport::ClassicLocale classic;
     EXPECT_EQ(std::stod(cell), value.get<double>()) << where;
   } else if (value.is_boolean()) {
     EXPECT_EQ(cell, value.get<bool>() ? "true" : "false") << where;
@@ -373,6 +375,7 @@ TEST_F(MeasureBatch, ARasterFlagOnAFileThatCannotBeOpenedNamesTheReason) {
   for (const auto& c : cases) {
     const ToolResult run = FramePages({"measure", c.file, "--dpi", "300"});
     EXPECT_EQ(run.exitStatus, 2);
+    const testsupport::ClassicLocale classic;  // framepages gives the system's reasons in English
     EXPECT_EQ(run.standardError,
               "framepages: cannot open '" + c.file + "': " + std::generic_category().message(c.error) + "\n");
     EXPECT_EQ(run.standardOutput, "");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ExternalTools.h"
+#include "FixedNumber.h"
 #include "MeasureRaster.h"
 #include "MustRun.h"
 #include "Report.h"
@@ -33,6 +34,8 @@ struct CodeRender {
   std::vector<std::string> pages;  // Ghostscript's page range, when not all
   std::vector<CodedPage> expected;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const CodeRender& tested, std::ostream* out) { *out << tested.name; }
 
 class PageCodeRender : public ::testing::TestWithParam<CodeRender> {};
 
@@ -126,10 +129,11 @@ struct LostOuterCase {
   std::string name;
   bool textWhitedOut = false;
 };
+void PrintTo(const LostOuterCase& tested, std::ostream* out) { *out << tested.name; }
 
 class CodeWithoutOuterFrame : public ::testing::TestWithParam<LostOuterCase> {};
 
-std::string Points(double mm) { return std::to_string(mm * 72.0 / 25.4); }
+std::string Points(double mm) { return testsupport::FixedNumber(mm * 72.0 / 25.4); }
 
 TEST_P(CodeWithoutOuterFrame, PlacesThePageFromItsInnerFrame) {
   testsupport::TempFolder folder;

@@ -18,6 +18,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "FixedNumber.h"
 #include "MeasureRaster.h"
 #include "MustRun.h"
 #include "PageText.h"
@@ -107,10 +108,10 @@ struct Written {
 fs::path Write(const testsupport::TempFolder& folder, const Written& w, const std::string& name) {
   const fs::path pdf = folder.File(name + ".pdf");
   std::vector<std::string> arguments{FRAMEPAGES_PATH,         "--output",       pdf.string(),
-                                     "--outer-width",         std::to_string(w.width),
-                                     "--outer-height",        std::to_string(w.height),
-                                     "--inner-width",         std::to_string(w.width - 20),
-                                     "--inner-height",        std::to_string(w.height - 20),
+                                     "--outer-width",         testsupport::FixedNumber(w.width),
+                                     "--outer-height",        testsupport::FixedNumber(w.height),
+                                     "--inner-width",         testsupport::FixedNumber(w.width - 20),
+                                     "--inner-height",        testsupport::FixedNumber(w.height - 20),
                                      "--offset-x",            "10",
                                      "--offset-y",            "10",
                                      "--pages",               std::to_string(w.page)};
@@ -200,6 +201,7 @@ struct RenderCase {
   int quarterTurns;  // the render turned clockwise before it is read
   std::optional<ScanOf> scan = std::nullopt;  // then printed and scanned, after the turns
 };
+void PrintTo(const RenderCase& tested, std::ostream* out) { *out << tested.name; }
 
 class PageLinesOnRenders : public ::testing::TestWithParam<RenderCase> {};
 
@@ -335,6 +337,8 @@ struct MeasuredCase {
   std::vector<long long> rendered;  // the pages rendered, one sheet each
   std::optional<ScanOf> scan;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const MeasuredCase& tested, std::ostream* out) { *out << tested.name; }
 
 class PageLinesMeasured : public ::testing::TestWithParam<MeasuredCase> {};
 

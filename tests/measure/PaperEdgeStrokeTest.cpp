@@ -28,10 +28,13 @@ struct DrawnCase {
   double bleed = 0.0;   // mm of paper beyond the trim (tenths in the name)
 };
 
-std::string NameOf(const ::testing::TestParamInfo<DrawnCase>& info) {
-  return std::to_string(info.param.dpi) + "dpi_" + std::to_string(static_cast<int>(info.param.stroke * 1000)) +
-         "um_lid" + std::to_string(info.param.lid) + "_bleed" + std::to_string(static_cast<int>(info.param.bleed * 10));
+std::string Name(const DrawnCase& test) {
+  return std::to_string(test.dpi) + "dpi_" + std::to_string(static_cast<int>(test.stroke * 1000)) + "um_lid" +
+         std::to_string(test.lid) + "_bleed" + std::to_string(static_cast<int>(test.bleed * 10));
 }
+std::string NameOf(const ::testing::TestParamInfo<DrawnCase>& info) { return Name(info.param); }
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const DrawnCase& test, std::ostream* out) { *out << Name(test); }
 
 // Brightness, 255 white, at the scan's resolution.
 cv::Mat DrawnScan(const DrawnCase& test) {

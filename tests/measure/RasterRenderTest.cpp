@@ -17,6 +17,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include "ExternalTools.h"
+#include "FixedNumber.h"
 #include "MeasureRaster.h"
 #include "MustRun.h"
 #include "TempFolder.h"
@@ -52,6 +53,8 @@ std::string Name(const Render& render) {
 }
 
 std::string NameOf(const ::testing::TestParamInfo<Render>& param) { return Name(param.param); }
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const Render& render, std::ostream* out) { *out << Name(render); }
 
 fs::path RenderFile(const testsupport::TempFolder& folder, const fs::path& pdf, const Render& render) {
   if (render.renderer == Renderer::kGhostscript) {
@@ -141,6 +144,7 @@ struct KnownPage {
   Render render;
   Sides outer, inner;
 };
+void PrintTo(const KnownPage& tested, std::ostream* out) { *out << tested.name; }
 
 class KnownPageRender : public ::testing::TestWithParam<KnownPage> {};
 
@@ -223,6 +227,11 @@ struct Placement {
   int dpi = 300;
   std::string device;
 };
+// A placement is printed by its values, not its bytes: the case's CTest name then stays the same from build to build.
+void PrintTo(const Placement& placement, std::ostream* out) {
+  *out << "turned " << placement.degrees << " scaled " << placement.scaleX << " x " << placement.scaleY << " at "
+       << placement.x << " " << placement.y << " " << placement.device << " " << placement.dpi << " dpi";
+}
 
 constexpr double kSheetWidth = 11 * kMmPerInch, kSheetHeight = 14 * kMmPerInch;
 
@@ -317,6 +326,7 @@ struct IdentifiedPage {
   double width = 0.0, height = 0.0;  // the outer frame, mm
   double offset = 10.0;              // the inner frame's, on each side
 };
+void PrintTo(const IdentifiedPage& tested, std::ostream* out) { *out << tested.name; }
 
 class IdentifiedRender : public ::testing::TestWithParam<IdentifiedPage> {};
 
@@ -362,13 +372,14 @@ struct SmallPage {
   bool nominal = false;
   bool found = true;
 };
+void PrintTo(const SmallPage& tested, std::ostream* out) { *out << tested.name; }
 
 class SmallPageRender : public ::testing::TestWithParam<SmallPage> {};
 
 TEST_P(SmallPageRender, FramesFoundThroughTheTextOrNone) {
   const SmallPage& small = GetParam();
   testsupport::TempFolder folder;
-  const std::string side = std::to_string(small.side), inner = std::to_string(small.side - 4.0);
+  const std::string side = testsupport::FixedNumber(small.side), inner = testsupport::FixedNumber(small.side - 4.0);
   const fs::path pdf = WriteTestFile(folder, {"--outer-width", side, "--outer-height", side, "--inner-width", inner,
                                               "--inner-height", inner, "--offset-x", "2", "--offset-y", "2",
                                               "--line-width", "0.3", "--bleed", "2"});
@@ -437,10 +448,10 @@ fs::path WithMarginsWhitedOut(const testsupport::TempFolder& folder, const fs::p
   pdf.processFile(source.string().c_str());
   QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
   const double m = margin * kPointsPerMm, w = 210 * kPointsPerMm, h = 297 * kPointsPerMm;
-  const std::string white = "q 1 g 0 0 " + std::to_string(w) + " " + std::to_string(m) + " re f 0 " +
-                            std::to_string(h - m) + " " + std::to_string(w) + " " + std::to_string(m) + " re f 0 0 " +
-                            std::to_string(m) + " " + std::to_string(h) + " re f " + std::to_string(w - m) + " 0 " +
-                            std::to_string(m) + " " + std::to_string(h) + " re f Q";
+  const auto n = [](double value) { return testsupport::FixedNumber(value); };
+  const std::string white = "q 1 g 0 0 " + n(w) + " " + n(m) + " re f 0 " + n(h - m) + " " + n(w) + " " + n(m) +
+                            " re f 0 0 " + n(m) + " " + n(h) + " re f " + n(w - m) + " 0 " + n(m) + " " + n(h) +
+                            " re f Q";
   page.addPageContents(pdf.newStream(white), false);
   const fs::path target = folder.File("clipped.pdf");
   const std::string targetName = target.string();
@@ -480,7 +491,7 @@ fs::path Mirrored(const testsupport::TempFolder& folder, const fs::path& source,
   QPDF pdf;
   pdf.processFile(source.string().c_str());
   QPDFPageObjectHelper page = QPDFPageDocumentHelper(pdf).getAllPages().at(0);
-  page.addPageContents(pdf.newStream("q -1 0 0 1 " + std::to_string(widthMm * kPointsPerMm) + " 0 cm"), true);
+  page.addPageContents(pdf.newStream("q -1 0 0 1 " + testsupport::FixedNumber(widthMm * kPointsPerMm) + " 0 cm"), true);
   page.addPageContents(pdf.newStream("Q"), false);
   const fs::path target = folder.File("mirrored.pdf");
   const std::string targetName = target.string();
@@ -496,6 +507,7 @@ struct MirrorCase {
   bool known = false;    // the flags' offsets, or the page's lines, tell which way the page is seen
   bool readLines = false;
 };
+void PrintTo(const MirrorCase& tested, std::ostream* out) { *out << tested.name; }
 
 class MirroredRender : public ::testing::TestWithParam<MirrorCase> {};
 
@@ -506,7 +518,7 @@ class MirroredRender : public ::testing::TestWithParam<MirrorCase> {};
 TEST_P(MirroredRender, TheOffsetsOrTheSizeLineTellOrANoteSaysNothingDid) {
   const MirrorCase& c = GetParam();
   testsupport::TempFolder folder;
-  const std::string offset = std::to_string(c.offsetX);
+  const std::string offset = testsupport::FixedNumber(c.offsetX);
   fs::path pdf = WriteTestFile(folder, {"--size", "a4", "--offset-x", offset, "--inner-width", "180"});
   if (c.mirrored) pdf = Mirrored(folder, pdf, 210.0);
   const fs::path raster = RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, 300});

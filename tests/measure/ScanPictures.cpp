@@ -6,6 +6,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "MustRun.h"
+#include "RunCache.h"
 #include "ScanFile.h"
 #include "TempFolder.h"
 
@@ -40,17 +41,24 @@ cv::Mat ReadPortableMap(const fs::path& path) {
 
 cv::Mat RenderPage(const std::vector<std::string>& flags, const std::string& device, int dpi,
                    const std::vector<std::string>& extra) {
-  TempFolder folder;
-  const fs::path pdf = folder.File("page.pdf"), out = folder.File("page.pnm");
-  std::vector<std::string> arguments{FRAMEPAGES_PATH, "--output", pdf.string()};
-  arguments.insert(arguments.end(), flags.begin(), flags.end());
-  MustRun(arguments);
-  std::vector<std::string> gs{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + device,
-                              "-r" + std::to_string(dpi), "-sOutputFile=" + out.string()};
-  gs.insert(gs.end(), extra.begin(), extra.end());
-  gs.push_back(pdf.string());
-  MustRun(gs);
-  return ReadPortableMap(out);
+  std::string key = "framepages and gs -sDEVICE=" + device + " -r" + std::to_string(dpi);
+  for (const std::string& part : flags) key += " " + part;
+  key += " |";
+  for (const std::string& part : extra) key += " " + part;
+  // Rendered once a run: several cases, each in its own process, scan the same page.
+  const fs::path rendered = CachedFile(key, [&](const fs::path& out) {
+    TempFolder folder;
+    const fs::path pdf = folder.File("page.pdf");
+    std::vector<std::string> arguments{FRAMEPAGES_PATH, "--output", pdf.string()};
+    arguments.insert(arguments.end(), flags.begin(), flags.end());
+    MustRun(arguments);
+    std::vector<std::string> gs{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + device,
+                                "-r" + std::to_string(dpi), "-sOutputFile=" + out.string()};
+    gs.insert(gs.end(), extra.begin(), extra.end());
+    gs.push_back(pdf.string());
+    MustRun(gs);
+  });
+  return ReadPortableMap(rendered);
 }
 
 std::vector<std::uint8_t> Jpeg(const cv::Mat& gray, int quality, double dpi) {

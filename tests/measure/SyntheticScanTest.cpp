@@ -53,6 +53,11 @@ struct Scan {
   double shiftX = 0.0, shiftY = 0.0;  // pixels
   int background = 255;               // beyond the render: white, or a scanner's dark lid
 };
+// Printed by its values, not its bytes: the case's CTest name then stays the same from build to build.
+void PrintTo(const Scan& scan, std::ostream* out) {
+  *out << "turned " << scan.degrees << " scaled " << scan.scaleX << " x " << scan.scaleY << " shifted "
+       << scan.shiftX << " " << scan.shiftY << " on " << scan.background;
+}
 
 // The scanner's look for a scan: blurred 0.8 pixels at 300 dpi, noise of 3 levels.
 testsupport::ScanLook LookOf(const Scan& scan, cv::Size canvas = {}, double dpi = kDpi) {
@@ -133,6 +138,12 @@ struct ScanCase {
   double tolerance = 0.05;    // mm, for positions from the paper's corner
   measure::ScanMode mode = measure::ScanMode::Detect;
 };
+void PrintTo(const ScanCase& tested, std::ostream* out) {
+  *out << tested.dpi << " dpi ";
+  PrintTo(tested.scan, out);
+  *out << (tested.scannerScaleGiven ? " scale given" : "") << " within " << tested.tolerance
+       << (tested.mode == measure::ScanMode::Scan ? " as a scan" : tested.mode == measure::ScanMode::NotScan ? " not as a scan" : "");
+}
 
 // The paper's frame as the matrix made it: corners in the raster's mm, and
 // its turn, the mean of its four sides' directions turned back by their
@@ -280,6 +291,11 @@ struct UncertainScan {
   double noise = 3.0;
   int quality = 90;
 };
+void PrintTo(const UncertainScan& tested, std::ostream* out) {
+  *out << tested.dpi << " dpi ";
+  PrintTo(tested.scan, out);
+  *out << " blurred " << tested.blur << " noise " << tested.noise << " quality " << tested.quality;
+}
 
 class ScannedUncertainty : public ::testing::TestWithParam<UncertainScan> {};
 

@@ -44,6 +44,8 @@ struct BandCase {
   double measuredWidth, uncertainty;
   VerdictState expected;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const BandCase& tested, std::ostream* out) { *out << tested.name; }
 
 class VerdictBand : public ::testing::TestWithParam<BandCase> {};
 

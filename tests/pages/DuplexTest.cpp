@@ -18,6 +18,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "ClassicLocale.h"
+#include "ContentWalk.h"
 #include "FramePath.h"
 #include "PageSetup.h"
 #include "PdfReadBack.h"
@@ -60,64 +61,44 @@ struct Drawn {
   std::vector<Rect> rects;
 };
 
-class Collector : public QPDFObjectHandle::ParserCallbacks {
- public:
-  Collector(QPDFObjectHandle resources, Drawn& drawn, Point shift)
-      : resources_(resources), drawn_(drawn), shift_(shift) {}
-
-  void handleObject(QPDFObjectHandle object) override {
-    if (!object.isOperator()) {
-      operands_.push_back(object);
-      return;
-    }
-    const std::string op = object.getOperatorValue();
-    const auto number = [this](std::size_t i) { return operands_.at(i).getNumericValue(); };
-    const auto at = [this](double x, double y) { return Point{x + shift_.x, y + shift_.y}; };
+// Adds what the page draws to `drawn`, shifted by the translations in force.
+void Collect(QPDFPageObjectHelper page, Drawn& drawn) {
+  Point shift, current, lineStart;
+  std::vector<Point> saved;
+  double fontSize = 0.0;
+  testsupport::WalkPage(page, testsupport::Forms::Followed, [&](const testsupport::WalkedOperation& operation) {
+    const auto number = [&operation](std::size_t i) { return operation.Number(i); };
+    const auto at = [&shift](double x, double y) { return Point{x + shift.x, y + shift.y}; };
+    const std::string& op = operation.op;
     if (op == "q") {
-      saved_.push_back(shift_);
+      saved.push_back(shift);
     } else if (op == "Q") {
-      shift_ = saved_.back();
-      saved_.pop_back();
+      shift = saved.back();
+      saved.pop_back();
     } else if (op == "cm") {
       EXPECT_TRUE(number(0) == 1.0 && number(1) == 0.0 && number(2) == 0.0 && number(3) == 1.0);
-      shift_ = at(number(4), number(5));
+      shift = at(number(4), number(5));
     } else if (op == "m") {
-      current_ = at(number(0), number(1));
+      current = at(number(0), number(1));
     } else if (op == "l") {
-      drawn_.segments.push_back({current_, at(number(0), number(1))});
-      current_ = drawn_.segments.back().b;
+      drawn.segments.push_back({current, at(number(0), number(1))});
+      current = drawn.segments.back().b;
     } else if (op == "re") {
       const Point corner = at(number(0), number(1));
-      drawn_.rects.push_back({corner.x, corner.y, corner.x + number(2), corner.y + number(3)});
+      drawn.rects.push_back({corner.x, corner.y, corner.x + number(2), corner.y + number(3)});
     } else if (op == "BT") {
-      lineStart_ = {};
+      lineStart = {};
     } else if (op == "Tf") {
-      fontSize_ = number(1);
+      fontSize = number(1);
     } else if (op == "Td") {
-      lineStart_ = {lineStart_.x + number(0), lineStart_.y + number(1)};
+      lineStart = {lineStart.x + number(0), lineStart.y + number(1)};
     } else if (op == "Tm") {
-      lineStart_ = {number(4), number(5)};
+      lineStart = {number(4), number(5)};
     } else if (op == "Tj") {
-      drawn_.texts.push_back({operands_.at(0).getStringValue(), fontSize_, at(lineStart_.x, lineStart_.y)});
-    } else if (op == "Do") {
-      QPDFObjectHandle form = resources_.getKey("/XObject").getKey(operands_.at(0).getName());
-      Collector inner(form.getDict().getKey("/Resources"), drawn_, shift_);
-      QPDFObjectHandle::parseContentStream(form, &inner);
+      drawn.texts.push_back({operation.String(0), fontSize, at(lineStart.x, lineStart.y)});
     }
-    operands_.clear();
-  }
-  void handleEOF() override {}
-
- private:
-  QPDFObjectHandle resources_;
-  Drawn& drawn_;
-  Point shift_;
-  std::vector<Point> saved_;
-  std::vector<QPDFObjectHandle> operands_;
-  Point current_;
-  Point lineStart_;
-  double fontSize_ = 0.0;
-};
+  });
+}
 
 std::vector<Drawn> ReadDrawn(const fs::path& file) {
   const testsupport::ClassicLocale classic;
@@ -130,8 +111,7 @@ std::vector<Drawn> ReadDrawn(const fs::path& file) {
     QPDFObjectHandle media = page.getAttribute("/MediaBox", false);
     drawn.width = media.getArrayItem(2).getNumericValue();
     drawn.height = media.getArrayItem(3).getNumericValue();
-    Collector collector(page.getAttribute("/Resources", false), drawn, {});
-    page.parseContents(&collector);
+    Collect(page, drawn);
     pages.push_back(std::move(drawn));
   }
   EXPECT_FALSE(pdf.anyWarnings());
@@ -173,6 +153,8 @@ struct BackCase {
   double backLeft, backTop;  // mm, worked out by hand from the front's offsets
   const char* backLine;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const BackCase& tested, std::ostream* out) { *out << tested.name; }
 
 class Backs : public ::testing::TestWithParam<BackCase> {};
 
@@ -273,6 +255,7 @@ struct MarksCase {
   double bleed;
   std::optional<double> slug;
 };
+void PrintTo(const MarksCase& tested, std::ostream* out) { *out << tested.name; }
 
 class MirroredMarks : public ::testing::TestWithParam<MarksCase> {};
 

@@ -40,6 +40,7 @@ struct TextCase {
   const char* text;
   PageCodeText readBack;  // the values after rounding to 0.001 mm
 };
+void PrintTo(const TextCase& tested, std::ostream* out) { *out << tested.name; }
 
 class PageCodeTextRoundTrip : public ::testing::TestWithParam<TextCase> {};
 
@@ -81,6 +82,7 @@ struct NotACode {
   const char* name;
   const char* text;
 };
+void PrintTo(const NotACode& tested, std::ostream* out) { *out << tested.name; }
 
 class PageCodeTextRefusal : public ::testing::TestWithParam<NotACode> {};
 
@@ -207,6 +209,8 @@ struct MarkCase {
   double slugMm;                   // the slug the page got
   bool inSlug;                     // the code lies in the slug's lower-left corner, else in the inner frame's
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const MarkCase& tested, std::ostream* out) { *out << tested.name; }
 
 struct Extent {
   double left = std::numeric_limits<double>::infinity(), bottom = left, right = -left, top = -left;

@@ -11,6 +11,8 @@ struct PageNumbersCase {
   std::int32_t pageCount;
   std::int64_t expectedSize;
 };
+// Printed as its count, not its bytes: the case's CTest name then stays the same from build to build.
+void PrintTo(const PageNumbersCase& tested, std::ostream* out) { *out << tested.pageCount; }
 
 class PageNumbersFor : public ::testing::TestWithParam<PageNumbersCase> {};
 

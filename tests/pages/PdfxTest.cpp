@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "ClassicLocale.h"
+#include "ContentWalk.h"
 #include "ExternalTools.h"
 #include "PageSetup.h"
+#include "RunCache.h"
 #include "PdfReadBack.h"
 #include "RecordingMessages.h"
 #include "TempFolder.h"
@@ -122,43 +126,51 @@ struct Rule {
 
 void PrintTo(const Rule& rule, std::ostream* out) { *out << rule.name; }
 
+// A tool's standard output for the file, run once a CTest run (RunCache.h).
+std::string CachedOutput(const std::string& key, const std::function<std::string()>& run) {
+  return testsupport::ReadFileBytes(testsupport::CachedFile("pdfx " + key, [&run](const fs::path& out) {
+    std::ofstream(out, std::ios::binary) << run();
+  }));
+}
+
+// The file and the tools' reports on it are made once a CTest run, not once
+// for each of the rules, each of which CTest runs in a process of its own.
 class PdfxRules : public ::testing::TestWithParam<Rule> {
  public:
   static void SetUpTestSuite() {
-    folder_ = new testsupport::TempFolder();
     file = new PdfxFile();
-    file->path = folder_->File("x.pdf");
-    {
+    file->path = testsupport::CachedFile("pdfx acceptance file", [](const fs::path& out) {
       const EpochSet epoch(kEpoch);
-      const std::string failure = Write(AcceptanceSetup(file->path));
-      ASSERT_EQ(failure, "");
-    }
+      const std::string failure = Write(AcceptanceSetup(out));
+      if (!failure.empty()) throw std::runtime_error("the PDF/X file was not written: " + failure);
+    });
     file->bytes = testsupport::ReadFileBytes(file->path);
     const testsupport::ClassicLocale classic;
     file->pdf = std::make_unique<QPDF>();
     file->pdf->setAttemptRecovery(false);
     file->pdf->processFile(file->path.string().c_str());
     const std::string p = file->path.string();
-    file->pdffonts = testsupport::RunProgram({"pdffonts", p}).standardOutput;
-    file->pdfinfoBoxes = testsupport::RunProgram({"pdfinfo", "-box", "-f", "1", "-l", std::to_string(kPages), p}).standardOutput;
-    file->pdfinfoMeta = testsupport::RunProgram({"pdfinfo", "-meta", p}).standardOutput;
-    file->pdfinfoCustom = testsupport::RunProgram({"pdfinfo", "-custom", p}).standardOutput;
-    const auto check = testsupport::QpdfCheck(file->path);
-    file->qpdfCheck = check.standardOutput + check.standardError;
-    file->qpdfCheckStatus = check.exitStatus;
+    const auto output = [](std::vector<std::string> command) {
+      return [command] { return testsupport::RunProgram(command).standardOutput; };
+    };
+    file->pdffonts = CachedOutput("pdffonts", output({"pdffonts", p}));
+    file->pdfinfoBoxes =
+        CachedOutput("pdfinfo -box", output({"pdfinfo", "-box", "-f", "1", "-l", std::to_string(kPages), p}));
+    file->pdfinfoMeta = CachedOutput("pdfinfo -meta", output({"pdfinfo", "-meta", p}));
+    file->pdfinfoCustom = CachedOutput("pdfinfo -custom", output({"pdfinfo", "-custom", p}));
+    // Its exit status first, on a line of its own.
+    const std::string check = CachedOutput("qpdf --check", [] {
+      const auto checked = testsupport::QpdfCheck(file->path);
+      return std::to_string(checked.exitStatus) + "\n" + checked.standardOutput + checked.standardError;
+    });
+    file->qpdfCheckStatus = std::stoi(check.substr(0, check.find('\n')));
+    file->qpdfCheck = check.substr(check.find('\n') + 1);
   }
   static void TearDownTestSuite() {
     delete file;
     file = nullptr;
-    delete folder_;
-    folder_ = nullptr;
   }
-
- private:
-  static testsupport::TempFolder* folder_;
 };
-
-testsupport::TempFolder* PdfxRules::folder_ = nullptr;
 
 TEST_P(PdfxRules, Holds) {
   ASSERT_NE(file, nullptr);
@@ -195,30 +207,18 @@ void CheckColourSpaces(QPDFObjectHandle resources, std::set<std::string>& seen) 
   }
 }
 
-// The colour operators of a content stream: no RGB, named spaces only those of the resources.
-class ColourOperators : public QPDFObjectHandle::ParserCallbacks {
- public:
-  explicit ColourOperators(const std::set<std::string>& spaces) : spaces_(spaces) {}
-  void handleObject(QPDFObjectHandle object) override {
-    if (!object.isOperator()) {
-      last_ = object;
-      return;
-    }
-    const std::string op = object.getOperatorValue();
+// Checks a colour operator: no RGB, named spaces only those of the resources. Counts the named ones.
+testsupport::OperationVisitor ColourOperators(const std::set<std::string>& spaces, int& named) {
+  return [&spaces, &named](const testsupport::WalkedOperation& operation) {
+    const std::string& op = operation.op;
     EXPECT_TRUE(op != "rg" && op != "RG" && op != "BI" && op != "sh") << op;
     if (op == "cs" || op == "CS") {
-      const std::string name = last_.getName();
-      EXPECT_TRUE(spaces_.count(name) != 0 || name == "/DeviceGray" || name == "/DeviceCMYK") << name;
+      const std::string name = operation.Name(0);
+      EXPECT_TRUE(spaces.count(name) != 0 || name == "/DeviceGray" || name == "/DeviceCMYK") << name;
       ++named;
     }
-  }
-  void handleEOF() override {}
-  int named = 0;
-
- private:
-  const std::set<std::string>& spaces_;
-  QPDFObjectHandle last_;
-};
+  };
+}
 
 const Rule kRules[] = {
     {"HeaderVersion16", [](const PdfxFile& f) {
@@ -324,13 +324,12 @@ const Rule kRules[] = {
          std::set<std::string> spaces;
          QPDFObjectHandle resources = page.getAttribute("/Resources", false);
          CheckColourSpaces(resources, spaces);
-         ColourOperators pageColours(spaces);
-         page.parseContents(&pageColours);
-         namedSpaces += pageColours.named;
+         // Every form of the resources, placed or not, besides the page's own content.
+         testsupport::WalkPage(page, testsupport::Forms::NotFollowed, ColourOperators(spaces, namedSpaces));
          for (const auto& key : resources.getKey("/XObject").getKeys()) {
-           ColourOperators formColours(spaces);
-           QPDFObjectHandle::parseContentStream(resources.getKey("/XObject").getKey(key), &formColours);
-           namedSpaces += formColours.named;
+           QPDFObjectHandle form = resources.getKey("/XObject").getKey(key);
+           testsupport::WalkStream(form, form.getDict().getKey("/Resources"), testsupport::Forms::NotFollowed,
+                                   ColourOperators(spaces, namedSpaces));
          }
        }
        EXPECT_GT(namedSpaces, 0) << "the marks are drawn in the registration colour";
@@ -512,6 +511,8 @@ struct MissingFileCase {
   std::string fontFile;
   std::string messagePart;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const MissingFileCase& tested, std::ostream* out) { *out << tested.name; }
 
 class PdfxRefusals : public PdfxFiles, public ::testing::WithParamInterface<MissingFileCase> {};
 

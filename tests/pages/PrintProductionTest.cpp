@@ -20,6 +20,7 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 
 #include "ClassicLocale.h"
+#include "ContentWalk.h"
 #include "ExternalTools.h"
 #include "PageSetup.h"
 #include "PdfReadBack.h"
@@ -51,74 +52,51 @@ struct Segment {
   double Length() const { return std::hypot(x2 - x1, y2 - y1); }
 };
 
-// What the pages draw, followed through q/Q, translations and form XObjects.
-class StrokeCollector : public QPDFObjectHandle::ParserCallbacks {
- public:
-  StrokeCollector(QPDFObjectHandle resources, std::vector<Segment>& segments, double dx, double dy, bool inForm,
-                  int& formsPlaced)
-      : resources_(resources), segments_(segments), inForm_(inForm), formsPlaced_(formsPlaced) {
-    state_.dx = dx;
-    state_.dy = dy;
-  }
+bool IsRegistrationSpace(QPDFObjectHandle resources, const std::string& name) {
+  QPDFObjectHandle space = resources.getKey("/ColorSpace").getKey(name);
+  return space.isArray() && space.getArrayItem(0).getName() == "/Separation" &&
+         space.getArrayItem(1).getName() == "/All";
+}
 
-  void handleObject(QPDFObjectHandle object) override {
-    if (!object.isOperator()) {
-      operands_.push_back(object);
-      return;
-    }
-    const std::string op = object.getOperatorValue();
-    auto number = [this](std::size_t i) { return operands_.at(i).getNumericValue(); };
-    if (op == "q") {
-      saved_.push_back(state_);
-    } else if (op == "Q") {
-      state_ = saved_.back();
-      saved_.pop_back();
-    } else if (op == "cm") {
-      EXPECT_EQ(number(0), 1.0);
-      EXPECT_EQ(number(3), 1.0);
-      state_.dx += number(4);
-      state_.dy += number(5);
-    } else if (op == "CS") {
-      state_.registration = IsRegistrationSpace(operands_.at(0).getName());
-    } else if (op == "m") {
-      current_ = {number(0), number(1)};
-    } else if (op == "l") {
-      segments_.push_back({current_[0] + state_.dx, current_[1] + state_.dy, number(0) + state_.dx,
-                           number(1) + state_.dy, state_.registration, inForm_});
-      current_ = {number(0), number(1)};
-    } else if (op == "Do") {
-      ++formsPlaced_;
-      QPDFObjectHandle form = resources_.getKey("/XObject").getKey(operands_.at(0).getName());
-      StrokeCollector inner(form.getDict().getKey("/Resources"), segments_, state_.dx, state_.dy, true, formsPlaced_);
-      inner.state_.registration = state_.registration;
-      QPDFObjectHandle::parseContentStream(form, &inner);
-    }
-    operands_.clear();
-  }
-  void handleEOF() override {}
-
- private:
+// What a page strokes, followed through q/Q, translations and form XObjects;
+// `formsPlaced` counts the forms' Do.
+std::vector<Segment> StrokesOf(QPDFPageObjectHelper page, int& formsPlaced) {
   struct State {
     double dx = 0.0;
     double dy = 0.0;
     bool registration = false;
   };
-
-  bool IsRegistrationSpace(const std::string& name) {
-    QPDFObjectHandle space = resources_.getKey("/ColorSpace").getKey(name);
-    return space.isArray() && space.getArrayItem(0).getName() == "/Separation" &&
-           space.getArrayItem(1).getName() == "/All";
-  }
-
-  QPDFObjectHandle resources_;
-  std::vector<Segment>& segments_;
-  bool inForm_;
-  int& formsPlaced_;
-  State state_;
-  std::vector<State> saved_;
-  std::vector<QPDFObjectHandle> operands_;
-  std::array<double, 2> current_{};
-};
+  std::vector<Segment> segments;
+  State state;
+  std::vector<State> saved;
+  std::array<double, 2> current{};
+  testsupport::WalkPage(page, testsupport::Forms::Followed, [&](const testsupport::WalkedOperation& operation) {
+    const auto number = [&operation](std::size_t i) { return operation.Number(i); };
+    const std::string& op = operation.op;
+    if (op == "q") {
+      saved.push_back(state);
+    } else if (op == "Q") {
+      state = saved.back();
+      saved.pop_back();
+    } else if (op == "cm") {
+      EXPECT_EQ(number(0), 1.0);
+      EXPECT_EQ(number(3), 1.0);
+      state.dx += number(4);
+      state.dy += number(5);
+    } else if (op == "CS") {
+      state.registration = IsRegistrationSpace(operation.resources, operation.Name(0));
+    } else if (op == "m") {
+      current = {number(0), number(1)};
+    } else if (op == "l") {
+      segments.push_back({current[0] + state.dx, current[1] + state.dy, number(0) + state.dx, number(1) + state.dy,
+                          state.registration, operation.formDepth > 0});
+      current = {number(0), number(1)};
+    } else if (op == "Do") {
+      ++formsPlaced;
+    }
+  });
+  return segments;
+}
 
 std::optional<Box> ReadBox(QPDFObjectHandle page, const char* key) {
   QPDFObjectHandle box = page.getKey(key);
@@ -163,9 +141,7 @@ FileFacts ReadFacts(const fs::path& file) {
     pageFacts.trim = ReadBox(page.getObjectHandle(), "/TrimBox");
     pageFacts.bleed = ReadBox(page.getObjectHandle(), "/BleedBox");
     pageFacts.art = ReadBox(page.getObjectHandle(), "/ArtBox");
-    StrokeCollector collector(page.getAttribute("/Resources", false), pageFacts.segments, 0.0, 0.0, false,
-                              pageFacts.formsPlaced);
-    page.parseContents(&collector);
+    pageFacts.segments = StrokesOf(page, pageFacts.formsPlaced);
     facts.pages.push_back(std::move(pageFacts));
   }
   EXPECT_FALSE(pdf.anyWarnings());
@@ -221,6 +197,7 @@ struct ProductionCase {
   double trimHeight = kDefaultTrimHeight;  // points
   Box artMm{10, 10, 220, 307};             // the inner frame from the trim's lower-left corner
 };
+void PrintTo(const ProductionCase& tested, std::ostream* out) { *out << tested.name; }
 
 class ProductionSetups : public PrintProduction, public ::testing::WithParamInterface<ProductionCase> {};
 
@@ -411,6 +388,7 @@ struct LabelCase {
   const char* name;
   std::function<void(PageSetup&)> change;
 };
+void PrintTo(const LabelCase& tested, std::ostream* out) { *out << tested.name; }
 
 class LabelsOfMarks : public PrintProduction, public ::testing::WithParamInterface<LabelCase> {};
 
@@ -489,6 +467,8 @@ struct BarCase {
   double outerWidth, outerHeight, innerWidth, innerHeight, offset;
   double levelMm, uprightMm;  // 0: no bar
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const BarCase& tested, std::ostream* out) { *out << tested.name; }
 
 class ScaleBarLengths : public PrintProduction, public ::testing::WithParamInterface<BarCase> {};
 
@@ -624,6 +604,7 @@ struct IdentityCase {
   std::function<void(PageSetup&)> change;
   const char* sha256;
 };
+void PrintTo(const IdentityCase& tested, std::ostream* out) { *out << tested.name; }
 
 class OptionsOff : public PrintProduction, public ::testing::WithParamInterface<IdentityCase> {};
 

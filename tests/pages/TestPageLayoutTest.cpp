@@ -109,6 +109,8 @@ struct DuplexCase {
   double width, height;
   bool leftRight;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const DuplexCase& tested, std::ostream* out) { *out << tested.name; }
 
 class DuplexRule : public ::testing::TestWithParam<DuplexCase> {};
 
@@ -145,6 +147,7 @@ struct PageCase {
   PageGeometry size;
   DuplexBinding duplex = DuplexBinding::None;
 };
+void PrintTo(const PageCase& tested, std::ostream* out) { *out << tested.name; }
 
 class DescribedPage : public ::testing::TestWithParam<PageCase> {
  protected:
@@ -237,6 +240,7 @@ struct LadderCase {
   double acrossMm;
   int inwardSteps;
 };
+void PrintTo(const LadderCase& tested, std::ostream* out) { *out << tested.name; }
 
 class LadderDepth : public ::testing::TestWithParam<LadderCase> {};
 

@@ -19,6 +19,8 @@ struct BytesCase {
   std::vector<std::string> arguments;
   const char* sha256;
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const BytesCase& tested, std::ostream* out) { *out << tested.name; }
 
 class WrittenBytes : public ::testing::TestWithParam<BytesCase> {};
 

@@ -110,6 +110,8 @@ struct EpochCase {
   const char* text;
   std::optional<std::int64_t> seconds;  // none: refused
 };
+// Printed as its name: the case's CTest name then stays the same from build to build.
+void PrintTo(const EpochCase& tested, std::ostream* out) { *out << tested.name; }
 
 class SourceDateEpoch : public ::testing::TestWithParam<EpochCase> {};
 

@@ -1,6 +1,5 @@
 #include "PdfReadBack.h"
 
-#include <charconv>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -11,22 +10,10 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
 
+#include "ContentWalk.h"
+
 namespace testsupport {
 namespace {
-
-// qpdf's own number conversion goes through the C library; from_chars reads
-// the token exactly as written, whatever the locale.
-double ParseNumberToken(const std::string& token) {
-  double value = 0.0;
-  const char* begin = token.data();
-  const char* end = token.data() + token.size();
-  if (begin != end && *begin == '+') ++begin;
-  const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
-  if (result.ec != std::errc() || result.ptr != end) {
-    throw std::runtime_error("not a PDF number: '" + token + "'");
-  }
-  return value;
-}
 
 Operand ToOperand(QPDFObjectHandle object) {
   Operand operand;
@@ -45,28 +32,6 @@ Operand ToOperand(QPDFObjectHandle object) {
   }
   return operand;
 }
-
-class OperationCollector : public QPDFObjectHandle::ParserCallbacks {
- public:
-  explicit OperationCollector(std::vector<ContentOperation>& operations) : operations_(operations) {}
-
-  void handleObject(QPDFObjectHandle object) override {
-    if (object.isOperator()) {
-      operations_.push_back({object.getOperatorValue(), std::move(pending_)});
-      pending_.clear();
-    } else {
-      pending_.push_back(ToOperand(object));
-    }
-  }
-
-  void handleEOF() override {
-    if (!pending_.empty()) throw std::runtime_error("content stream ends with operands but no operator");
-  }
-
- private:
-  std::vector<ContentOperation>& operations_;
-  std::vector<Operand> pending_;
-};
 
 std::array<double, 4> ReadRectangle(QPDFObjectHandle box) {
   if (!box.isArray() || box.getArrayNItems() != 4) throw std::runtime_error("MediaBox is not a 4-number array");
@@ -113,8 +78,13 @@ PageReadBack ReadPage(QPDFPageObjectHelper page) {
     auto data = stream.getStreamData(qpdf_dl_all);
     result.content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
   }
-  OperationCollector collector(result.operations);
-  page.parseContents(&collector);
+  // qpdf's number conversion goes through the C library; ToOperand reads the
+  // digits as written, whatever the locale.
+  WalkPage(page, Forms::NotFollowed, [&result](const WalkedOperation& operation) {
+    ContentOperation& kept = result.operations.emplace_back();
+    kept.op = operation.op;
+    for (const QPDFObjectHandle& operand : operation.operands) kept.operands.push_back(ToOperand(operand));
+  });
   return result;
 }
 

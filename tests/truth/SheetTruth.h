@@ -10,7 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "SheetGeometry.h"
+#include "TruthGeometry.h"
 #include "TruthCase.h"
 
 namespace truth {

@@ -1,4 +1,4 @@
-#include "SheetGeometry.h"
+#include "TruthGeometry.h"
 
 #include <algorithm>
 #include <cmath>
