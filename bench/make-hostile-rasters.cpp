@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
   }
   // Eight private tags, each 200 MB of one hole: sparse, so the hole costs no disk.
   std::vector<hostile::TiffTag> tags;
-  for (std::uint16_t i = 0; i < 8; ++i) tags.push_back({static_cast<std::uint16_t>(65000 + i), 7, 200'000'000, 1u << 20});
+  for (std::uint16_t i = 0; i < 8; ++i)
+    tags.push_back({static_cast<std::uint16_t>(65000 + i), 7, 200'000'000, 1u << 20});
   const std::filesystem::path tagged = folder / "tiff-8-private-tags-of-200-mb.tif";
   Write(tagged, hostile::WhiteG4Tiff(2000, 2000, 300, 1, tags));
   std::filesystem::resize_file(tagged, (1u << 20) + 200'000'000u);

@@ -57,19 +57,19 @@ void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
           .add_option_function<std::string>(
               "--scanner-scale", [&request](const std::string& text) { request.scannerScale = ParseNumberPair(text); },
               "The scanner's own scale across and down, measured from a scanned steel rule (200.6 mm scanned for 200 "
-              "mm is 1.003): taken out of every position, and the scale measured is then trusted; the raster is measured as "
+              "mm is 1.003): taken out of every position, and the scale measured is then trusted; the raster is "
+              "measured as "
               "a scan, as with --scan")
           ->check(Checked(ScannerScaleProblem))
           ->type_name("X[,Y]"));
-  options.push_back(
-      command
-          .add_option_function<std::string>(
-              "--overlay", [&request](const std::string& path) { request.overlay = path; },
-                      "Write each sheet of a raster, reduced to at most " +
-                          std::to_string(measure::kOverlayLongestSide) +
-                          " pixels a side, with the fitted frames drawn over it in red, as a PNG (sheet 2 as "
-                          "OUT-2.png and so on)")
-          ->type_name("OUT.png"));
+  options.push_back(command
+                        .add_option_function<std::string>(
+                            "--overlay", [&request](const std::string& path) { request.overlay = path; },
+                            "Write each sheet of a raster, reduced to at most " +
+                                std::to_string(measure::kOverlayLongestSide) +
+                                " pixels a side, with the fitted frames drawn over it in red, as a PNG (sheet 2 as "
+                                "OUT-2.png and so on)")
+                        ->type_name("OUT.png"));
   if (!kRasterInputBuilt) {
     for (CLI::Option* option : options) option->group("");  // parsed, not listed
   }

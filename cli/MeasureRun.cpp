@@ -24,7 +24,8 @@ namespace {
 // The shortest plain decimal that reads back as the value, a full stop under every locale.
 std::string Number(double value) {
   std::array<char, 64> buffer{};
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   return error == std::errc() ? std::string(buffer.data(), end) : std::string("?");
 }
 
@@ -95,7 +96,9 @@ int ReadMeasurement(const MeasureRequest& request, const MeasureInput& input, bo
       const ProgressEnd ending{progress};
       measure::SheetStarted started;
       if (progress) {
-        started = [&progress](int sheet) { progress(SheetProgress{static_cast<std::size_t>(sheet), std::nullopt, 0.0}); };
+        started = [&progress](int sheet) {
+          progress(SheetProgress{static_cast<std::size_t>(sheet), std::nullopt, 0.0});
+        };
       }
       measured.measurement = measure::MeasureFile(input.path, measure::Limits{}, nullptr, started);
     }
@@ -280,14 +283,9 @@ FileMeasure MeasureInputFile(const MeasureRequest& request, const MeasureInput& 
     return result;
   }
   switch (measure::ReportedVerdict(measurement, request.nominal, result.measured.additions)) {
-    case measure::VerdictState::Matches:
-      result.status = kMeasureMatches;
-      break;
-    case measure::VerdictState::Differs:
-      result.status = kMeasureDiffers;
-      break;
-    case measure::VerdictState::NotJudged:
-      break;
+    case measure::VerdictState::Matches: result.status = kMeasureMatches; break;
+    case measure::VerdictState::Differs: result.status = kMeasureDiffers; break;
+    case measure::VerdictState::NotJudged: break;
   }
   return result;
 }
@@ -325,12 +323,11 @@ void SayAfterReport(const MeasureRequest& request, const FileMeasure& measured, 
         << " of the original '" << request.against << "'\n";
   }
   if (!comparison.extra.empty()) {
-    err << "framepages: '" << file << "' shows " << measure::PageList(comparison.extra)
-        << ", which the original '" << request.against << "' does not\n";
+    err << "framepages: '" << file << "' shows " << measure::PageList(comparison.extra) << ", which the original '"
+        << request.against << "' does not\n";
   }
   if (!comparison.repeated.empty()) {
-    err << "framepages: the original '" << request.against << "' shows "
-        << measure::PageList(comparison.repeated)
+    err << "framepages: the original '" << request.against << "' shows " << measure::PageList(comparison.repeated)
         << " more than once, so the processed file's cannot be paired with one\n";
   }
 }

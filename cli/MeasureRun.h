@@ -27,7 +27,7 @@ struct MeasureRequest {
   // For rasters only.
   std::optional<std::pair<double, double>> dpi, scannerScale;
   bool scan = false;
-  std::optional<std::string> overlay;  // a PNG path, when --overlay is given (even as "")
+  std::optional<std::string> overlay;      // a PNG path, when --overlay is given (even as "")
   std::optional<measure::Binding> duplex;  // report fronts against their backs
 };
 
@@ -62,9 +62,9 @@ struct MeasureInput {
 // Where a measure has come, for a progress line (a PDF's: its sheet alone). Once the measure
 // has ended, however it ended, a last call with sheet 0 says so.
 struct SheetProgress {
-  std::size_t sheet = 0;               // from 1
-  std::optional<std::size_t> sheets;   // when the format tells
-  double sheetDone = 0.0;              // of this sheet, 0 to 1
+  std::size_t sheet = 0;              // from 1
+  std::optional<std::size_t> sheets;  // when the format tells
+  double sheetDone = 0.0;             // of this sheet, 0 to 1
 };
 using SheetProgressCallback = std::function<void(const SheetProgress&)>;
 
@@ -79,9 +79,9 @@ struct FileMeasure {
   int status = kMeasureCannotMeasure;
   bool reported = false;  // there is a report to write
   bool raster = false;
-  std::string file;       // as the report names it
-  Measured measured;      // the file's
-  Measured original;      // with --against: the original's
+  std::string file;   // as the report names it
+  Measured measured;  // the file's
+  Measured original;  // with --against: the original's
   std::optional<measure::Comparison> comparison;
 };
 

@@ -25,18 +25,18 @@ inline constexpr std::uint32_t kAppWindowEx = 0x00040000;
 }  // namespace style
 
 enum class ControlKind {
-  BlackFrame,         // outlined static rectangle
-  EtchedHorizontal,   // sunken horizontal rule
-  EtchedVertical,     // sunken vertical rule
-  Label,              // static text; '&' marks a mnemonic
-  LabelNoPrefix,      // static text shown exactly as written
-  Edit,               // single-line, bordered, tab stop, scrolls horizontally
+  BlackFrame,        // outlined static rectangle
+  EtchedHorizontal,  // sunken horizontal rule
+  EtchedVertical,    // sunken vertical rule
+  Label,             // static text; '&' marks a mnemonic
+  LabelNoPrefix,     // static text shown exactly as written
+  Edit,              // single-line, bordered, tab stop, scrolls horizontally
   PushButton,
   DefaultPushButton,
   AutoCheckBox,
-  Icon,               // static icon; `resource` names the icon
-  ListBox,            // a bordered list of text rows, tab stop, scrolls down
-  Picture,            // a framed static area the dialog draws a picture into
+  Icon,     // static icon; `resource` names the icon
+  ListBox,  // a bordered list of text rows, tab stop, scrolls down
+  Picture,  // a framed static area the dialog draws a picture into
 };
 
 struct DluRect {

@@ -27,9 +27,12 @@ std::string HelpAnchorName(int helpContext) { return "context-" + std::to_string
 
 std::string HelpRedirectPage(const std::string& encodedUrl) {
   return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
-         "<meta http-equiv=\"refresh\" content=\"0; url=" + encodedUrl + "\">\n"
+         "<meta http-equiv=\"refresh\" content=\"0; url=" +
+         encodedUrl +
+         "\">\n"
          "<title>Varnholt help</title></head>\n"
-         "<body><p><a href=\"" + encodedUrl + "\">Varnholt help</a></p></body></html>\n";
+         "<body><p><a href=\"" +
+         encodedUrl + "\">Varnholt help</a></p></body></html>\n";
 }
 
 }  // namespace framework

@@ -5,6 +5,8 @@
 
 namespace varnholt::pdf {
 
+// A row of the table a line, in columns.
+// clang-format off
 const FontMetrics kHelveticaBoldMetrics = {
     729,  // cap height
     {
@@ -26,5 +28,6 @@ const FontMetrics kHelveticaBoldMetrics = {
          611,  611,  611,  611,  611,  611,  611,  584,  611,  611,  611,  611,  611,  556,  611,  556,  // 0xF0
     },
 };
+// clang-format on
 
 }  // namespace varnholt::pdf

@@ -27,7 +27,7 @@ VARNHOLT_TEST_PACKAGES=(
   qpdf poppler-utils mupdf-tools ghostscript
   cups cups-daemon cups-client cups-ipp-utils cups-filters cups-ppdc libtiff-tools zbar-tools
   bindfs fuse3 xvfb openbox imagemagick
-  locales python3 xdg-utils libfile-mimeinfo-perl
+  locales python3 xdg-utils libfile-mimeinfo-perl clang-format
   desktop-file-utils appstream mandoc man-db bash-completion zsh fish
   debhelper lintian mmdebstrap
 )

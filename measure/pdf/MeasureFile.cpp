@@ -172,8 +172,7 @@ Measurement Measure(const std::string& path, const Limits& limits, bool plainFir
 
 }  // namespace
 
-Measurement MeasureFile(const std::string& path, const Limits& limits, PdfReader* reader,
-                        const SheetStarted& started) {
+Measurement MeasureFile(const std::string& path, const Limits& limits, PdfReader* reader, const SheetStarted& started) {
   return Measure(path, limits, true, reader, started);
 }
 

@@ -110,8 +110,8 @@ class CupsRasterReader : public RasterReader {
     if (!sizes) {
       if (number_ == 0) throw UnreadableFile("its first raster page header is cut short");
       if (pageHeader_ < bytes_->Size()) {
-        endedShort_ = "the stream ends " + std::to_string(bytes_->Size() - pageHeader_) +
-                      " bytes into sheet " + std::to_string(number_ + 1) + "'s page header";
+        endedShort_ = "the stream ends " + std::to_string(bytes_->Size() - pageHeader_) + " bytes into sheet " +
+                      std::to_string(number_ + 1) + "'s page header";
       }
       return false;
     }

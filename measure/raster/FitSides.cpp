@@ -16,7 +16,7 @@ namespace {
 constexpr int kLeastContrast = 12;
 constexpr double kContrastOverNoise = 5.0;
 constexpr std::size_t kFewestSamples = 8;  // centres for a line fit
-constexpr double kInsidePaper = 3.0;  // pixels a profile keeps from the paper's edge: its blur into the lid
+constexpr double kInsidePaper = 3.0;       // pixels a profile keeps from the paper's edge: its blur into the lid
 // Neighbouring profiles summed where one alone does not show the line: a
 // 300 dpi scan's faint line, blurred, stands a few levels over grain of the
 // same order, and the sum of n profiles stands the root of n times as far
@@ -75,8 +75,8 @@ std::optional<Centre> CentreOf(const Profile& profile, std::int64_t extent) {
   const int paper = level.paper;
   // A sum's grain from all its pixels, n times as many as the sum's own
   // values: from those alone, a sum of grain passes for a line too often.
-  const double noise = profile.pooled > 1 ? GrainOf(profile.pixels) * std::sqrt(static_cast<double>(profile.pooled))
-                                          : level.noise;
+  const double noise =
+      profile.pooled > 1 ? GrainOf(profile.pixels) * std::sqrt(static_cast<double>(profile.pooled)) : level.noise;
   const auto darkest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
   const int contrast = v[darkest] - paper;
   // A sum's floors grow as its grain does, with the root of the profiles summed.
@@ -188,8 +188,8 @@ Profile ProfileOf(const At& at, std::int64_t across, int pooled, std::int64_t fi
 
 }  // namespace
 
-SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width,
-                       std::uint32_t height, const std::optional<PaperCorners>& paper) {
+SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width, std::uint32_t height,
+                       const std::optional<PaperCorners>& paper) {
   // The centroid down a column is where the line crosses that column at any slope.
   const SideWalk walk(a, b, width, height);
   SideSamples side;

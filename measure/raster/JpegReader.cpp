@@ -201,7 +201,8 @@ class JpegReader : public RasterReader {
     }
     sheet.width = info_.image_width;
     sheet.height = info_.image_height;
-    sheet.storedBytes = std::uint64_t{info_.image_width} * info_.image_height * static_cast<unsigned>(info_.num_components);
+    sheet.storedBytes =
+        std::uint64_t{info_.image_width} * info_.image_height * static_cast<unsigned>(info_.num_components);
     sheet.description = std::string(cmyk ? "CMYK" : "gray") + " JPEG";
     if (info_.saw_JFIF_marker && (info_.density_unit == 1 || info_.density_unit == 2) && info_.X_density > 0 &&
         info_.Y_density > 0) {
@@ -237,7 +238,8 @@ class JpegReader : public RasterReader {
     }
     if (error_.damage[0] != '\0') {
       throw UnreadableFile(std::string("its JPEG data is damaged, so rows past the damage are filled in, not the "
-                                       "picture's: libjpeg: ") + error_.damage);
+                                       "picture's: libjpeg: ") +
+                           error_.damage);
     }
   }
 

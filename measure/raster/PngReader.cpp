@@ -43,9 +43,9 @@ void DropWarning(png_structp, png_const_charp) {}
 struct PngHeader {
   png_uint_32 width = 0, height = 0;
   int bitDepth = 0, colorType = 0, interlace = 0;
-  int channels = 0;        // after the transforms
-  int storedChannels = 0;  // in the file
-  bool alpha = false;      // the last channel after the transforms
+  int channels = 0;                // after the transforms
+  int storedChannels = 0;          // in the file
+  bool alpha = false;              // the last channel after the transforms
   std::optional<int> orientation;  // from an eXIf chunk
   png_uint_32 resolutionX = 0, resolutionY = 0;
   int resolutionUnit = -1;
@@ -135,8 +135,9 @@ class PngReader : public RasterReader {
     }
     sheet.width = header_.width;
     sheet.height = header_.height;
-    sheet.storedBytes = (std::uint64_t{header_.width} * static_cast<unsigned>(header_.bitDepth * header_.storedChannels) + 7) / 8 *
-                        header_.height;
+    sheet.storedBytes =
+        (std::uint64_t{header_.width} * static_cast<unsigned>(header_.bitDepth * header_.storedChannels) + 7) / 8 *
+        header_.height;
     sheet.description = std::to_string(header_.bitDepth) + "-bit " +
                         ((header_.colorType & PNG_COLOR_MASK_COLOR) != 0 ? "colour" : "gray") + " PNG";
     if (header_.resolutionUnit == PNG_RESOLUTION_METER && header_.resolutionX > 0 && header_.resolutionY > 0) {

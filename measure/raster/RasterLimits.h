@@ -32,7 +32,7 @@ struct RasterLimits {
   // Decoded samples as stored (16-bit RGBA is 8 bytes a pixel), all sheets
   // together: an A3+ sheet at 2400 dpi in 8-bit CMYK is 5.7e9.
   std::uint64_t storedBytesPerFile = 6'000'000'000;
-  int jpegScans = 100;  // a progressive JPEG has about 10
+  int jpegScans = 100;                   // a progressive JPEG has about 10
   std::size_t pngChunkBytes = 1u << 20;  // the largest PNG chunk read whole: only PLTE, tRNS and pHYs are
 };
 

@@ -34,12 +34,11 @@ void CheckReducedCopy(std::uint64_t width, std::uint64_t height, int factor, std
   const std::uint64_t reducedWidth = width / side + 1, reducedHeight = height / side + 1;
   if (reducedWidth * reducedHeight <= limit) return;
   const std::string dots = std::to_string(std::lround(dpi));
-  throw UnreadableFile(sheetName + ": its copy reduced for " + what + " would be " +
-                       std::to_string(reducedWidth) + " x " + std::to_string(reducedHeight) + " pixels (" +
-                       std::to_string(width) + " x " + std::to_string(height) + " at " + dots + " dpi, " +
-                       std::to_string(factor) + " a reduced pixel's side), over the limit of " +
-                       std::to_string(limit) + " pixels: at " + dots + " dpi a sheet may have at most about " +
-                       std::to_string(limit * side * side) + " pixels");
+  throw UnreadableFile(sheetName + ": its copy reduced for " + what + " would be " + std::to_string(reducedWidth) +
+                       " x " + std::to_string(reducedHeight) + " pixels (" + std::to_string(width) + " x " +
+                       std::to_string(height) + " at " + dots + " dpi, " + std::to_string(factor) +
+                       " a reduced pixel's side), over the limit of " + std::to_string(limit) + " pixels: at " + dots +
+                       " dpi a sheet may have at most about " + std::to_string(limit * side * side) + " pixels");
 }
 
 void CheckFileWork(const FileWork& work, std::uint64_t fileBytes, std::size_t sheetNumber, const RasterLimits& limits) {
@@ -71,10 +70,15 @@ void CheckSheetCount(std::size_t sheets, const RasterLimits& limits) {
 }
 
 void CheckOrientationTag(int orientation, const std::string& tag, const std::string& sheetName) {
-  static constexpr std::array<const char*, 9> kShown{
-      "", "", "mirrored left to right", "turned half a turn", "mirrored top to bottom",
-      "mirrored about its top-left to bottom-right diagonal", "turned a quarter turn clockwise",
-      "mirrored about its top-right to bottom-left diagonal", "turned a quarter turn counter-clockwise"};
+  static constexpr std::array<const char*, 9> kShown{"",
+                                                     "",
+                                                     "mirrored left to right",
+                                                     "turned half a turn",
+                                                     "mirrored top to bottom",
+                                                     "mirrored about its top-left to bottom-right diagonal",
+                                                     "turned a quarter turn clockwise",
+                                                     "mirrored about its top-right to bottom-left diagonal",
+                                                     "turned a quarter turn counter-clockwise"};
   if (orientation == 1) return;
   const bool known = orientation >= 2 && orientation <= 8;
   throw UnreadableFile(sheetName + ": its " + tag + " tag is " + std::to_string(orientation) +

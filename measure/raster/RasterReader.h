@@ -31,7 +31,7 @@ struct RasterSheet {
   std::string resolutionSource;         // the field it came from, or what the file lacks
   std::string description;              // "1-bit CCITT G4 TIFF", for notes
   std::optional<RasterPlacement> placement;
-  std::uint64_t storedBytes = 0;        // what the decoder produces for the sheet, samples as stored
+  std::uint64_t storedBytes = 0;  // what the decoder produces for the sheet, samples as stored
 };
 
 using RowSink = std::function<void(std::uint32_t row, const std::uint8_t* darkness)>;

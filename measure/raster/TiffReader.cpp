@@ -108,8 +108,8 @@ class TiffReader : public RasterReader {
       if (TIFFLastDirectory(tiff_) != 0) return false;
       if (!TIFFReadDirectory(tiff_)) {
         if (handle_.lastError.empty()) return false;
-        throw UnreadableFile("sheet " + std::to_string(number_ + 1) + ": its TIFF directory cannot be read: " +
-                             LastError());
+        throw UnreadableFile("sheet " + std::to_string(number_ + 1) +
+                             ": its TIFF directory cannot be read: " + LastError());
       }
     }
     ++number_;
@@ -167,7 +167,8 @@ class TiffReader : public RasterReader {
     const auto samples = Field<std::uint16_t>(TIFFTAG_SAMPLESPERPIXEL, 1);
     std::uint16_t photometric = 0;
     if (TIFFGetField(tiff_, TIFFTAG_PHOTOMETRIC, &photometric) == 0) {
-      throw UnreadableFile(Where() + "its PhotometricInterpretation tag is missing, so whether 0 is white or black "
+      throw UnreadableFile(Where() +
+                           "its PhotometricInterpretation tag is missing, so whether 0 is white or black "
                            "is not known");
     }
     const auto planar = Field<std::uint16_t>(TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);

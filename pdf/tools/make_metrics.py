@@ -74,13 +74,14 @@ def main():
     out.write("// Do not edit: run the script again.\n\n")
     out.write('#include "FontMetrics.h"\n\n')
     out.write("namespace varnholt::pdf {\n\n")
+    out.write("// A row of the table a line, in columns.\n// clang-format off\n")
     out.write("const FontMetrics kHelveticaBoldMetrics = {\n")
     out.write("    %d,  // cap height\n" % cap_height)
     out.write("    {\n")
     for row in range(0, 256, 16):
         cells = ", ".join("%4d" % w for w in table[row:row + 16])
         out.write("        %s,  // 0x%02X\n" % (cells, row))
-    out.write("    },\n};\n\n}  // namespace varnholt::pdf\n")
+    out.write("    },\n};\n// clang-format on\n\n}  // namespace varnholt::pdf\n")
 
 
 if __name__ == "__main__":

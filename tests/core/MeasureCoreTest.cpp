@@ -48,9 +48,9 @@ std::filesystem::path WriteTestPages(const testsupport::TempFolder& folder, cons
 
 // Sheet 1 rendered by Ghostscript, as a RIP would hand it back.
 std::filesystem::path RenderPng(const std::filesystem::path& pdf, const std::filesystem::path& png) {
-  const testsupport::ToolResult gs = testsupport::RunProgram(
-      {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300", "-dFirstPage=1", "-dLastPage=1",
-       "-sOutputFile=" + png.string(), pdf.string()});
+  const testsupport::ToolResult gs =
+      testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300",
+                               "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + png.string(), pdf.string()});
   if (gs.exitStatus != 0) throw std::runtime_error("gs failed: " + gs.standardError);
   return png;
 }
@@ -139,12 +139,11 @@ TEST_F(MeasureCoreTest, TypedNominalValuesJudgeAsTheFlagsDo) {
   EXPECT_EQ(outcome.rows[0].verdict.rfind("differs: ", 0), 0u) << outcome.rows[0].verdict;
   EXPECT_EQ(outcome.status, kMeasureDiffers);
   const WindowValues window;
-  const auto json = Framepages({"--json", "--outer-width", "231", "--outer-height",
-                                framework::FormatNumber(window.outerHeight), "--inner-width",
-                                framework::FormatNumber(window.innerWidth), "--inner-height",
-                                framework::FormatNumber(window.innerHeight), "--offset-x",
-                                framework::FormatNumber(window.offsetX), "--offset-y",
-                                framework::FormatNumber(window.offsetY), pdf.string()});
+  const auto json =
+      Framepages({"--json", "--outer-width", "231", "--outer-height", framework::FormatNumber(window.outerHeight),
+                  "--inner-width", framework::FormatNumber(window.innerWidth), "--inner-height",
+                  framework::FormatNumber(window.innerHeight), "--offset-x", framework::FormatNumber(window.offsetX),
+                  "--offset-y", framework::FormatNumber(window.offsetY), pdf.string()});
   EXPECT_EQ(json.exitStatus, 1);
   EXPECT_EQ(testsupport::ReadFileBytes(folder.File("report.json")), json.standardOutput);
 }
@@ -241,8 +240,9 @@ TEST_P(MeasureCoreRefusal, IsSaidAsTheCommandSaysItAndLeavesNoReport) {
 INSTANTIATE_TEST_SUITE_P(
     Files, MeasureCoreRefusal,
     testing::Values(RefusedFile{"missing", ""}, RefusedFile{"folder", "", true},
-                    RefusedFile{"hostile", "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 1 0 R >> endobj\ntrailer << "
-                                           "/Root 1 0 R /Size 1 >>\n%%EOF\n"},
+                    RefusedFile{"hostile",
+                                "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 1 0 R >> endobj\ntrailer << "
+                                "/Root 1 0 R /Size 1 >>\n%%EOF\n"},
                     RefusedFile{"not_a_pdf", "hello, this is text and no PDF\n"},
                     RefusedFile{"no_test_page",
                                 "%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
@@ -275,8 +275,8 @@ TEST_P(MeasureCoreFieldCheck, RefusesAsTheFlagDoesAndFocusesTheField) {
   ASSERT_EQ(view.boxes.size(), 1u);
   EXPECT_EQ(view.boxes[0].icon, MessageIcon::Warning);
   EXPECT_NE(view.boxes[0].text.find(refused.problem), std::string::npos) << view.boxes[0].text;
-  EXPECT_EQ(view.events, (std::vector<std::string>{"message " + view.boxes[0].text,
-                                                    "focus " + std::to_string(refused.id)}));
+  EXPECT_EQ(view.events,
+            (std::vector<std::string>{"message " + view.boxes[0].text, "focus " + std::to_string(refused.id)}));
   if (!refused.flags.empty()) {
     std::vector<std::string> arguments = refused.flags;
     arguments.push_back(pdf.string());
@@ -289,24 +289,40 @@ TEST_P(MeasureCoreFieldCheck, RefusesAsTheFlagDoesAndFocusesTheField) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, MeasureCoreFieldCheck,
     testing::Values(
-        RefusedField{"no_file", [](MeasureFields& f) { f.file = "  "; }, IDC_MEASURE_FILE, {},
-                     "Choose the file to measure"},
-        RefusedField{"negative_tolerance", [](MeasureFields& f) { f.tolerance = "-1"; }, IDC_MEASURE_TOLERANCE,
-                     {"--tolerance", "-1"}, "\"-1\" is below 0"},
-        RefusedField{"tolerance_with_comma", [](MeasureFields& f) { f.tolerance = "0,1"; }, IDC_MEASURE_TOLERANCE,
-                     {"--tolerance", "0,1"}, "\"0,1\" is not a number of millimetres, such as 210.5"},
-        RefusedField{"scanner_scale_as_percent", [](MeasureFields& f) { f.scannerScale = "97"; },
-                     IDC_MEASURE_SCANNER_SCALE, {"--scanner-scale", "97"}, "\"97\" lies outside 0.95 to 1.05"},
-        RefusedField{"dpi_word", [](MeasureFields& f) { f.dpi = "high"; }, IDC_MEASURE_DPI, {"--dpi", "high"},
+        RefusedField{
+            "no_file", [](MeasureFields& f) { f.file = "  "; }, IDC_MEASURE_FILE, {}, "Choose the file to measure"},
+        RefusedField{"negative_tolerance",
+                     [](MeasureFields& f) { f.tolerance = "-1"; },
+                     IDC_MEASURE_TOLERANCE,
+                     {"--tolerance", "-1"},
+                     "\"-1\" is below 0"},
+        RefusedField{"tolerance_with_comma",
+                     [](MeasureFields& f) { f.tolerance = "0,1"; },
+                     IDC_MEASURE_TOLERANCE,
+                     {"--tolerance", "0,1"},
+                     "\"0,1\" is not a number of millimetres, such as 210.5"},
+        RefusedField{"scanner_scale_as_percent",
+                     [](MeasureFields& f) { f.scannerScale = "97"; },
+                     IDC_MEASURE_SCANNER_SCALE,
+                     {"--scanner-scale", "97"},
+                     "\"97\" lies outside 0.95 to 1.05"},
+        RefusedField{"dpi_word",
+                     [](MeasureFields& f) { f.dpi = "high"; },
+                     IDC_MEASURE_DPI,
+                     {"--dpi", "high"},
                      "\"high\" is not a number or two numbers joined by a comma, such as 600 or 600,1200"},
-        RefusedField{"duplex_edge", [](MeasureFields& f) { f.duplex = "sideways"; }, IDC_MEASURE_DUPLEX,
-                     {"--duplex", "sideways"}, "\"sideways\" is not a binding edge; give long or short"},
+        RefusedField{"duplex_edge",
+                     [](MeasureFields& f) { f.duplex = "sideways"; },
+                     IDC_MEASURE_DUPLEX,
+                     {"--duplex", "sideways"},
+                     "\"sideways\" is not a binding edge; give long or short"},
         RefusedField{"nominal_with_unit",
                      [](MeasureFields& f) {
                        f.typedNominal = 1;
                        f.offsetY = "12mm";
                      },
-                     IDC_MEASURE_OFFSET_Y, {"--offset-y", "12mm"},
+                     IDC_MEASURE_OFFSET_Y,
+                     {"--offset-y", "12mm"},
                      "\"12mm\" is not a number of millimetres, such as 210.5"}),
     [](const testing::TestParamInfo<RefusedField>& row) { return std::string(row.param.name); });
 
@@ -315,7 +331,8 @@ TEST_F(MeasureCoreTest, NominalFieldsAreNotReadUnlessTypedValuesAreChosen) {
   view.typed.offsetY = "12mm";  // would be refused, but the page's own values are used
   MeasureAndSave(pdf);
   EXPECT_EQ(core.Outcome()->rows.at(0).state, measure::VerdictState::Matches);
-  EXPECT_EQ(testsupport::ReadFileBytes(folder.File("report.json")), Framepages({"--json", pdf.string()}).standardOutput);
+  EXPECT_EQ(testsupport::ReadFileBytes(folder.File("report.json")),
+            Framepages({"--json", pdf.string()}).standardOutput);
 }
 
 TEST_F(MeasureCoreTest, FieldsArePrefilledFromTheMainWindow) {
@@ -443,8 +460,8 @@ TEST_F(MeasureCoreTest, SavingReplacesAnOlderReportWholeAndLeavesNothingElse) {
 
 struct FailedSave {
   const char* name;
-  std::string path;   // "@" stands for the test's folder
-  int error;          // the system's reason, as this process's locale words it; 0: the text below
+  std::string path;  // "@" stands for the test's folder
+  int error;         // the system's reason, as this process's locale words it; 0: the text below
   std::string why = {};
 };
 
@@ -470,12 +487,12 @@ TEST_P(MeasureCoreFailedSave, SaysWhyAndLeavesNoHalfWrittenFile) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.File("a folder")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, MeasureCoreFailedSave,
-    testing::Values(FailedSave{"disk_full", "/dev/full", ENOSPC},
-                    FailedSave{"folder_gone", "@/gone/report.json", ENOENT},
-                    FailedSave{"a_folder_at_the_path", "@/a folder", 0, "it is a folder; give the path of a file."}),
-    [](const testing::TestParamInfo<FailedSave>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, MeasureCoreFailedSave,
+                         testing::Values(FailedSave{"disk_full", "/dev/full", ENOSPC},
+                                         FailedSave{"folder_gone", "@/gone/report.json", ENOENT},
+                                         FailedSave{"a_folder_at_the_path", "@/a folder", 0,
+                                                    "it is a folder; give the path of a file."}),
+                         [](const testing::TestParamInfo<FailedSave>& row) { return std::string(row.param.name); });
 
 TEST_F(MeasureCoreTest, BrowseFillsTheFileFieldAndItsCancelChangesNothing) {
   view.typed.file = "typed.pdf";

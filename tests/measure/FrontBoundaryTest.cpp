@@ -29,8 +29,8 @@ struct Planted {
 
 TEST(FrontBoundary, EveryLibraryExceptionBecomesOneLine) {
   testsupport::TempFolder folder;
-  testsupport::MustRun({FRAMEPAGES_PATH, "--output", folder.File("page.pdf").string(), "--outer-width", "60",
-                        "--outer-height", "40"});
+  testsupport::MustRun(
+      {FRAMEPAGES_PATH, "--output", folder.File("page.pdf").string(), "--outer-width", "60", "--outer-height", "40"});
   testsupport::MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r150",
                         "-sOutputFile=" + folder.File("page.png").string(), folder.File("page.pdf").string()});
   const std::vector<Planted> planted{

@@ -71,7 +71,9 @@ std::string Renamed(std::string text, const std::string& from, const std::string
   return text;
 }
 
-std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // A small test page written by framepages and rendered by Ghostscript.
 class HostileRasters : public ::testing::Test {
@@ -134,11 +136,13 @@ TEST_F(HostileRasters, EachEndsWithTheLimitItPassesNamed) {
        "sheet 1 brings the file to 2500000000 pixels from"},
       {"g4-50000-at-300-dpi", [] { return hostile::WhiteG4Tiff(50000, 50000, 300, 1); },
        "over the limit of 300000 pixels a byte"},
-      {"g4-30000-at-100-dpi-in-1-mb", [] {
+      {"g4-30000-at-100-dpi-in-1-mb",
+       [] {
          Bytes tiff = hostile::WhiteG4Tiff(30000, 30000, 100, 1);
          tiff.resize(1u << 20, 0);  // enough bytes that only the reduced copy is too large
          return tiff;
-       }, "sheet 1: its copy reduced for the frame find would be 30001 x 30001 pixels"},
+       },
+       "sheet 1: its copy reduced for the frame find would be 30001 x 30001 pixels"},
       {"jpeg-patched-to-65500x38000",
        [] {
          Bytes jpeg = ReadBytes(Render("jpeggray"));
@@ -216,14 +220,17 @@ TEST_F(HostileRasters, MessagesNameTheRealFault) {
       {"png-270-mpx-at-300-dpi",
        [] {
          // A megabyte of a private chunk, so that the pixels a byte pass and the reduced copy's limit is met.
-         return hostile::Png(20000, 13500, 8, 0, 300,
-                             {hostile::Chunk("prVt", Bytes(1u << 20, 0)),
-                              hostile::Chunk("IDAT", hostile::Deflated(Bytes(64, 0)))});
+         return hostile::Png(
+             20000, 13500, 8, 0, 300,
+             {hostile::Chunk("prVt", Bytes(1u << 20, 0)), hostile::Chunk("IDAT", hostile::Deflated(Bytes(64, 0)))});
        },
        "sheet 1: its copy reduced for the frame find would be 10001 x 6751 pixels (20000 x 13500 at 300 dpi, 2 a "
        "reduced pixel's side), over the limit of 48000000 pixels: at 300 dpi a sheet may have at most about "
        "192000000 pixels"},
-      {"tiff-without-photometric", [] { return hostile::WhiteG4Tiff(200, 200, 300, 1, {{262, 0, 0, 0}}); },
+      {"tiff-without-photometric",
+       [] {
+         return hostile::WhiteG4Tiff(200, 200, 300, 1, {{262, 0, 0, 0}});
+       },
        "sheet 1: its PhotometricInterpretation tag is missing, so whether 0 is white or black is not known"},
   };
   for (const LimitCase& c : cases) {
@@ -266,8 +273,42 @@ Bytes WithAlpha(const Bytes& png, std::uint8_t alpha) {
 
 // An EXIF segment right after the start of image, giving `orientation`.
 Bytes WithExifOrientation(Bytes jpeg, std::uint16_t orientation) {
-  const Bytes exif{0xff, 0xe1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0,
-                   0x12, 0x01, 3, 0, 1, 0, 0, 0, static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+  const Bytes exif{0xff,
+                   0xe1,
+                   0,
+                   34,
+                   'E',
+                   'x',
+                   'i',
+                   'f',
+                   0,
+                   0,
+                   'I',
+                   'I',
+                   42,
+                   0,
+                   8,
+                   0,
+                   0,
+                   0,
+                   1,
+                   0,
+                   0x12,
+                   0x01,
+                   3,
+                   0,
+                   1,
+                   0,
+                   0,
+                   0,
+                   static_cast<std::uint8_t>(orientation),
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0,
+                   0};
   jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
   return jpeg;
 }
@@ -278,8 +319,8 @@ TEST_F(HostileRasters, NoClaimBeyondWhatTheRasterShows) {
   MustRun({FRAMEPAGES_PATH, "--output", files_.File("tall.pdf").string(), "--outer-width", "210", "--outer-height",
            "317.3", "--bleed", "3"});
   const fs::path tall = files_.File("tall.png");
-  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r72",
-           "-sOutputFile=" + tall.string(), files_.File("tall.pdf").string()});
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r72", "-sOutputFile=" + tall.string(),
+           files_.File("tall.pdf").string()});
   const fs::path turned = files_.File("turned.tif");
   fs::copy_file(Render("tiffg4"), turned);
   MustRun({"tiffset", "-s", "274", "2", turned.string()});
@@ -301,24 +342,32 @@ TEST_F(HostileRasters, NoClaimBeyondWhatTheRasterShows) {
     std::string line;
   };
   const std::vector<ClaimCase> cases{
-      {"a tolerance finer than 72 dpi", {"--outer-width", "210", "--outer-height", "317.1", tall.string()},
+      {"a tolerance finer than 72 dpi",
+       {"--outer-width", "210", "--outer-height", "317.1", tall.string()},
        "test page 1 is not judged: the scan cannot tell"},
-      {"TIFF Orientation", {turned.string()},
+      {"TIFF Orientation",
+       {turned.string()},
        "sheet 1: its TIFF Orientation tag is 2 (viewers show it mirrored left to right)"},
-      {"EXIF Orientation", {Write("turned.jpg", WithExifOrientation(ReadBytes(Render("jpeggray")), 6)).string()},
+      {"EXIF Orientation",
+       {Write("turned.jpg", WithExifOrientation(ReadBytes(Render("jpeggray")), 6)).string()},
        "sheet 1: its EXIF Orientation tag is 6 (viewers show it turned a quarter turn clockwise)"},
       {"PNG eXIf Orientation",
-       {Write("turned.png", [&] {
-          std::vector<hostile::PngChunk> chunks = hostile::ChunksOf(gray);
-          chunks.insert(chunks.begin() + 1, hostile::Chunk("eXIf", Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 1, 3,
-                                                                        0, 1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
-          return hostile::PngOf(chunks);
-        }()).string()},
+       {Write("turned.png",
+              [&] {
+                std::vector<hostile::PngChunk> chunks = hostile::ChunksOf(gray);
+                chunks.insert(chunks.begin() + 1,
+                              hostile::Chunk("eXIf", Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 1, 3,
+                                                           0,   1,   0,  0, 0, 3, 0, 0, 0, 0, 0,    0, 0}));
+                return hostile::PngOf(chunks);
+              }())
+            .string()},
        "sheet 1: its EXIF Orientation (eXIf) tag is 3 (viewers show it turned half a turn)"},
       {"transparent everywhere", {Write("clear.png", WithAlpha(gray, 0)).string()}, "no test page found"},
-      {"--scanner-scale on a render", {"--scanner-scale", "1.001", Render("pnggray").string()},
+      {"--scanner-scale on a render",
+       {"--scanner-scale", "1.001", Render("pnggray").string()},
        "sheet 1 refused: measured as a scan (--scan, or --scanner-scale given), but no paper's edge was seen"},
-      {"a stream cut in a page header", {Write("two.cups", twoSheets).string()},
+      {"a stream cut in a page header",
+       {Write("two.cups", twoSheets).string()},
        "sheets from 2 on not read: the stream ends 100 bytes into sheet 2's page header"},
       {"a JPEG cut and closed", {Write("cut.jpg", cutJpeg).string()}, "its JPEG data is damaged"},
   };
@@ -329,14 +378,16 @@ TEST_F(HostileRasters, NoClaimBeyondWhatTheRasterShows) {
   }
   // A page whose inner frame is not on the sheet looks as one erased: with
   // only the outer size given it is not judged, and the inner size decides.
-  MustRun({FRAMEPAGES_PATH, "--output", files_.File("bare.pdf").string(), "--outer-width", "90", "--outer-height",
-           "60", "--inner-width", "0", "--inner-height", "0", "--bleed", "3"});
+  MustRun({FRAMEPAGES_PATH, "--output", files_.File("bare.pdf").string(), "--outer-width", "90", "--outer-height", "60",
+           "--inner-width", "0", "--inner-height", "0", "--bleed", "3"});
   const fs::path bare = files_.File("bare.png");
-  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300",
-           "-sOutputFile=" + bare.string(), files_.File("bare.pdf").string()});
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300", "-sOutputFile=" + bare.string(),
+           files_.File("bare.pdf").string()});
   const std::vector<std::string> outer{"--tolerance", "0.2", "--outer-width", "90", "--outer-height", "60"};
   const std::vector<std::pair<std::vector<std::string>, int>> inner{
-      {{}, 2}, {{"--inner-width", "0", "--inner-height", "0"}, 0}, {{"--inner-width", "70", "--inner-height", "40"}, 1}};
+      {{}, 2},
+      {{"--inner-width", "0", "--inner-height", "0"}, 0},
+      {{"--inner-width", "70", "--inner-height", "40"}, 1}};
   for (const auto& [given, status] : inner) {
     std::vector<std::string> arguments = outer;
     arguments.insert(arguments.end(), given.begin(), given.end());

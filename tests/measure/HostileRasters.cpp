@@ -163,7 +163,7 @@ PngChunk InflatingText(std::uint64_t bytes) {
   if (deflateInit(&stream, 9) != Z_OK) throw std::runtime_error("zlib cannot start");
   const Bytes zeros(1u << 20, 0);
   Bytes out(1u << 16);
-  for (std::uint64_t left = bytes; ; ) {
+  for (std::uint64_t left = bytes;;) {
     const std::uint64_t step = std::min<std::uint64_t>(left, zeros.size());
     stream.next_in = const_cast<Bytef*>(zeros.data());
     stream.avail_in = static_cast<uInt>(step);

@@ -29,16 +29,15 @@ namespace {
 
 std::filesystem::path WritePages(const testsupport::TempFolder& folder, int pages) {
   const std::filesystem::path pdf = folder.File("pages.pdf");
-  const auto written =
-      testsupport::RunProgram({FRAMEPAGES_PATH, "--pages", std::to_string(pages), "-o", pdf.string()});
+  const auto written = testsupport::RunProgram({FRAMEPAGES_PATH, "--pages", std::to_string(pages), "-o", pdf.string()});
   if (written.exitStatus != 0) qFatal("framepages did not write the pages: %s", written.standardError.c_str());
   return pdf;
 }
 
 std::filesystem::path RenderPng(const std::filesystem::path& pdf, const std::filesystem::path& png) {
-  const auto gs = testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray",
-                                           "-r300", "-dFirstPage=1", "-dLastPage=1",
-                                           "-sOutputFile=" + png.string(), pdf.string()});
+  const auto gs =
+      testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300",
+                               "-dFirstPage=1", "-dLastPage=1", "-sOutputFile=" + png.string(), pdf.string()});
   if (gs.exitStatus != 0) qFatal("gs failed: %s", gs.standardError.c_str());
   return png;
 }
@@ -120,12 +119,12 @@ void MeasureDialogTest::fieldsShowTheDefaultsAndMeasureIsTheDefaultButton() {
 
 void MeasureDialogTest::tabMovesThroughTheFieldsInTemplateOrder() {
   const auto dialog = OpenDialog();
-  const QList<int> expected{IDC_MEASURE_FILE,         IDC_MEASURE_BROWSE,      IDC_MEASURE_SCAN,
-                            IDC_MEASURE_SCANNER_SCALE, IDC_MEASURE_DPI,         IDC_MEASURE_TOLERANCE,
-                            IDC_MEASURE_AGAINST,      IDC_MEASURE_DUPLEX,      IDC_MEASURE_TYPED_NOMINAL,
-                            IDC_MEASURE_OUTER_WIDTH,  IDC_MEASURE_OUTER_HEIGHT, IDC_MEASURE_INNER_WIDTH,
-                            IDC_MEASURE_INNER_HEIGHT, IDC_MEASURE_OFFSET_X,    IDC_MEASURE_OFFSET_Y,
-                            IDC_MEASURE_RUN,          IDC_MEASURE_RESULTS,     IDC_MEASURE_FILE};
+  const QList<int> expected{IDC_MEASURE_FILE,          IDC_MEASURE_BROWSE,       IDC_MEASURE_SCAN,
+                            IDC_MEASURE_SCANNER_SCALE, IDC_MEASURE_DPI,          IDC_MEASURE_TOLERANCE,
+                            IDC_MEASURE_AGAINST,       IDC_MEASURE_DUPLEX,       IDC_MEASURE_TYPED_NOMINAL,
+                            IDC_MEASURE_OUTER_WIDTH,   IDC_MEASURE_OUTER_HEIGHT, IDC_MEASURE_INNER_WIDTH,
+                            IDC_MEASURE_INNER_HEIGHT,  IDC_MEASURE_OFFSET_X,     IDC_MEASURE_OFFSET_Y,
+                            IDC_MEASURE_RUN,           IDC_MEASURE_RESULTS,      IDC_MEASURE_FILE};
   // The Save button waits for a report; Close is the last stop before the rows.
   QTRY_COMPARE(QApplication::focusWidget(), dialog->Control(IDC_MEASURE_FILE));
   QList<int> visited;

@@ -59,8 +59,7 @@ void ExpectTextWhole(QWidget* control) {
 void Shoot(QWidget& window, const QString& path) {
   QTest::qWait(300);  // the window manager's frame drawn
   const QRect frame = window.frameGeometry();
-  const QPixmap shot =
-      window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  const QPixmap shot = window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
   if (shot.isNull() || !shot.save(path)) Fail(QStringLiteral("the screenshot %1 was not saved").arg(path));
 }
 

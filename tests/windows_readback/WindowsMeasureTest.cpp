@@ -53,7 +53,7 @@ struct MeasureCase {
   const char* name;
   Maker make;
   std::vector<std::string> flags;  // after "measure FILE"
-  bool againstPlain = false;  // --against the plain file, written beside it
+  bool againstPlain = false;       // --against the plain file, written beside it
 };
 
 Maker Written(std::vector<std::string> flags) {
@@ -74,9 +74,7 @@ Maker Hostile(void (*make)(const fs::path&)) {
 
 class WindowsMeasureTest : public testing::TestWithParam<MeasureCase> {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(windowsFramePages_));
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(windowsFramePages_)); }
 
   ToolResult Measure(const std::string& program, const std::string& file, const std::string& original) {
     std::vector<std::string> arguments{program, "measure", file};
@@ -99,10 +97,9 @@ TEST_P(WindowsMeasureTest, ReportsWhatLinuxReports) {
   ASSERT_TRUE(fs::is_regular_file(file));
   const fs::path original = GetParam().againstPlain ? folder / "plain.pdf" : fs::path();
 
-  const ToolResult linux =
-      Measure(FRAMEPAGES_PATH, file.string(), original.empty() ? "" : original.string());
-  const ToolResult windows = Measure(windowsFramePages_.string(), WindowsPath(file),
-                                     original.empty() ? "" : WindowsPath(original));
+  const ToolResult linux = Measure(FRAMEPAGES_PATH, file.string(), original.empty() ? "" : original.string());
+  const ToolResult windows =
+      Measure(windowsFramePages_.string(), WindowsPath(file), original.empty() ? "" : WindowsPath(original));
 
   // Messages on a Windows console end in CR LF; the report on standard output keeps Linux's bytes.
   std::string windowsError = windows.standardError;
@@ -128,8 +125,7 @@ TEST_P(WindowsMeasureTest, ReportsWhatLinuxReports) {
 INSTANTIATE_TEST_SUITE_P(
     Files, WindowsMeasureTest,
     testing::Values(
-        MeasureCase{"Plain", Written({}), {"--json"}},
-        MeasureCase{"PlainAsATable", Written({"--pages", "2"}), {}},
+        MeasureCase{"Plain", Written({}), {"--json"}}, MeasureCase{"PlainAsATable", Written({"--pages", "2"}), {}},
         MeasureCase{"MixedSizes", Written({"--size", "a4,letter,a3-landscape", "--pages", "4"}), {"--json"}},
         MeasureCase{"PrintMarks", Written({"--bleed", "3", "--boxes", "--marks", "all"}), {"--json"}},
         MeasureCase{"NominalValuesMissed", Written({}), {"--json", "--inner-width", "190"}},
@@ -159,8 +155,7 @@ TEST(WindowsMeasureRaster, ARasterIsRefusedByName) {
   MustRun({"pdftoppm", "-png", "-r", "30", "-singlefile", pdf.string(), folder.File("page").string()});
   const fs::path png = folder.File("page.png");
 
-  const ToolResult windows =
-      testsupport::RunProgram({"wine", framePagesExe.string(), "measure", WindowsPath(png)});
+  const ToolResult windows = testsupport::RunProgram({"wine", framePagesExe.string(), "measure", WindowsPath(png)});
 
   EXPECT_EQ(windows.exitStatus, 2);
   EXPECT_EQ(windows.standardOutput, "");
@@ -173,8 +168,7 @@ TEST(WindowsMeasureRaster, ARasterIsRefusedByName) {
 TEST(WindowsMeasureRaster, HelpListsNoRasterFlags) {
   fs::path framePagesExe;
   ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(framePagesExe));
-  const ToolResult windows =
-      testsupport::RunProgram({"wine", framePagesExe.string(), "measure", "--help"});
+  const ToolResult windows = testsupport::RunProgram({"wine", framePagesExe.string(), "measure", "--help"});
   const ToolResult linux = testsupport::RunProgram({FRAMEPAGES_PATH, "measure", "--help"});
 
   EXPECT_EQ(windows.exitStatus, 0);

@@ -20,9 +20,9 @@ struct MeasureJob {
 
   std::mutex mutex;
   std::condition_variable changed;
-  bool done = false;                     // guarded by mutex
-  std::optional<SheetProgress> latest;   // guarded by mutex
-  MeasureOutcome outcome;                // the worker's until done
+  bool done = false;                    // guarded by mutex
+  std::optional<SheetProgress> latest;  // guarded by mutex
+  MeasureOutcome outcome;               // the worker's until done
 };
 
 namespace {

@@ -81,6 +81,6 @@ class MeasureCore {
   std::unique_ptr<MeasureOutcome> outcome_;
   std::filesystem::path overlayFolder_;  // the shown outcome's overlays, or empty
   std::string overlayBase_;
-  std::vector<std::thread> leftRuns_;    // measures left running, joined at the end
+  std::vector<std::thread> leftRuns_;  // measures left running, joined at the end
   unsigned runs_ = 0;
 };

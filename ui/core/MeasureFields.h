@@ -14,14 +14,14 @@ struct WindowValues;
 // of the same name. Empty means the flag is not given.
 struct MeasureFields {
   std::string file;
-  std::int32_t scan = 0;       // --scan; unchecked, a scan is told by itself
-  std::string scannerScale;    // --scanner-scale X[,Y]
-  std::string dpi;             // --dpi X[,Y]
+  std::int32_t scan = 0;          // --scan; unchecked, a scan is told by itself
+  std::string scannerScale;       // --scanner-scale X[,Y]
+  std::string dpi;                // --dpi X[,Y]
   std::int32_t typedNominal = 0;  // the six values below, else each page's own
   std::string outerWidth, outerHeight, innerWidth, innerHeight, offsetX, offsetY;
   std::string tolerance = kDefaultToleranceText;
-  std::string against;         // --against ORIGINAL.pdf
-  std::string duplex;          // --duplex long or short
+  std::string against;  // --against ORIGINAL.pdf
+  std::string duplex;   // --duplex long or short
 
   // The nominal fields prefilled from the main window's frames.
   static MeasureFields Of(const WindowValues& window);

@@ -12,24 +12,18 @@ using measure::VerdictState;
 
 std::string VerdictWords(const measure::Verdict& verdict, double tolerance) {
   switch (verdict.State()) {
-    case VerdictState::Matches:
-      return "matches";
-    case VerdictState::Differs:
-      return "differs: " + measure::DifferenceList(verdict);
-    case VerdictState::NotJudged:
-      break;
+    case VerdictState::Matches: return "matches";
+    case VerdictState::Differs: return "differs: " + measure::DifferenceList(verdict);
+    case VerdictState::NotJudged: break;
   }
   return "not judged: " + measure::NotJudgedReason(verdict, tolerance);
 }
 
 std::uint32_t ColourOf(VerdictState state) {
   switch (state) {
-    case VerdictState::Matches:
-      return kMatchesColour;
-    case VerdictState::Differs:
-      return kDiffersColour;
-    case VerdictState::NotJudged:
-      break;
+    case VerdictState::Matches: return kMatchesColour;
+    case VerdictState::Differs: return kDiffersColour;
+    case VerdictState::NotJudged: break;
   }
   return kNotJudgedColour;
 }
@@ -63,12 +57,9 @@ std::string Summary(const MeasureOutcome& outcome) {
   std::size_t pages = outcome.rows.size();
   const std::string found = std::to_string(pages) + (pages == 1 ? " test page" : " test pages");
   switch (outcome.status) {
-    case kMeasureMatches:
-      return found + ": every one matches.";
-    case kMeasureDiffers:
-      return found + ": at least one differs.";
-    default:
-      break;
+    case kMeasureMatches: return found + ": every one matches.";
+    case kMeasureDiffers: return found + ": at least one differs.";
+    default: break;
   }
   return found + ": not judged as a whole (see the lines below).";
 }

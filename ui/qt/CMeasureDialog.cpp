@@ -41,8 +41,8 @@ QImage DrawSheet(const SheetDrawing& drawing, QSize size) {
   image.fill(QColor(0xC0, 0xC0, 0xC0));
   if (drawing.width <= 0.0 || drawing.height <= 0.0) return image;
   constexpr double kMargin = 8.0;
-  const double scale = std::min((size.width() - 2 * kMargin) / drawing.width,
-                                (size.height() - 2 * kMargin) / drawing.height);
+  const double scale =
+      std::min((size.width() - 2 * kMargin) / drawing.width, (size.height() - 2 * kMargin) / drawing.height);
   const QPointF origin((size.width() - drawing.width * scale) / 2.0, (size.height() - drawing.height * scale) / 2.0);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -62,7 +62,8 @@ QImage DrawSheet(const SheetDrawing& drawing, QSize size) {
 CMeasureDialog::CMeasureDialog(MeasureFields fields, QWidget* parent)
     : framework::Dialog(MeasureTemplate(), LoadIconResource, parent),
       core_(*this, std::move(fields)),
-      progress_(*this, [this] { core_.RequestCancel(); }, [this] { return core_.RequestClose(); }) {
+      progress_(
+          *this, [this] { core_.RequestCancel(); }, [this] { return core_.RequestClose(); }) {
   setAcceptDrops(true);
 }
 
@@ -101,8 +102,9 @@ void CMeasureDialog::ShowFields(const MeasureFields& fields) {
 void CMeasureDialog::FocusField(int id) { framework::fields::FocusAndSelect(*this, id); }
 
 std::optional<std::string> CMeasureDialog::ChooseFileToMeasure(const std::string& current) {
-  const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("Choose the file to measure"),
-                                                      QString::fromStdString(current), QString::fromUtf8(kFilesToMeasure));
+  const QString chosen =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Choose the file to measure"), QString::fromStdString(current),
+                                   QString::fromUtf8(kFilesToMeasure));
   if (chosen.isEmpty()) return std::nullopt;
   return chosen.toStdString();
 }
@@ -169,7 +171,8 @@ void CMeasureDialog::ShowPicture(const SheetPicture& picture) {
 }
 
 void CMeasureDialog::CloseLater() {
-  QMetaObject::invokeMethod(this, [this] { reject(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { reject(); }, Qt::QueuedConnection);
 }
 
 void CMeasureDialog::dragEnterEvent(QDragEnterEvent* event) {

@@ -9,7 +9,8 @@
 #include "MessageBoxes.h"
 
 ProgressFeedback::ProgressFeedback(QWidget& owner, FramePagesCore& core)
-    : ProgressFeedback(owner, [&core] { core.RequestCancel(); }, [&core] { return core.RequestClose(); }) {}
+    : ProgressFeedback(
+          owner, [&core] { core.RequestCancel(); }, [&core] { return core.RequestClose(); }) {}
 
 ProgressFeedback::~ProgressFeedback() {
   Hide();
@@ -79,7 +80,6 @@ bool ProgressFeedback::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride:
       // No other input before the progress dialog shows: the window is busy.
       return dialog_.isNull();
-    default:
-      return false;
+    default: return false;
   }
 }

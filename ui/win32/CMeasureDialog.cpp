@@ -21,9 +21,7 @@ constexpr LPARAM kSaidLine = -1;
 
 std::wstring Wide(const std::string& text) { return WideFromUtf8(text).value_or(L""); }
 
-COLORREF ColourOf(std::uint32_t rgb) {
-  return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
+COLORREF ColourOf(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 // The sheet as the main window draws its frames: white on gray, nominal frames dashed, measured ones solid.
 HBITMAP DrawSheet(const SheetDrawing& drawing, int width, int height) {
@@ -76,7 +74,8 @@ HBITMAP DrawSheet(const SheetDrawing& drawing, int width, int height) {
 CMeasureDialog::CMeasureDialog(MeasureFields fields, framework::Dialog* parent)
     : framework::Dialog(MeasureTemplate(), parent),
       core_(*this, std::move(fields)),
-      progress_(*this, [this] { core_.RequestCancel(); }, [this] { return core_.RequestClose(); }) {}
+      progress_(
+          *this, [this] { core_.RequestCancel(); }, [this] { return core_.RequestClose(); }) {}
 
 CMeasureDialog::~CMeasureDialog() {
   if (picture_ != nullptr) DeleteObject(picture_);
@@ -135,7 +134,8 @@ std::optional<std::pair<std::string, ReportFormat>> CMeasureDialog::ChooseReport
   dialog.lpstrDefExt = L"json";
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
   if (!GetSaveFileNameW(&dialog)) return std::nullopt;
-  return std::make_pair(Utf8FromWide(file.c_str()), dialog.nFilterIndex == 2 ? ReportFormat::Table : ReportFormat::Json);
+  return std::make_pair(Utf8FromWide(file.c_str()),
+                        dialog.nFilterIndex == 2 ? ReportFormat::Table : ReportFormat::Json);
 }
 
 void CMeasureDialog::ShowOutcome(const MeasureOutcome* outcome) {
@@ -162,8 +162,10 @@ void CMeasureDialog::ShowOutcome(const MeasureOutcome* outcome) {
     SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), kSaidLine);
     start = end + 1;
   }
-  if (!outcome->rows.empty()) SendMessageW(list, LB_SETCURSEL, 0, 0);
-  else SetPicture(nullptr);
+  if (!outcome->rows.empty())
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+  else
+    SetPicture(nullptr);
 }
 
 void CMeasureDialog::ShowPicture(const SheetPicture& picture) {
@@ -243,7 +245,6 @@ bool CMeasureDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_P
       if (core_.RequestClose()) return false;
       result = 0;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }

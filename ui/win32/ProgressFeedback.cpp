@@ -66,12 +66,12 @@ class ProgressDialog : public framework::Dialog {
   std::function<void()> cancel_;
 };
 
-ProgressFeedback::ProgressFeedback(framework::Dialog& owner, std::function<void()> cancel,
-                                   std::function<bool()> close)
+ProgressFeedback::ProgressFeedback(framework::Dialog& owner, std::function<void()> cancel, std::function<bool()> close)
     : owner_(owner), cancel_(std::move(cancel)), close_(std::move(close)) {}
 
 ProgressFeedback::ProgressFeedback(framework::Dialog& owner, FramePagesCore& core)
-    : ProgressFeedback(owner, [&core] { core.RequestCancel(); }, [&core] { return core.RequestClose(); }) {}
+    : ProgressFeedback(
+          owner, [&core] { core.RequestCancel(); }, [&core] { return core.RequestClose(); }) {}
 
 ProgressFeedback::~ProgressFeedback() {
   Hide();
@@ -141,8 +141,7 @@ bool ProgressFeedback::TakeInput(const MSG& message) {
     default:
       // Keys, clicks and the wheel; the pointer's moves over the frame still paint.
       return (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
-             (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST &&
-              message.message != WM_MOUSEMOVE) ||
+             (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST && message.message != WM_MOUSEMOVE) ||
              (message.message >= WM_NCLBUTTONDOWN && message.message <= WM_NCMBUTTONDBLCLK);
   }
 }
