@@ -235,7 +235,7 @@ std::string DpiProblem(const std::string& text) {
 }
 
 std::string ScannerScaleProblem(const std::string& text) {
-  return NumberPairProblem(text, kLowestScannerScale, kHighestScannerScale, "1.003 or 1.003,0.998");
+  return NumberPairProblem(text, measure::kLowestScannerScale, measure::kHighestScannerScale, "1.003 or 1.003,0.998");
 }
 
 std::string BindingProblem(const std::string& text) {

@@ -31,10 +31,6 @@ struct MeasureRequest {
   std::optional<measure::Binding> duplex;  // report fronts against their backs
 };
 
-// --scanner-scale outside this range is refused: flatbeds err by 0.1 to 3 %,
-// so a value further off is a slip (97 for 0.97) rather than a measurement.
-inline constexpr double kLowestScannerScale = 0.95, kHighestScannerScale = 1.05;
-
 // The default of --tolerance, as --help shows it.
 inline constexpr const char* kDefaultToleranceText = "0.05";
 

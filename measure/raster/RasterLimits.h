@@ -10,6 +10,10 @@
 
 namespace measure {
 
+// A scanner's own scale outside this range is refused: flatbeds err by 0.1 to
+// 3 %, so a value further off is a slip (97 for 0.97) rather than a measurement.
+inline constexpr double kLowestScannerScale = 0.95, kHighestScannerScale = 1.05;
+
 struct RasterLimits {
   std::uint32_t side = 80'000;                   // pixels along either side of a sheet
   std::uint64_t pixelsPerSheet = 2'500'000'000;  // an A3+ sheet at 2400 dpi

@@ -9,12 +9,11 @@
 #include "FrameAtPaperEdge.h"
 #include "Ladder.h"
 #include "PaperEdge.h"
+#include "RasterLimits.h"
 #include "RasterUnits.h"
 
 namespace measure {
 namespace {
-
-constexpr double kLowestScannerScale = 0.5, kHighestScannerScale = 2.0;
 
 std::string Number(double value, int decimals) {
   std::array<char, 400> buffer{};
@@ -187,9 +186,10 @@ void CheckScannerScale(const RasterOptions& options) {
   if (!options.scannerScale) return;
   for (const double scale : {options.scannerScale->first, options.scannerScale->second}) {
     if (!(scale >= kLowestScannerScale && scale <= kHighestScannerScale)) {
-      throw UnreadableFile("a scanner's scale of " + Number(scale, 6) +
-                           " (--scanner-scale) lies outside 0.5 to 2: give the scale the scanner shows on a steel "
-                           "rule, the length scanned over the length true, such as 1.002");
+      throw UnreadableFile("a scanner's scale of " + Number(scale, 6) + " (--scanner-scale) lies outside " +
+                           Number(kLowestScannerScale, 2) + " to " + Number(kHighestScannerScale, 2) +
+                           ": give the scale the scanner shows on a steel rule, the length scanned over the length "
+                           "true, such as 1.002");
     }
   }
 }

@@ -438,7 +438,8 @@ TEST(ScannedPaper, AScannerScaleNoScannerHasIsRefused) {
     measure::MeasureRasterBytes(measure::MemoryBytes(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}), options);
     FAIL() << "a scanner's scale of 0 was taken";
   } catch (const measure::UnreadableFile& error) {
-    EXPECT_NE(std::string(error.what()).find("scale of 0 (--scanner-scale) lies outside 0.5 to 2"), std::string::npos)
+    EXPECT_NE(std::string(error.what()).find("scale of 0 (--scanner-scale) lies outside 0.95 to 1.05"),
+              std::string::npos)
         << error.what();
   }
 }
