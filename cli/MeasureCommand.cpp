@@ -148,8 +148,7 @@ std::string RasterHelp() {
            "framepages on Linux.\n\n" +
            measure::DescribeLimits(measure::Limits{});
   }
-  return "A raster's test page is numbered by its code or its own \"Page n\" line (read with Tesseract, as its\n"
-         "\"W x H\" line), else in the order found, sheet by sheet, top to bottom, left to right; its\n"
+  return std::string(kRasterNumberingHelp) +
          "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
          "carries the scanner's own error unless --scanner-scale is given.\n\n" +
          measure::DescribeLimits(measure::Limits{}) + "\nLimits for a raster:\n" +
@@ -166,8 +165,8 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
       "it reports each in turn, and every flag applies to each of them.");
   command
       ->add_option("file", request.files,
-                   "PDFs or rasters to measure, each TIFF, PNG, JPEG, PWG or CUPS raster told by its content; - "
-                   "reads one from standard input")
+                   std::string("PDFs or rasters to measure, each ") + kRasterFormatsRead +
+                       " told by its content; - reads one from standard input")
       ->required()
       ->type_name("FILE");
   command->add_flag("--json", request.json,

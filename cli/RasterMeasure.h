@@ -1,9 +1,7 @@
 #pragma once
 
 // The raster front as framepages measure runs it: progress on a terminal, the
-// overlay pictures, and what a raster adds to the report. The Windows build
-// has no raster front (its libraries are not built for it) and refuses a
-// raster with a line that says so.
+// overlay pictures, and what a raster adds to the report.
 
 #include <iosfwd>
 #include <string>
@@ -25,6 +23,13 @@ struct Measured {
 // Whether this build reads rasters; where it does not, the raster-only flags
 // are left out of --help (and still parsed, so a raster gets its refusal).
 extern const bool kRasterInputBuilt;
+
+// The rasters this build reads, as the help names them ("TIFF, PNG, JPEG, PWG
+// or CUPS raster"), and the help's lines on how a raster's pages are numbered,
+// which say whether their own lines are read: Windows has neither libcups
+// nor Tesseract (RasterInputWindows.cpp).
+extern const char* const kRasterFormatsRead;
+extern const char* const kRasterNumberingHelp;
 
 // Throws measure::UnreadableFile for a raster that cannot be read, and
 // OverlayNotWritten.
