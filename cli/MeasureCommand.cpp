@@ -71,38 +71,29 @@ CLI::Validator NumberPair(double lowest, double highest, const std::string& exam
 
 void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
   const measure::RasterLimits limits;
-  std::vector<CLI::Option*> options;
-  options.push_back(
-      command
-          .add_option_function<std::string>(
-              "--dpi", [&request](const std::string& text) { request.dpi = ParseNumberPair(text); },
-              "Resolution of a raster, across and down, in place of the one the file states (needed where it states "
-              "none)")
-          ->check(NumberPair(limits.lowestDpi, limits.highestDpi, "600 or 600,1200"))
-          ->type_name("X[,Y]"));
-  options.push_back(
-      command.add_flag("--scan", request.scan,
-                       "The raster is a scan: find the paper's edges against the darker background and measure from "
-                       "its top-left corner (found without it where the edge shows)"));
-  options.push_back(
-      command
-          .add_option_function<std::string>(
-              "--scanner-scale", [&request](const std::string& text) { request.scannerScale = ParseNumberPair(text); },
-              "The scanner's own scale across and down, measured from a scanned steel rule (200.6 mm scanned for 200 "
-              "mm is 1.003): taken out of every position, and the scale measured is then trusted")
-          ->check(NumberPair(kLowestScannerScale, kHighestScannerScale, "1.003 or 1.003,0.998"))
-          ->type_name("X[,Y]"));
-  options.push_back(
-      command
-          .add_option("--overlay", request.overlay,
-                      "Write each sheet of a raster, reduced to at most " +
-                          std::to_string(measure::kOverlayLongestSide) +
-                          " pixels a side, with the fitted frames drawn over it in red, as a PNG (sheet 2 as "
-                          "OUT-2.png and so on)")
-          ->type_name("OUT.png"));
-  if (!kRasterInputBuilt) {
-    for (CLI::Option* option : options) option->group("");  // parsed, not listed
-  }
+  command
+      .add_option_function<std::string>(
+          "--dpi", [&request](const std::string& text) { request.dpi = ParseNumberPair(text); },
+          "Resolution of a raster, across and down, in place of the one the file states (needed where it states "
+          "none)")
+      ->check(NumberPair(limits.lowestDpi, limits.highestDpi, "600 or 600,1200"))
+      ->type_name("X[,Y]");
+  command.add_flag("--scan", request.scan,
+                   "The raster is a scan: find the paper's edges against the darker background and measure from "
+                   "its top-left corner (found without it where the edge shows)");
+  command
+      .add_option_function<std::string>(
+          "--scanner-scale", [&request](const std::string& text) { request.scannerScale = ParseNumberPair(text); },
+          "The scanner's own scale across and down, measured from a scanned steel rule (200.6 mm scanned for 200 "
+          "mm is 1.003): taken out of every position, and the scale measured is then trusted")
+      ->check(NumberPair(kLowestScannerScale, kHighestScannerScale, "1.003 or 1.003,0.998"))
+      ->type_name("X[,Y]");
+  command
+      .add_option("--overlay", request.overlay,
+                  "Write each sheet of a raster, reduced to at most " + std::to_string(measure::kOverlayLongestSide) +
+                      " pixels a side, with the fitted frames drawn over it in red, as a PNG (sheet 2 as "
+                      "OUT-2.png and so on)")
+      ->type_name("OUT.png");
 }
 
 // "--a", "--a and --b", "--a, --b and --c".
@@ -143,11 +134,6 @@ std::string NotesOf(const measure::Measurement& measurement) {
 
 // The help's part on rasters, and the limits.
 std::string RasterHelp() {
-  if (!kRasterInputBuilt) {
-    return "Rasters (TIFF, PNG, JPEG, PWG and CUPS raster) are not read in this build: measure them with\n"
-           "framepages on Linux.\n\n" +
-           measure::DescribeLimits(measure::Limits{});
-  }
   return std::string(kRasterNumberingHelp) +
          "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
          "carries the scanner's own error unless --scanner-scale is given.\n\n" +

@@ -7,8 +7,6 @@
 #include "RasterOverlay.h"
 #include "RasterReport.h"
 
-const bool kRasterInputBuilt = true;
-
 Measured MeasureRaster(const MeasureRequest& request, const std::string& file, std::ostream& err) {
   ProgressLine progress(err, &err == &std::cerr && StandardErrorIsTerminal());
   measure::RasterOptions options;

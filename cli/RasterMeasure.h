@@ -20,10 +20,6 @@ struct Measured {
   measure::ReportAdditions additions;
 };
 
-// Whether this build reads rasters; where it does not, the raster-only flags
-// are left out of --help (and still parsed, so a raster gets its refusal).
-extern const bool kRasterInputBuilt;
-
 // The rasters this build reads, as the help names them ("TIFF, PNG, JPEG, PWG
 // or CUPS raster"), and the help's lines on how a raster's pages are numbered,
 // which say whether their own lines are read: Windows has neither libcups
