@@ -13,11 +13,13 @@ namespace {
 // Helvetica-Bold advance widths (1/1000 em) of the characters the pages use.
 int GlyphWidth(char c) {
   switch (c) {
-    case ' ': case '.': return 278;
+    case ' ':
+    case '.': return 278;
     case 'T': return 611;
     case 'P': return 667;
     case 't': return 333;
-    case 'g': case 'p': return 611;
+    case 'g':
+    case 'p': return 611;
     default: return 556;  // digits, a, e, s, x
   }
 }
@@ -72,10 +74,8 @@ int main(int argc, char** argv) {
         "0 0 m\n0 %.4f l\n%.4f %.4f l\n%.4f 0 l\n0 0 l\nS\n"
         "%.4f %.4f m\n%.4f %.4f l\n%.4f %.4f l\n%.4f %.4f l\n%.4f %.4f l\nS\n",
         width / 2 - TextWidth(pageLine, 40) / 2, height / 2 - kCapHeight * 40 / 1000 / 2, pageLine,
-        width / 2 - TextWidth(sizeLine, 20) / 2, height / 3 - kCapHeight * 20 / 1000 / 2, sizeLine,
-        0.1 * kPointsPerMm,
-        height, width, height, width,
-        left, top, left, bottom, right, bottom, right, top, left, top);
+        width / 2 - TextWidth(sizeLine, 20) / 2, height / 3 - kCapHeight * 20 / 1000 / 2, sizeLine, 0.1 * kPointsPerMm,
+        height, width, height, width, left, top, left, bottom, right, bottom, right, top, left, top);
     offsets[static_cast<std::size_t>(object)] = at;
     at += std::fprintf(out, "%ld 0 obj<</Type/Page/Parent 2 0 R/Contents %ld 0 R>>endobj\n", object, object + 1);
     offsets[static_cast<std::size_t>(object + 1)] = at;
@@ -87,19 +87,23 @@ int main(int argc, char** argv) {
   offsets[1] = at;
   at += std::fprintf(out, "1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n");
   offsets[2] = at;
-  at += std::fprintf(out, "2 0 obj<</Type/Pages/Count %ld/MediaBox[0 0 %.4f %.4f]/Resources<</Font<</F1 3 0 R>>>>/Kids[",
-                     pages, width, height);
+  at +=
+      std::fprintf(out, "2 0 obj<</Type/Pages/Count %ld/MediaBox[0 0 %.4f %.4f]/Resources<</Font<</F1 3 0 R>>>>/Kids[",
+                   pages, width, height);
   for (long page = 0; page < pages; ++page) at += std::fprintf(out, "%s%ld 0 R", page ? " " : "", 5 + 2 * page);
   at += std::fprintf(out, "]>>endobj\n");
   offsets[3] = at;
-  at += std::fprintf(out, "3 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>endobj\n");
+  at +=
+      std::fprintf(out, "3 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica-Bold/Encoding/WinAnsiEncoding>>endobj\n");
   offsets[4] = at;
-  at += std::fprintf(out, "4 0 obj<</Creator(Morvantic)/Author(Quennet)/Title(PDF test page)"
-                          "/Producer(minimal writer)>>endobj\n");
+  at += std::fprintf(out,
+                     "4 0 obj<</Creator(Morvantic)/Author(Quennet)/Title(PDF test page)"
+                     "/Producer(minimal writer)>>endobj\n");
 
   const long xref = at;
   std::fprintf(out, "xref\n0 %zu\n0000000000 65535 f\r\n", offsets.size());
-  for (std::size_t object = 1; object < offsets.size(); ++object) std::fprintf(out, "%010ld 00000 n\r\n", offsets[object]);
+  for (std::size_t object = 1; object < offsets.size(); ++object)
+    std::fprintf(out, "%010ld 00000 n\r\n", offsets[object]);
   std::fprintf(out, "trailer\n<</Size %zu/Root 1 0 R/Info 4 0 R>>\nstartxref\n%ld\n%%%%EOF\n", offsets.size(), xref);
   if (std::fclose(out) != 0) {
     std::perror(argv[1]);

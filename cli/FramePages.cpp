@@ -37,7 +37,8 @@ namespace {
 // As GNU tools answer --version: the program and its package's version, the
 // copyright (the About box's), and the licence (debian/copyright's).
 constexpr const char* kVersionText =
-    "framepages (Varnholt) " VARNHOLT_VERSION "\n"
+    "framepages (Varnholt) " VARNHOLT_VERSION
+    "\n"
     "Copyright (C) 2026 Varnholt. All rights reserved.\n"
     "Licence: proprietary; no licence to copy, modify or distribute this software is granted\n"
     "beyond what the copyright holder gives in writing.\n"
@@ -202,8 +203,8 @@ int WriteFile(const PageSetup& setup, std::ostream& standardOutput, std::ostream
     return outcome == WriteOutcome::Written ? kExitOk : kExitWriteFailed;
   }
   NamingTheFile naming(messages, setup.outputPath);
-  MessageBoxService& reporter = setup.outputPath == DefaultOutputPath() ? static_cast<MessageBoxService&>(naming)
-                                                                          : messages;
+  MessageBoxService& reporter =
+      setup.outputPath == DefaultOutputPath() ? static_cast<MessageBoxService&>(naming) : messages;
   const WriteOutcome outcome = WriteFramePages(setup, reporter, standardOutput);
   return outcome == WriteOutcome::Written ? kExitOk : kExitWriteFailed;
 }
@@ -245,6 +246,7 @@ int RunFramePages(const std::vector<std::string>& arguments, std::ostream& stand
     }
     return kExitOk;
   }
-  if (const auto* print = std::get_if<PrintRequest>(&flags)) return WriteAndPrint(*print, standardOutput, standardError);
+  if (const auto* print = std::get_if<PrintRequest>(&flags))
+    return WriteAndPrint(*print, standardOutput, standardError);
   return WriteFile(std::get<PageSetup>(flags), standardOutput, standardError);
 }

@@ -36,5 +36,4 @@ FlagsOutcome ParseFramePagesFlags(const std::vector<std::string>& arguments, std
 // The whole of framepages: reads the flags, writes (or measures) the file and
 // returns the exit status. The page writer's messages go to standardError as
 // "framepages: <message>" lines, its library failure lines to standardOutput.
-int RunFramePages(const std::vector<std::string>& arguments, std::ostream& standardOutput,
-                  std::ostream& standardError);
+int RunFramePages(const std::vector<std::string>& arguments, std::ostream& standardOutput, std::ostream& standardError);

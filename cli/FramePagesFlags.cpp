@@ -169,7 +169,8 @@ std::string PrintProductionFlagsMessage(const CLI::App& app, const PageSetup& se
   }
   std::string advice;
   if (fit.misfit == ProductionMisfit::SlugForMarks) {
-    advice = ": give --slug " + std::to_string(static_cast<int>(kMarksSlugMm)) + " or more, or leave --slug out for the slug the marks need";
+    advice = ": give --slug " + std::to_string(static_cast<int>(kMarksSlugMm)) +
+             " or more, or leave --slug out for the slug the marks need";
   }
   return (given.empty() ? std::string("print production") : given) + ": " + fit.why + advice;
 }
@@ -179,14 +180,22 @@ bool ParseMarkList(const std::string& list, PrintMarks& marks, std::string& unkn
   for (;;) {
     const std::size_t end = std::min(list.find(',', start), list.size());
     const std::string name = list.substr(start, end - start);
-    if (name == "trim") marks.trim = true;
-    else if (name == "registration") marks.registration = true;
-    else if (name == "ladders") marks.ladders = true;
-    else if (name == "centre") marks.centre = true;
-    else if (name == "scale") marks.scale = true;
-    else if (name == "info") marks.info = true;
-    else if (name == "code") marks.code = true;
-    else if (name == "all") marks = {true, true, true, true, true, true, true};
+    if (name == "trim")
+      marks.trim = true;
+    else if (name == "registration")
+      marks.registration = true;
+    else if (name == "ladders")
+      marks.ladders = true;
+    else if (name == "centre")
+      marks.centre = true;
+    else if (name == "scale")
+      marks.scale = true;
+    else if (name == "info")
+      marks.info = true;
+    else if (name == "code")
+      marks.code = true;
+    else if (name == "all")
+      marks = {true, true, true, true, true, true, true};
     else {
       unknown = name;
       return false;
@@ -215,14 +224,16 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
       "--chop-decimals", [&setup] { setup.chopDecimals = 1; },
       "Cut the page size to whole points; the outer frame keeps its unrounded size, so its right and top "
       "sides may fall just outside the page");
-  AddPrintLength(app, "--bleed", [&setup](double mm) { setup.bleed = mm; },
-                 "Bleed around the outer frame (the trim), for the BleedBox and ladders [0]");
-  AddPrintLength(app, "--slug", [&setup](double mm) { setup.slug = mm; },
-                 "Room beyond the bleed for the marks, at least 3 with trim, registration or centre marks [12 with "
-                 "them; with the code, room for it, 20 for most pages; with the info line on a narrow page, room for "
-                 "it; else 0]");
-  app.add_flag_callback("--boxes", [&setup] { setup.boxes = true; },
-                        "Write TrimBox (outer frame), BleedBox and ArtBox (inner frame)");
+  AddPrintLength(
+      app, "--bleed", [&setup](double mm) { setup.bleed = mm; },
+      "Bleed around the outer frame (the trim), for the BleedBox and ladders [0]");
+  AddPrintLength(
+      app, "--slug", [&setup](double mm) { setup.slug = mm; },
+      "Room beyond the bleed for the marks, at least 3 with trim, registration or centre marks [12 with "
+      "them; with the code, room for it, 20 for most pages; with the info line on a narrow page, room for "
+      "it; else 0]");
+  app.add_flag_callback(
+      "--boxes", [&setup] { setup.boxes = true; }, "Write TrimBox (outer frame), BleedBox and ArtBox (inner frame)");
   // Given more than once, the lists add up: "--marks trim --marks info" is "--marks trim,info".
   app.add_option_function<std::vector<std::string>>(
          "--marks",
@@ -235,11 +246,12 @@ void AddFramePagesFlags(CLI::App& app, PageSetup& setup) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->expected(1)
       ->type_name("LIST");
-  app.add_flag_callback("--actual-size", [&setup] { setup.actualSize = true; },
-                        "Ask viewers to print at 100 % (no fit to page)");
-  app.add_flag_callback("--pdfx", [&setup] { setup.pdfx = true; },
-                        "Write PDF/X-4 for a print shop's preflight: NimbusSans-Bold embedded, FOGRA39 output "
-                        "intent, XMP, TrimBox and BleedBox (no ArtBox); dates from SOURCE_DATE_EPOCH when set");
+  app.add_flag_callback(
+      "--actual-size", [&setup] { setup.actualSize = true; }, "Ask viewers to print at 100 % (no fit to page)");
+  app.add_flag_callback(
+      "--pdfx", [&setup] { setup.pdfx = true; },
+      "Write PDF/X-4 for a print shop's preflight: NimbusSans-Bold embedded, FOGRA39 output "
+      "intent, XMP, TrimBox and BleedBox (no ArtBox); dates from SOURCE_DATE_EPOCH when set");
   app.add_option_function<std::string>(
          "--duplex", [&setup](const std::string& text) { setup.duplex = *ParseDuplexBinding(text); },
          "Make every even page the back of the page before it, its frames and marks mirrored about the binding "

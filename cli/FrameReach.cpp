@@ -44,8 +44,8 @@ std::string Refusal(const CLI::App& app, const PageGeometry& size, double lineWi
 }  // namespace
 
 std::string FrameReachRefusal(const CLI::App& app, const PageSetup& setup) {
-  const PageGeometry plain{setup.outerWidth, setup.outerHeight, setup.innerWidth,
-                           setup.innerHeight, setup.offsetX,    setup.offsetY};
+  const PageGeometry plain{setup.outerWidth,  setup.outerHeight, setup.innerWidth,
+                           setup.innerHeight, setup.offsetX,     setup.offsetY};
   if (std::string why = Refusal(app, plain, setup.lineWidth); !why.empty()) return why;
   for (const PageGeometry& size : setup.sizeCycle) {
     if (std::string why = Refusal(app, size, setup.lineWidth); !why.empty()) return why;

@@ -327,10 +327,8 @@ int RunAgainst(const MeasureRequest& request, const Input& input, bool raster, b
   }
   if (const int status = ReadMeasurement(request, input, raster, processed, err); status != 0) return status;
   const double tolerance = request.nominal.tolerance;
-  const measure::Comparison comparison =
-      measure::Compare(original.measurement, processed.measurement, tolerance);
-  const measure::ComparedFiles files{request.against, file, original.measurement, processed.measurement,
-                                     tolerance};
+  const measure::Comparison comparison = measure::Compare(original.measurement, processed.measurement, tolerance);
+  const measure::ComparedFiles files{request.against, file, original.measurement, processed.measurement, tolerance};
   if (json) {
     measure::WriteComparisonJson(comparison, files, out);
   } else {
@@ -341,12 +339,11 @@ int RunAgainst(const MeasureRequest& request, const Input& input, bool raster, b
         << " of the original '" << request.against << "'\n";
   }
   if (!comparison.extra.empty()) {
-    err << "framepages: '" << file << "' shows " << measure::PageList(comparison.extra)
-        << ", which the original '" << request.against << "' does not\n";
+    err << "framepages: '" << file << "' shows " << measure::PageList(comparison.extra) << ", which the original '"
+        << request.against << "' does not\n";
   }
   if (!comparison.repeated.empty()) {
-    err << "framepages: the original '" << request.against << "' shows "
-        << measure::PageList(comparison.repeated)
+    err << "framepages: the original '" << request.against << "' shows " << measure::PageList(comparison.repeated)
         << " more than once, so the processed file's cannot be paired with one\n";
   }
   // A sheet not read whole may hide a test page or a difference.
@@ -401,12 +398,9 @@ int MeasureOne(const MeasureRequest& request, const Input& input, bool json, std
   // A sheet that was not read whole may hide a test page or a difference.
   if (!measurement.Complete()) return kMeasureCannotMeasure;
   switch (measure::ReportedVerdict(measurement, request.nominal, measured.additions)) {
-    case measure::VerdictState::Matches:
-      return kMeasureMatches;
-    case measure::VerdictState::Differs:
-      return kMeasureDiffers;
-    case measure::VerdictState::NotJudged:
-      break;
+    case measure::VerdictState::Matches: return kMeasureMatches;
+    case measure::VerdictState::Differs: return kMeasureDiffers;
+    case measure::VerdictState::NotJudged: break;
   }
   SayWhatIsNotJudged(measurement, request.nominal, file, err);
   return kMeasureCannotMeasure;

@@ -24,7 +24,7 @@ struct MeasureRequest {
   // For rasters only.
   std::optional<std::pair<double, double>> dpi, scannerScale;
   bool scan = false;
-  std::string overlay;  // a PNG path, or empty
+  std::string overlay;                     // a PNG path, or empty
   std::optional<measure::Binding> duplex;  // report fronts against their backs
 };
 

@@ -91,24 +91,23 @@ void Apply(const CLI::App& app, const SizeFlags& flags, PageSetup& setup) {
 void AddPaperSizeFlags(CLI::App& app, PageSetup& setup) {
   auto flags = std::make_shared<SizeFlags>();
   app.add_option_function<std::string>(
-                             "--size",
-                             [flags](const std::string& text) {
-                               std::string unknown;
-                               flags->sizes = ReadSizeList(text, unknown);
-                             },
-                             "Page size (the outer frame) by name, such as a4, letter or a3-landscape; a "
-                             "comma-separated list cycles its sizes page by page (see --list-sizes)")
-                          ->check(CLI::Validator(
-                              [](std::string& text) {
-                                std::string unknown;
-                                if (!ReadSizeList(text, unknown).empty()) return std::string();
-                                return "\"" + unknown + "\" is not a paper size; framepages --list-sizes shows them";
-                              },
-                              ""))
-                          ->type_name("NAME[,NAME...]");
+         "--size",
+         [flags](const std::string& text) {
+           std::string unknown;
+           flags->sizes = ReadSizeList(text, unknown);
+         },
+         "Page size (the outer frame) by name, such as a4, letter or a3-landscape; a "
+         "comma-separated list cycles its sizes page by page (see --list-sizes)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            std::string unknown;
+            if (!ReadSizeList(text, unknown).empty()) return std::string();
+            return "\"" + unknown + "\" is not a paper size; framepages --list-sizes shows them";
+          },
+          ""))
+      ->type_name("NAME[,NAME...]");
   app.add_option_function<std::string>(
-         "--margin",
-         [flags](const std::string& text) { flags->margin = *ParseMillimetres(text); },
+         "--margin", [flags](const std::string& text) { flags->margin = *ParseMillimetres(text); },
          "Put the inner frame this far inside the outer on every side [10 with --size]")
       ->check(CLI::Validator(
           [](std::string& text) {

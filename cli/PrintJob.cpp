@@ -10,7 +10,6 @@
 #include <ostream>
 #include <stdexcept>
 
-
 const bool kPrintQueuesBuilt = true;
 
 std::string PrintingUnavailable() { return {}; }
@@ -79,8 +78,8 @@ std::string QueueNames() {
 }
 
 struct Medium {
-  std::string name;     // the PWG name the job asks for, e.g. iso_a4_210x297mm
-  std::string shown;    // its name as libcups gives it for the queue
+  std::string name;   // the PWG name the job asks for, e.g. iso_a4_210x297mm
+  std::string shown;  // its name as libcups gives it for the queue
   SheetSize size;
 };
 
@@ -96,7 +95,8 @@ std::vector<Medium> MediaOf(const Destination& destination) {
     for (const Medium& medium : media) known = known || medium.name == size.media;
     if (known) continue;
     const char* shown = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, destination.dest, destination.info, flags, &size);
-    media.push_back({size.media, shown != nullptr ? shown : size.media,
+    media.push_back({size.media,
+                     shown != nullptr ? shown : size.media,
                      {size.width * kMmPerMediaUnit, size.length * kMmPerMediaUnit}});
   }
   return media;
@@ -130,8 +130,10 @@ std::string ChooseMedium(const std::string& queue, const std::vector<Medium>& me
   }
   const Medium* found = MediumFor(media, sheets.front());
   if (found == nullptr) {
-    return "queue " + queue + " has no " + SizeText(sheets.front()) + " medium, so the page cannot print at "
-           "100 %; its sizes are " + MediaList(media);
+    return "queue " + queue + " has no " + SizeText(sheets.front()) +
+           " medium, so the page cannot print at "
+           "100 %; its sizes are " +
+           MediaList(media);
   }
   medium = found->name;
   return {};
@@ -175,8 +177,8 @@ std::string SendFile(const std::string& pdf, const std::string& queue, const Des
                      const std::string& title, const Options& options, int& jobId) {
   std::ifstream file(pdf, std::ios::binary);
   if (!file) return "cannot read " + pdf + " to print it";
-  if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, destination.dest, destination.info, &jobId, title.c_str(),
-                        options.count, options.list) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+  if (cupsCreateDestJob(CUPS_HTTP_DEFAULT, destination.dest, destination.info, &jobId, title.c_str(), options.count,
+                        options.list) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     return "queue " + queue + " refused the job (" + LastCupsError() + ")";
   }
   if (cupsStartDestDocument(CUPS_HTTP_DEFAULT, destination.dest, destination.info, jobId, title.c_str(),

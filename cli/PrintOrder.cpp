@@ -58,4 +58,3 @@ std::string JobNameOf(const std::vector<SheetSize>& sheets) {
   const std::size_t pages = sheets.size();
   return "Varnholt test page" + sizes + ", " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
 }
-

@@ -15,7 +15,9 @@ Measured MeasureRaster(const MeasureRequest& request, const std::string& file, s
   options.scannerScale = request.scannerScale;
   options.nominal = request.nominal;
   options.readPageLines = !(request.nominal.outerWidth && request.nominal.outerHeight);
-  options.progress = [&progress](const measure::RasterProgress& at) { progress.Show(at.sheet, at.sheets, at.sheetDone); };
+  options.progress = [&progress](const measure::RasterProgress& at) {
+    progress.Show(at.sheet, at.sheets, at.sheetDone);
+  };
   if (!request.overlay.empty()) {
     options.overview = [&request](const measure::SheetOverview& overview) {
       const std::string path = measure::OverlayPathOf(request.overlay, overview.sheet);

@@ -59,9 +59,8 @@ Json SheetMembers(const measure::RasterSheetInfo& info) {
   Json sheet;
   sheet["resolution"] = {{"x", Rounded(info.dpiX, 3)}, {"y", Rounded(info.dpiY, 3)}, {"from", info.resolutionSource}};
   sheet["raster"] = {{"description", info.description}, {"width_px", info.width}, {"height_px", info.height}};
-  sheet["placed_at"] = info.placedAt ? Json{{"x", Rounded(info.placedAt->first, 3)},
-                                            {"y", Rounded(info.placedAt->second, 3)}}
-                                     : Json();
+  sheet["placed_at"] =
+      info.placedAt ? Json{{"x", Rounded(info.placedAt->first, 3)}, {"y", Rounded(info.placedAt->second, 3)}} : Json();
   sheet["paper"] = info.paper ? PaperJson(*info.paper) : Json();
   return sheet;
 }
@@ -71,15 +70,14 @@ std::vector<std::string> PaperLines(const measure::ScannedPaper& paper) {
   for (const measure::Point corner : paper.corners) {
     corners += (corners.empty() ? "" : ", ") + Fixed(corner.x, 3) + " " + Fixed(corner.y, 3);
   }
-  std::vector<std::string> lines{"paper: " + Fixed(paper.width, 3) + " x " + Fixed(paper.height, 3) +
-                                 " mm, skewed " + Fixed(paper.skewDegrees, 3) + " degrees, corners " + corners +
+  std::vector<std::string> lines{"paper: " + Fixed(paper.width, 3) + " x " + Fixed(paper.height, 3) + " mm, skewed " +
+                                 Fixed(paper.skewDegrees, 3) + " degrees, corners " + corners +
                                  " mm as scanned; positions count from its top-left corner"};
   if (!paper.scaleTrusted) lines.push_back("paper: " + std::string(kScannerScaleCaveat));
   for (const measure::LadderReading& ladder : paper.ladders) {
-    lines.push_back("paper: " + std::string(kSideNames[ladder.side % 4]) + " ladder: " +
-                    Fixed(ladder.edgeToFrame, 3) + " mm from the paper's edge to the frame, in its 0.5 mm ticks (" +
-                    std::to_string(ladder.ticksSeen) + " ticks, pitch scanned at " + Fixed(ladder.pitchScale, 5) +
-                    " of 0.5 mm)");
+    lines.push_back("paper: " + std::string(kSideNames[ladder.side % 4]) + " ladder: " + Fixed(ladder.edgeToFrame, 3) +
+                    " mm from the paper's edge to the frame, in its 0.5 mm ticks (" + std::to_string(ladder.ticksSeen) +
+                    " ticks, pitch scanned at " + Fixed(ladder.pitchScale, 5) + " of 0.5 mm)");
   }
   return lines;
 }
@@ -108,8 +106,8 @@ measure::ReportAdditions RasterAdditions(const measure::RasterMeasurement& raste
     additions.sheetLines.push_back(info.paper ? PaperLines(*info.paper) : std::vector<std::string>{});
   }
   for (const measure::RasterPageFit& fit : raster.fits) {
-    additions.pageMembers.push_back({{"frame_fit", {{"outer", FitJson(fit.outer)},
-                                                    {"inner", fit.inner ? FitJson(*fit.inner) : Json()}}}});
+    additions.pageMembers.push_back(
+        {{"frame_fit", {{"outer", FitJson(fit.outer)}, {"inner", fit.inner ? FitJson(*fit.inner) : Json()}}}});
   }
   additions.pageTable = FitTable(raster);
   return additions;

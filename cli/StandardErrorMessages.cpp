@@ -2,8 +2,7 @@
 
 #include <ostream>
 
-StandardErrorMessages::StandardErrorMessages(std::ostream& standardError)
-    : standardError_(standardError) {}
+StandardErrorMessages::StandardErrorMessages(std::ostream& standardError) : standardError_(standardError) {}
 
 void StandardErrorMessages::ShowMessage(const std::string& text, MessageIcon) {
   standardError_ << "framepages: " << text << std::endl;

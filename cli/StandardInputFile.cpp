@@ -23,9 +23,7 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 int OpenNew(const std::filesystem::path& path) {
   return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 }
-int WriteSome(int fd, const char* data, std::size_t size) {
-  return _write(fd, data, static_cast<unsigned>(size));
-}
+int WriteSome(int fd, const char* data, std::size_t size) { return _write(fd, data, static_cast<unsigned>(size)); }
 int CloseFile(int fd) { return _close(fd); }
 #else
 int OpenNew(const std::filesystem::path& path) {
@@ -49,8 +47,7 @@ int CreateUnique(std::filesystem::path& path) {
     const int fd = OpenNew(path);
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
-      throw StandardInputNotCopied{"cannot create '" + path.string() + "' to copy standard input to: " +
-                                   Reason(errno)};
+      throw StandardInputNotCopied{"cannot create '" + path.string() + "' to copy standard input to: " + Reason(errno)};
     }
   }
   throw StandardInputNotCopied{"cannot find a free name in '" + folder.string() + "' to copy standard input to"};

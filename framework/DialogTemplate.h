@@ -25,16 +25,16 @@ inline constexpr std::uint32_t kAppWindowEx = 0x00040000;
 }  // namespace style
 
 enum class ControlKind {
-  BlackFrame,         // outlined static rectangle
-  EtchedHorizontal,   // sunken horizontal rule
-  EtchedVertical,     // sunken vertical rule
-  Label,              // static text; '&' marks a mnemonic
-  LabelNoPrefix,      // static text shown exactly as written
-  Edit,               // single-line, bordered, tab stop, scrolls horizontally
+  BlackFrame,        // outlined static rectangle
+  EtchedHorizontal,  // sunken horizontal rule
+  EtchedVertical,    // sunken vertical rule
+  Label,             // static text; '&' marks a mnemonic
+  LabelNoPrefix,     // static text shown exactly as written
+  Edit,              // single-line, bordered, tab stop, scrolls horizontally
   PushButton,
   DefaultPushButton,
   AutoCheckBox,
-  Icon,               // static icon; `resource` names the icon
+  Icon,  // static icon; `resource` names the icon
 };
 
 struct DluRect {

@@ -64,8 +64,8 @@ double OutOfRangeValue(std::string_view number) {
   // Decimal position of the first significant digit.
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t first = mantissa.find_first_of("123456789");
-  const long long leading = first < point ? static_cast<long long>(point - first)
-                                          : -static_cast<long long>(first - point - 1);
+  const long long leading =
+      first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
   return exponent + leading > 0 ? HUGE_VAL : 0.0;
 }
 
@@ -83,8 +83,8 @@ std::optional<double> ScanNumber(std::string_view text) {
   const std::string_view number = text.substr(0, length);
 
   double value = 0.0;
-  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                            std::chars_format::general);
+  const auto [end, error] =
+      std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
     value = OutOfRangeValue(number);
   } else if (error != std::errc() || end != number.data() + number.size()) {

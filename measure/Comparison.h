@@ -22,9 +22,9 @@ struct PageComparison {
   double x = 0.0, y = 0.0;
   // Processed over original: its sides' lengths; y is negative when one of the two is mirrored and the other not.
   double scaleX = 1.0, scaleY = 1.0;
-  double rotation = 0.0;       // degrees counter-clockwise as seen, in (-180, 180]
-  bool mirrorDiffers = false;  // mirrored in one file and not in the other
-  SideCuts cut;                // processed minus original, mm cut away from each side
+  double rotation = 0.0;                // degrees counter-clockwise as seen, in (-180, 180]
+  bool mirrorDiffers = false;           // mirrored in one file and not in the other
+  SideCuts cut;                         // processed minus original, mm cut away from each side
   std::vector<Difference> differences;  // only those beyond the tolerance
   bool Matches() const { return differences.empty(); }
 };

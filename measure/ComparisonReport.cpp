@@ -49,8 +49,8 @@ std::string ResultText(const PageComparison& page, const ComparedFiles& files) {
 Json Landed(const TestPage& page) {
   double rotation = Rounded(page.rotation, 3);
   if (rotation >= 360.0) rotation -= 360.0;
-  return {{"sheet", page.sheet},    {"x", Mm(page.corners[0].x)}, {"y", Mm(page.corners[0].y)},
-          {"width", Mm(page.width)}, {"height", Mm(page.height)}, {"rotation", rotation},
+  return {{"sheet", page.sheet},      {"x", Mm(page.corners[0].x)}, {"y", Mm(page.corners[0].y)},
+          {"width", Mm(page.width)},  {"height", Mm(page.height)},  {"rotation", rotation},
           {"mirrored", page.mirrored}};
 }
 
@@ -67,8 +67,8 @@ Json PageJson(const PageComparison& c, const ComparedFiles& files) {
   page["scale_y"] = Ratio(c.scaleY);
   page["rotation"] = Rounded(c.rotation, 3);
   page["mirrored"] = c.mirrorDiffers;
-  page["cut"] = {{"left", Mm(c.cut.left)}, {"top", Mm(c.cut.top)}, {"right", Mm(c.cut.right)},
-                 {"bottom", Mm(c.cut.bottom)}};
+  page["cut"] = {
+      {"left", Mm(c.cut.left)}, {"top", Mm(c.cut.top)}, {"right", Mm(c.cut.right)}, {"bottom", Mm(c.cut.bottom)}};
   page["processed"] = Landed(processed);
   page["original"] = Landed(original);
   page["matches"] = c.Matches();
@@ -135,8 +135,8 @@ void WriteComparisonJson(const Comparison& comparison, const ComparedFiles& file
   field("against", files.original);
   field("units", "mm");
   field("tolerance", Mm(files.tolerance));
-  field("matches", comparison.AllMatch() && files.originalMeasurement.Complete() &&
-                       files.processedMeasurement.Complete());
+  field("matches",
+        comparison.AllMatch() && files.originalMeasurement.Complete() && files.processedMeasurement.Complete());
   // One page a line, as the measure report writes them.
   out << "  \"pages\": [";
   bool first = true;

@@ -27,8 +27,8 @@ std::string UserUnitIgnored(const SheetGeometry& sheet, const PageComparison& pa
   if (!Near(page.scaleX, scale, kScaleSlack * scale) || !Near(std::abs(page.scaleY), scale, kScaleSlack * scale)) {
     return {};
   }
-  return "/UserUnit ignored (" + (Near(unit, 2.0, 1e-9) ? std::string("half size") : "at 1/" + Fixed(unit, 3) + " size") +
-         ")";
+  return "/UserUnit ignored (" +
+         (Near(unit, 2.0, 1e-9) ? std::string("half size") : "at 1/" + Fixed(unit, 3) + " size") + ")";
 }
 
 std::string RotateIgnored(const SheetGeometry& sheet, const PageComparison& page) {

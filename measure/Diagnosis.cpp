@@ -23,7 +23,8 @@ std::string Joined(const std::vector<std::string>& parts, const char* between, c
 
 std::string Moved(double right, double down, double uncertaintyX, double uncertaintyY) {
   std::vector<std::string> moves;
-  if (std::abs(right) > uncertaintyX) moves.push_back(Fixed(std::abs(right), 2) + (right > 0 ? " mm right" : " mm left"));
+  if (std::abs(right) > uncertaintyX)
+    moves.push_back(Fixed(std::abs(right), 2) + (right > 0 ? " mm right" : " mm left"));
   if (std::abs(down) > uncertaintyY) moves.push_back(Fixed(std::abs(down), 2) + (down > 0 ? " mm down" : " mm up"));
   return moves.empty() ? "in place" : "moved " + Joined(moves, " and ", " and ");
 }

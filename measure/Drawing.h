@@ -33,8 +33,8 @@ constexpr std::size_t kTextLineTail = 4096;
 struct SheetDrawing {
   std::vector<Outline> outlines;
   std::vector<TextLine> lines;
-  std::size_t images = 0;     // images drawn
-  std::size_t operators = 0;  // operators interpreted, forms counted each time they are drawn
+  std::size_t images = 0;          // images drawn
+  std::size_t operators = 0;       // operators interpreted, forms counted each time they are drawn
   std::vector<std::string> notes;  // what was skipped and why
 };
 

@@ -194,9 +194,9 @@ std::vector<TestPage> FindTestPages(const SheetDrawing& drawing, const SheetGeom
 
   std::size_t nextLine = 0, nextOutline = 0;
   while (nextLine < drawing.lines.size() || nextOutline < drawing.outlines.size()) {
-    const bool lineFirst = nextOutline == drawing.outlines.size() ||
-                           (nextLine < drawing.lines.size() &&
-                            drawing.lines[nextLine].order < drawing.outlines[nextOutline].order);
+    const bool lineFirst =
+        nextOutline == drawing.outlines.size() ||
+        (nextLine < drawing.lines.size() && drawing.lines[nextLine].order < drawing.outlines[nextOutline].order);
     if (lineFirst) {
       const TextLine& line = drawing.lines[nextLine++];
       if (const auto number = PageNumberOf(line.text)) {

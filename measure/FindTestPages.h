@@ -38,14 +38,14 @@ enum class WrittenBy { Nothing, Text, Code };
 
 struct TestPage {
   int sheet = 0;
-  long long page = 0;                 // from the "… Page n" line
-  std::array<Point, 4> corners;       // seen mm: the test page's top-left, top-right, bottom-right, bottom-left
-  double width = 0.0, height = 0.0;   // its sides as landed, mm
-  Point shift;                        // where its own origin (lower-left corner as written) lies in the sheet's
-                                      // user space, mm
-  double rotation = 0.0;              // degrees counter-clockwise as seen, [0, 360)
+  long long page = 0;                // from the "… Page n" line
+  std::array<Point, 4> corners;      // seen mm: the test page's top-left, top-right, bottom-right, bottom-left
+  double width = 0.0, height = 0.0;  // its sides as landed, mm
+  Point shift;                       // where its own origin (lower-left corner as written) lies in the sheet's
+                                     // user space, mm
+  double rotation = 0.0;             // degrees counter-clockwise as seen, [0, 360)
   bool mirrored = false;
-  double fitError = 0.0;              // largest distance of a corner from a rotated, scaled rectangle, mm
+  double fitError = 0.0;  // largest distance of a corner from a rotated, scaled rectangle, mm
   std::optional<double> writtenWidth, writtenHeight;  // from the "W x H" line
   std::optional<InnerFrame> inner;
   SideCuts cropCut, trimCut;

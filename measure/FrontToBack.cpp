@@ -10,8 +10,8 @@ namespace measure {
 namespace {
 
 struct Upright {
-  Point at;               // mm from the upright sheet's top-left, y down
-  double width, height;   // the upright sheet, mm
+  Point at;              // mm from the upright sheet's top-left, y down
+  double width, height;  // the upright sheet, mm
 };
 
 // A seen point on a width x height sheet, with the sheet turned back by the
@@ -90,8 +90,13 @@ std::vector<FrontToBack> FrontToBackOffsets(const Measurement& measurement, Bind
     const TestPage& back = *byNumber.at(number + 1);
     const Upright seenFront = UprightInner(*front, measurement);
     Upright seenBack = UprightInner(back, measurement);
-    FrontToBack pair{number, back.page, front->sheet, back.sheet,
-                     BackMirrorsLeftRight(*front, binding, seenFront.width, seenFront.height), 0.0, 0.0};
+    FrontToBack pair{number,
+                     back.page,
+                     front->sheet,
+                     back.sheet,
+                     BackMirrorsLeftRight(*front, binding, seenFront.width, seenFront.height),
+                     0.0,
+                     0.0};
     if (pair.leftRight) {
       seenBack.at.x = seenBack.width - seenBack.at.x;
     } else {
@@ -119,10 +124,9 @@ void AddFrontToBack(const Measurement& measurement, Binding binding, double tole
     const char* mirror = pair.leftRight ? "left-right" : "top-bottom";
     for (std::size_t i = 0; i < measurement.pages.size(); ++i) {
       if (measurement.pages[i].page != pair.back || !measurement.pages[i].inner) continue;
-      additions.pageMembers[i]["front_to_back"] = {{"front_page", pair.front}, {"front_sheet", pair.frontSheet},
-                                                   {"binding", edge},          {"mirrored", mirror},
-                                                   {"dx", Rounded(pair.dx)},   {"dy", Rounded(pair.dy)},
-                                                   {"matches", matches}};
+      additions.pageMembers[i]["front_to_back"] = {
+          {"front_page", pair.front}, {"front_sheet", pair.frontSheet}, {"binding", edge},   {"mirrored", mirror},
+          {"dx", Rounded(pair.dx)},   {"dy", Rounded(pair.dy)},         {"matches", matches}};
       break;
     }
     table += Padded(std::to_string(pair.front), 5) + Padded(std::to_string(pair.back), 6) + "  " +

@@ -37,8 +37,8 @@ struct Matrix {
   Point ApplyToVector(Point p) const { return {a * p.x + c * p.y, b * p.x + d * p.y}; }
 
   Matrix Then(const Matrix& m) const {
-    return {a * m.a + b * m.c,       a * m.b + b * m.d,       c * m.a + d * m.c,
-            c * m.b + d * m.d,       e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
+    return {a * m.a + b * m.c, a * m.b + b * m.d,       c * m.a + d * m.c,
+            c * m.b + d * m.d, e * m.a + f * m.c + m.e, e * m.b + f * m.d + m.f};
   }
 
   bool IsFinite() const {

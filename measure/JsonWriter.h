@@ -20,7 +20,7 @@ class JsonWriter {
   JsonWriter& BeginArray();
   JsonWriter& EndArray();
   JsonWriter& Key(std::string_view key);  // a plain name: written as it is, not escaped
-  JsonWriter& Number(double value);  // null when not finite
+  JsonWriter& Number(double value);       // null when not finite
   JsonWriter& Integer(long long value);
   JsonWriter& Unsigned(unsigned long long value);
   JsonWriter& Bool(bool value);

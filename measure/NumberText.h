@@ -9,7 +9,7 @@ namespace measure {
 
 std::string Fixed(double value, int decimals);
 void AppendFixed(std::string& out, double value, int decimals);  // Fixed's text, appended
-std::string Signed(double value, int decimals);  // "+" before zero and above
+std::string Signed(double value, int decimals);                  // "+" before zero and above
 double Rounded(double value, int decimals);
 
 }  // namespace measure

@@ -36,8 +36,14 @@ void AppendPageRow(std::string& out, const TestPage& p, const Verdict& v) {
   } else {
     for (int column = 0; column < 4; ++column) line.Right(10, "-");
   }
-  if (v.scaleX) line.RightFixed(11, *v.scaleX, 6); else line.Right(11, "?");
-  if (v.scaleY) line.RightFixed(11, *v.scaleY, 6); else line.Right(11, "?");
+  if (v.scaleX)
+    line.RightFixed(11, *v.scaleX, 6);
+  else
+    line.Right(11, "?");
+  if (v.scaleY)
+    line.RightFixed(11, *v.scaleY, 6);
+  else
+    line.Right(11, "?");
   line.RightFixed(10, SignedRotation(p.rotation), 3);
   line.Text("  ").Text(VerdictWord(v.State())).Text("\n");
 }
@@ -53,8 +59,14 @@ void AppendInnerRow(std::string& out, const TestPage& p, const Verdict& v) {
   } else {
     for (int column = 0; column < 4; ++column) line.Right(10, "-");
   }
-  if (v.nominalWidth) line.RightFixed(11, *v.nominalWidth, 3); else line.Right(11, "?");
-  if (v.nominalHeight) line.RightFixed(11, *v.nominalHeight, 3); else line.Right(11, "?");
+  if (v.nominalWidth)
+    line.RightFixed(11, *v.nominalWidth, 3);
+  else
+    line.Right(11, "?");
+  if (v.nominalHeight)
+    line.RightFixed(11, *v.nominalHeight, 3);
+  else
+    line.Right(11, "?");
   line.RightFixed(11, p.fitError, 3).Text("  ").Text(SourceList(v)).Text("\n");
 }
 
@@ -103,8 +115,7 @@ void AppendNote(std::string& out, const std::string& prefix, const std::string& 
   AppendWrapped(out, prefix + note, kTableColumns - 7, 7 + prefix.size());
 }
 
-void AppendSheetRows(std::string& out, const SheetReport& s, const std::vector<std::string>* addedLines,
-                     bool raster) {
+void AppendSheetRows(std::string& out, const SheetReport& s, const std::vector<std::string>* addedLines, bool raster) {
   const SheetGeometry& g = s.geometry;
   const double mm = g.MmPerUnit();
   TableLine line(out);
@@ -166,9 +177,10 @@ void WritePageTables(std::string& text, std::ostream& out, const Measurement& m,
   AppendPageTable(text, out, m,
                   "sheet  page         x         y     width    height    scale x    scale y  rotation  result\n",
                   [&](const TestPage& p) { AppendPageRow(text, p, Judge(p, nominal)); });
-  AppendPageTable(text, out, m,
-                  "sheet  page   inner x   inner y   inner w   inner h  nominal w  nominal h  fit error  nominal from\n",
-                  [&](const TestPage& p) { AppendInnerRow(text, p, Judge(p, nominal)); });
+  AppendPageTable(
+      text, out, m,
+      "sheet  page   inner x   inner y   inner w   inner h  nominal w  nominal h  fit error  nominal from\n",
+      [&](const TestPage& p) { AppendInnerRow(text, p, Judge(p, nominal)); });
   if (raster) {
     AppendPageTable(text, out, m,
                     "uncertainty, mm (degrees for the rotation); in: the inner frame\n"
@@ -200,8 +212,8 @@ void WriteTable(const Measurement& m, const Nominal& nominal, const std::string&
   out << head << "\n";
   text.clear();
   if (!m.pages.empty()) WritePageTables(text, out, m, nominal, additions);
-  text += additions.raster ? "sheet  shown w  shown h\n"
-                           : "sheet  shown w  shown h  rotate  user unit  MediaBox (mm)\n";
+  text +=
+      additions.raster ? "sheet  shown w  shown h\n" : "sheet  shown w  shown h  rotate  user unit  MediaBox (mm)\n";
   for (std::size_t index = 0; index < m.sheets.size(); ++index) {
     const bool added = index < additions.sheetLines.size();
     AppendSheetRows(text, m.sheets[index], added ? &additions.sheetLines[index] : nullptr, additions.raster);
@@ -210,8 +222,9 @@ void WriteTable(const Measurement& m, const Nominal& nominal, const std::string&
   Flush(text, out, false);
   if (m.notRead) {
     std::string line;
-    AppendWrapped(line, "Sheets from " + std::to_string(m.notRead->firstSheet) + " on were not read: " +
-                            m.notRead->reason, kTableColumns, 4);
+    AppendWrapped(line,
+                  "Sheets from " + std::to_string(m.notRead->firstSheet) + " on were not read: " + m.notRead->reason,
+                  kTableColumns, 4);
     out << "\n" << line;
   }
   if (m.repairWarnings > 0) {

@@ -55,8 +55,9 @@ std::string NotJudgedReason(const Verdict& verdict, double tolerance) {
   const std::string undecided =
       "the scan cannot tell: " + UndecidedList(verdict) + " against the tolerance " + Fixed(tolerance, 3) + " mm; ";
   if (verdict.lineAtPaperEdge) {
-    return undecided + "the outer frame's line runs along the paper's edges, as dark as the background behind "
-                       "them: scan the sheet with a lighter background behind its edges to see whether it printed";
+    return undecided +
+           "the outer frame's line runs along the paper's edges, as dark as the background behind "
+           "them: scan the sheet with a lighter background behind its edges to see whether it printed";
   }
   return undecided + "scan at a higher resolution or give a larger --tolerance";
 }

@@ -22,9 +22,9 @@ struct Box {
 struct SheetGeometry {
   Box media, crop, bleed, trim, art;  // after inheritance, defaults and clipping to the MediaBox
   bool hasCropBox = false, hasBleedBox = false, hasTrimBox = false, hasArtBox = false;  // given, not defaulted
-  int rotate = 0;                 // 0, 90, 180 or 270: the sheet is shown turned clockwise by this much
-  double userUnit = 1.0;          // points per user space unit
-  std::vector<std::string> notes; // values that were not usable, and what was taken instead
+  int rotate = 0;                  // 0, 90, 180 or 270: the sheet is shown turned clockwise by this much
+  double userUnit = 1.0;           // points per user space unit
+  std::vector<std::string> notes;  // values that were not usable, and what was taken instead
 
   double MmPerUnit() const { return userUnit / kPointsPerMm; }
   // A user space point where a person measures it on the shown sheet (mm, y down).

@@ -150,9 +150,9 @@ VerdictState Verdict::State() const {
 std::vector<NominalSource> Verdict::Sources() const {
   std::vector<NominalSource> sources;
   for (const NominalSource source : {NominalSource::Flags, NominalSource::Code, NominalSource::Text}) {
-    const bool used = source == sizeSource ||
-                      std::any_of(checked.begin(), checked.end(),
-                                  [source](const CheckedValue& value) { return value.source == source; });
+    const bool used =
+        source == sizeSource || std::any_of(checked.begin(), checked.end(),
+                                            [source](const CheckedValue& value) { return value.source == source; });
     if (used) sources.push_back(source);
   }
   return sources;

@@ -66,7 +66,7 @@ VerdictState FileVerdict(const Measurement& measurement, const Nominal& nominal)
 // True when every sheet was read whole and every test page found matches.
 bool AllMatch(const Measurement& measurement, const Nominal& nominal);
 
-const char* VerdictWord(VerdictState state);      // "matches", "differs", "not judged"
-const char* SourceWord(NominalSource source);     // "flags", "code", "text", "none"
+const char* VerdictWord(VerdictState state);   // "matches", "differs", "not judged"
+const char* SourceWord(NominalSource source);  // "flags", "code", "text", "none"
 
 }  // namespace measure

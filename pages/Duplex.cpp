@@ -24,9 +24,7 @@ std::optional<DuplexBinding> ParseDuplexBinding(const std::string& name) {
   return *edge == varnholt::layout::Binding::LongEdge ? DuplexBinding::LongEdge : DuplexBinding::ShortEdge;
 }
 
-bool IsBack(const PageSetup& setup, std::int64_t page) {
-  return setup.duplex != DuplexBinding::None && page % 2 == 0;
-}
+bool IsBack(const PageSetup& setup, std::int64_t page) { return setup.duplex != DuplexBinding::None && page % 2 == 0; }
 
 std::size_t SizeIndexOf(const PageSetup& setup, std::int64_t page, std::size_t sizeCount) {
   const std::int64_t place = setup.duplex == DuplexBinding::None ? page - 1 : (page + 1) / 2 - 1;
@@ -55,5 +53,6 @@ std::vector<PageSetup> BackSetupsOf(const PageSetup& setup, const std::vector<Pa
 }
 
 std::string BackLineOf(const PageSetup& setup, std::int64_t page) {
-  return varnholt::layout::BackLineText(page, LayoutBindingOf(setup.duplex).value_or(varnholt::layout::Binding::ShortEdge));
+  return varnholt::layout::BackLineText(page,
+                                        LayoutBindingOf(setup.duplex).value_or(varnholt::layout::Binding::ShortEdge));
 }

@@ -32,8 +32,7 @@ Matrix Then(const Matrix& first, const Matrix& second) {
 PageBox Moved(const Matrix& m, const PageBox& box) {
   const auto low = Apply(m, box[0], box[1]);
   const auto high = Apply(m, box[2], box[3]);
-  return {std::min(low[0], high[0]), std::min(low[1], high[1]), std::max(low[0], high[0]),
-          std::max(low[1], high[1])};
+  return {std::min(low[0], high[0]), std::min(low[1], high[1]), std::max(low[0], high[0]), std::max(low[1], high[1])};
 }
 
 std::optional<PageBox> Moved(const Matrix& m, const std::optional<PageBox>& box) {
@@ -85,16 +84,12 @@ GeometryPage LayOutGeometryPage(GeometryCase kind, double width, double height, 
   switch (kind) {
     // /Rotate turns the page clockwise for display: its content is drawn turned
     // the other way on a MediaBox of the turned size, so that it comes out upright.
-    case GeometryCase::Rotate90:
-      page = {height, width, "rotate 90", {{0, 1, -1, 0, height, 0}}, false};
-      break;
+    case GeometryCase::Rotate90: page = {height, width, "rotate 90", {{0, 1, -1, 0, height, 0}}, false}; break;
     case GeometryCase::Rotate180:
       page.options = "rotate 180";
       page.matrices = {{-1, 0, 0, -1, width, height}};
       break;
-    case GeometryCase::Rotate270:
-      page = {height, width, "rotate 270", {{0, -1, 1, 0, 0, width}}, false};
-      break;
+    case GeometryCase::Rotate270: page = {height, width, "rotate 270", {{0, -1, 1, 0, 0, width}}, false}; break;
     case GeometryCase::Origin: {
       const auto [x, y] = kGeometryOrigin;
       page.options = "origin {" + ShortestNumber(x) + " " + ShortestNumber(y) + "}";
@@ -103,8 +98,11 @@ GeometryPage LayOutGeometryPage(GeometryCase kind, double width, double height, 
     }
     case GeometryCase::CropBox: {
       const double band = kCutAwayBandMm * kPointsPerMm;
-      page = {width + 2 * band, height + 2 * band, BoxOption("cropbox", {band, band, band + width, band + height}),
-              {{1, 0, 0, 1, band, band}}, true};
+      page = {width + 2 * band,
+              height + 2 * band,
+              BoxOption("cropbox", {band, band, band + width, band + height}),
+              {{1, 0, 0, 1, band, band}},
+              true};
       break;
     }
     case GeometryCase::UserUnit: {
@@ -121,8 +119,8 @@ GeometryPage LayOutGeometryPage(GeometryCase kind, double width, double height, 
   }
   Matrix whole{1, 0, 0, 1, 0, 0};
   for (const Matrix& m : page.matrices) whole = Then(m, whole);
-  const std::string boxOptions = PageBoxOptions({Moved(whole, boxes.trim), Moved(whole, boxes.bleed),
-                                                 Moved(whole, boxes.art)});
+  const std::string boxOptions =
+      PageBoxOptions({Moved(whole, boxes.trim), Moved(whole, boxes.bleed), Moved(whole, boxes.art)});
   if (!boxOptions.empty()) page.options += " " + boxOptions;
   return page;
 }

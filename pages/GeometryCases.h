@@ -45,7 +45,7 @@ using Matrix = std::array<double, 6>;  // a b c d e f, as the cm operator takes 
 
 // How one case writes a plain page of width x height points with its boxes.
 struct GeometryPage {
-  double width = 0.0;   // the MediaBox's size as written
+  double width = 0.0;  // the MediaBox's size as written
   double height = 0.0;
   std::string options;  // for PDF_begin_page_ext: the case's keys, then the boxes moved with the page
   // Concatenated in this order before the plain page is drawn in its own coordinates.

@@ -45,8 +45,8 @@ std::string GeometryRefusal(const PageSetup& setup) {
       return "--geometry " + std::string(InfoOf(kind).name) + ": the " + FixedTwoDecimals(size.outerWidth) + " x " +
              FixedTwoDecimals(size.outerHeight) + " mm page would be written " + Mm(page.width) + " x " +
              Mm(page.height) + " mm (" + Why(kind) + "), and PDF allows sides of 1.06 to 5080 mm; " +
-             (larger ? "use a smaller page" : "use a larger page") + " or leave " +
-             std::string(InfoOf(kind).name) + " out";
+             (larger ? "use a smaller page" : "use a larger page") + " or leave " + std::string(InfoOf(kind).name) +
+             " out";
     }
   }
   return {};

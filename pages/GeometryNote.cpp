@@ -16,8 +16,8 @@ constexpr double kStripeClearanceMm = 2.0;  // between the page's edge and the s
 }  // namespace
 
 void DrawGeometryNote(PDF* p, const GeometryCaseInfo& info, const PageBox& innerFrame, double pageWidth, int font) {
-  const double widest = std::max(PDF_stringwidth(p, info.tests.data(), font, 1.0),
-                                 PDF_stringwidth(p, info.shows.data(), font, 1.0));
+  const double widest =
+      std::max(PDF_stringwidth(p, info.tests.data(), font, 1.0), PDF_stringwidth(p, info.shows.data(), font, 1.0));
   const varnholt::layout::NotePlace note =
       varnholt::layout::NotePlaceOf(innerFrame[0], innerFrame[1], innerFrame[2], innerFrame[3], pageWidth, widest);
   PDF_setfont(p, font, note.fontSize);

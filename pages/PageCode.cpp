@@ -33,14 +33,15 @@ QrModules EncodeWithQrCodeGen(const std::string& text, int smallestVersion) {
     QrModules modules{code.getVersion(), code.getSize(), {}};
     modules.dark.reserve(static_cast<std::size_t>(code.getSize()) * static_cast<std::size_t>(code.getSize()));
     for (int row = 0; row < code.getSize(); ++row) {
-      for (int column = 0; column < code.getSize(); ++column) modules.dark.push_back(code.getModule(column, row) ? 1 : 0);
+      for (int column = 0; column < code.getSize(); ++column)
+        modules.dark.push_back(code.getModule(column, row) ? 1 : 0);
     }
     return modules;
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& failure) {
-    throw PageCodeError("the page's QR code cannot hold " + Quoted(text) + " at error correction level M: " +
-                        failure.what());
+    throw PageCodeError("the page's QR code cannot hold " + Quoted(text) +
+                        " at error correction level M: " + failure.what());
   }
 }
 
@@ -53,7 +54,7 @@ QrModules EncodePageCode(const std::string& text, int smallestVersion) { return 
 PageCodeEncoder SetPageCodeEncoder(PageCodeEncoder replacement) { return std::exchange(activeEncoder, replacement); }
 
 PageCodeText PageCodeTextOf(const PageSetup& setup, std::int64_t page) {
-  return {page,         setup.pageCount,  setup.outerWidth, setup.outerHeight, setup.offsetX,
+  return {page,          setup.pageCount,  setup.outerWidth,  setup.outerHeight, setup.offsetX,
           setup.offsetY, setup.innerWidth, setup.innerHeight, setup.bleed};
 }
 

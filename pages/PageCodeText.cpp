@@ -58,10 +58,10 @@ std::string PageCodeLength(double millimetres) {
 }
 
 std::string FormatPageCodeText(const PageCodeText& code) {
-  return std::string(kPageCodePrefix) + " P" + std::to_string(code.page) + "/" + std::to_string(code.pageCount) +
-         " T" + PageCodeLength(code.trimWidth) + "X" + PageCodeLength(code.trimHeight) + " O" +
-         PageCodeLength(code.offsetX) + "/" + PageCodeLength(code.offsetY) + " I" + PageCodeLength(code.innerWidth) +
-         "X" + PageCodeLength(code.innerHeight) + " B" + PageCodeLength(code.bleed);
+  return std::string(kPageCodePrefix) + " P" + std::to_string(code.page) + "/" + std::to_string(code.pageCount) + " T" +
+         PageCodeLength(code.trimWidth) + "X" + PageCodeLength(code.trimHeight) + " O" + PageCodeLength(code.offsetX) +
+         "/" + PageCodeLength(code.offsetY) + " I" + PageCodeLength(code.innerWidth) + "X" +
+         PageCodeLength(code.innerHeight) + " B" + PageCodeLength(code.bleed);
 }
 
 std::optional<PageCodeText> ParsePageCodeText(std::string_view text) {

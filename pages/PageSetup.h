@@ -9,8 +9,8 @@
 #include "TestPageLayout.h"
 
 // Millimetres to PDF points, as the test page's layout has them.
-using varnholt::layout::kPointsPerMm;
 using varnholt::layout::kHalfPointsPerMm;
+using varnholt::layout::kPointsPerMm;
 using varnholt::layout::kThirdPointsPerMm;
 
 // Where the test page goes unless the user says otherwise: c:\temp on Windows,
@@ -60,11 +60,11 @@ struct PageSetup {
   std::int32_t chopDecimals = 0;
   std::int32_t pageCount = 1;
   // Print production; all off writes the plain test page, byte for byte.
-  double bleed = 0.0;          // mm around the trim (the outer frame)
+  double bleed = 0.0;            // mm around the trim (the outer frame)
   std::optional<double> slug{};  // mm beyond the bleed; none: room for the marks that are on
-  bool boxes = false;          // TrimBox, BleedBox and ArtBox
+  bool boxes = false;            // TrimBox, BleedBox and ArtBox
   PrintMarks marks{};
-  bool actualSize = false;     // viewers print at 100 %
+  bool actualSize = false;  // viewers print at 100 %
   // PDF/X-4: the font embedded, an output intent, XMP, TrimBox and BleedBox (no ArtBox).
   bool pdfx = false;
   // A mixed-size job: page n takes sizeCycle[(n - 1) % its size], which

@@ -5,31 +5,48 @@
 #include <cctype>
 #include <charconv>
 
-
 namespace {
 
 // The ISO sizes are whole millimetres by definition; the North American ones
 // whole or half inches, written here as the millimetres a user types (215.9
 // for 8.5 in), so that a size gives the same file as its numbers typed out.
 constexpr std::array kSizes = {
-    PaperSize{"A0", 841, 1189, "ISO 216"},   PaperSize{"A1", 594, 841, "ISO 216"},
-    PaperSize{"A2", 420, 594, "ISO 216"},    PaperSize{"A3", 297, 420, "ISO 216"},
-    PaperSize{"A4", 210, 297, "ISO 216"},    PaperSize{"A5", 148, 210, "ISO 216"},
-    PaperSize{"A6", 105, 148, "ISO 216"},    PaperSize{"A7", 74, 105, "ISO 216"},
-    PaperSize{"A8", 52, 74, "ISO 216"},      PaperSize{"A9", 37, 52, "ISO 216"},
-    PaperSize{"A10", 26, 37, "ISO 216"},     PaperSize{"B0", 1000, 1414, "ISO 216"},
-    PaperSize{"B1", 707, 1000, "ISO 216"},   PaperSize{"B2", 500, 707, "ISO 216"},
-    PaperSize{"B3", 353, 500, "ISO 216"},    PaperSize{"B4", 250, 353, "ISO 216"},
-    PaperSize{"B5", 176, 250, "ISO 216"},    PaperSize{"B6", 125, 176, "ISO 216"},
-    PaperSize{"B7", 88, 125, "ISO 216"},     PaperSize{"B8", 62, 88, "ISO 216"},
-    PaperSize{"B9", 44, 62, "ISO 216"},      PaperSize{"B10", 31, 44, "ISO 216"},
-    PaperSize{"C4", 229, 324, "ISO 269"},    PaperSize{"C5", 162, 229, "ISO 269"},
-    PaperSize{"C6", 114, 162, "ISO 269"},    PaperSize{"DL", 110, 220, "ISO 269"},
-    PaperSize{"RA0", 860, 1220, "ISO 217"},  PaperSize{"RA1", 610, 860, "ISO 217"},
-    PaperSize{"RA2", 430, 610, "ISO 217"},   PaperSize{"RA3", 305, 430, "ISO 217"},
-    PaperSize{"RA4", 215, 305, "ISO 217"},   PaperSize{"SRA0", 900, 1280, "ISO 217"},
-    PaperSize{"SRA1", 640, 900, "ISO 217"},  PaperSize{"SRA2", 450, 640, "ISO 217"},
-    PaperSize{"SRA3", 320, 450, "ISO 217"},  PaperSize{"SRA4", 225, 320, "ISO 217"},
+    PaperSize{"A0", 841, 1189, "ISO 216"},
+    PaperSize{"A1", 594, 841, "ISO 216"},
+    PaperSize{"A2", 420, 594, "ISO 216"},
+    PaperSize{"A3", 297, 420, "ISO 216"},
+    PaperSize{"A4", 210, 297, "ISO 216"},
+    PaperSize{"A5", 148, 210, "ISO 216"},
+    PaperSize{"A6", 105, 148, "ISO 216"},
+    PaperSize{"A7", 74, 105, "ISO 216"},
+    PaperSize{"A8", 52, 74, "ISO 216"},
+    PaperSize{"A9", 37, 52, "ISO 216"},
+    PaperSize{"A10", 26, 37, "ISO 216"},
+    PaperSize{"B0", 1000, 1414, "ISO 216"},
+    PaperSize{"B1", 707, 1000, "ISO 216"},
+    PaperSize{"B2", 500, 707, "ISO 216"},
+    PaperSize{"B3", 353, 500, "ISO 216"},
+    PaperSize{"B4", 250, 353, "ISO 216"},
+    PaperSize{"B5", 176, 250, "ISO 216"},
+    PaperSize{"B6", 125, 176, "ISO 216"},
+    PaperSize{"B7", 88, 125, "ISO 216"},
+    PaperSize{"B8", 62, 88, "ISO 216"},
+    PaperSize{"B9", 44, 62, "ISO 216"},
+    PaperSize{"B10", 31, 44, "ISO 216"},
+    PaperSize{"C4", 229, 324, "ISO 269"},
+    PaperSize{"C5", 162, 229, "ISO 269"},
+    PaperSize{"C6", 114, 162, "ISO 269"},
+    PaperSize{"DL", 110, 220, "ISO 269"},
+    PaperSize{"RA0", 860, 1220, "ISO 217"},
+    PaperSize{"RA1", 610, 860, "ISO 217"},
+    PaperSize{"RA2", 430, 610, "ISO 217"},
+    PaperSize{"RA3", 305, 430, "ISO 217"},
+    PaperSize{"RA4", 215, 305, "ISO 217"},
+    PaperSize{"SRA0", 900, 1280, "ISO 217"},
+    PaperSize{"SRA1", 640, 900, "ISO 217"},
+    PaperSize{"SRA2", 450, 640, "ISO 217"},
+    PaperSize{"SRA3", 320, 450, "ISO 217"},
+    PaperSize{"SRA4", 225, 320, "ISO 217"},
     PaperSize{"Letter", 215.9, 279.4, "North American"},
     PaperSize{"Legal", 215.9, 355.6, "North American"},
     PaperSize{"Tabloid", 279.4, 431.8, "North American"},
@@ -58,8 +75,7 @@ const PaperSize* Portrait(std::string_view name) {
 // Four decimals, full stop whatever the locale.
 std::string FourDecimals(double value) {
   std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::fixed, 4);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 4);
   return std::string(buffer.data(), result.ptr);
 }
 

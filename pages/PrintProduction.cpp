@@ -17,8 +17,8 @@ namespace {
 constexpr double kMarkLineWidth = 0.25;
 using varnholt::layout::kLadderFontSize;
 constexpr double kTickLineWidth = varnholt::layout::kLadderTickStroke;  // the scale bars' ticks as the ladders'
-constexpr std::array<double, 3> kScaleBarsMm{100.0, 50.0, 20.0};  // the longest that fits is drawn
-constexpr double kBarInsetMm = 8.0;       // the bars' corner from the inner frame's lower left
+constexpr std::array<double, 3> kScaleBarsMm{100.0, 50.0, 20.0};        // the longest that fits is drawn
+constexpr double kBarInsetMm = 8.0;  // the bars' corner from the inner frame's lower left
 constexpr double kBarLongTickMm = 2.5;
 constexpr double kBarLabelOffsetMm = 3.2;  // from the bar to its label, beyond the longest tick
 constexpr double kLabelGapMm = 0.3;        // the least room between a label and any line
@@ -88,7 +88,8 @@ void DrawLadder(PDF* p, const ProductionLayout& layout, int font, double edgeX, 
   const double innerB = inX != 0.0 ? layout.innerRight : layout.innerTop;
   const double edge = inX != 0.0 ? edgeX : edgeY;
   const double inward = inX != 0.0 ? inX : inY;
-  const std::array<double, 2> innerLines{(innerA - edge) * inward / kPointsPerMm, (innerB - edge) * inward / kPointsPerMm};
+  const std::array<double, 2> innerLines{(innerA - edge) * inward / kPointsPerMm,
+                                         (innerB - edge) * inward / kPointsPerMm};
   const double frameHalfMm = layout.frameLineWidth / 2 / kPointsPerMm;
   const double sheetEdgeMm = -layout.margin / kPointsPerMm;
   PDF_setfont(p, font, kLadderFontSize);
@@ -106,7 +107,8 @@ void DrawLadder(PDF* p, const ProductionLayout& layout, int font, double edgeX, 
     const double side = (half / 2) % 2 == 0 ? 1.0 : -1.0;
     // Along the ladder a number spans its cap height (across a side ladder: its width).
     const double extent = alongX != 0.0 ? MarkCapHeight(kLadderFontSize) : MarkTextWidth(number, kLadderFontSize);
-    const double centreMm = LadderLabelCentre(half / 2.0, extent / 2 / kPointsPerMm, innerLines, frameHalfMm, sheetEdgeMm);
+    const double centreMm =
+        LadderLabelCentre(half / 2.0, extent / 2 / kPointsPerMm, innerLines, frameHalfMm, sheetEdgeMm);
     const double cx = edgeX + inX * centreMm * kPointsPerMm;
     const double cy = edgeY + inY * centreMm * kPointsPerMm;
     if (alongX != 0.0) {
@@ -171,8 +173,10 @@ Area VisibleInner(const ProductionLayout& layout) {
 // and what is placed for the front is mirrored when drawn.
 Area FrontVisibleInner(const ProductionLayout& layout) {
   Area area = VisibleInner(layout);
-  if (layout.mirror.leftRight) area = {layout.trimWidth - area.right, area.bottom, layout.trimWidth - area.left, area.top};
-  if (layout.mirror.topBottom) area = {area.left, layout.trimHeight - area.top, area.right, layout.trimHeight - area.bottom};
+  if (layout.mirror.leftRight)
+    area = {layout.trimWidth - area.right, area.bottom, layout.trimWidth - area.left, area.top};
+  if (layout.mirror.topBottom)
+    area = {area.left, layout.trimHeight - area.top, area.right, layout.trimHeight - area.bottom};
   return area;
 }
 
@@ -183,7 +187,10 @@ namespace {
 std::string InfoAfterNumber(const PageSetup& setup, double trimW, double trimH) {
   return " | trim " + FixedTwoDecimals(trimW / kPointsPerMm) + " x " + FixedTwoDecimals(trimH / kPointsPerMm) +
          " mm (" + FixedTwoDecimals(trimW) + " x " + FixedTwoDecimals(trimH) + " pt) | bleed " +
-         FixedTwoDecimals(setup.bleed) + " mm | boxes " + (setup.pdfx ? "Trim Bleed" : setup.boxes ? "Trim Bleed Art" : "none");
+         FixedTwoDecimals(setup.bleed) + " mm | boxes " +
+         (setup.pdfx    ? "Trim Bleed"
+          : setup.boxes ? "Trim Bleed Art"
+                        : "none");
 }
 
 // The longest info line of the run, at a size of 1 point.
@@ -205,16 +212,15 @@ double DefaultSlugMm(const PageSetup& setup) {
     // A slug wide enough for the whole info line at its smallest size, on a narrow page
     // (a millimetre more than it needs: a page cut to whole points is a little narrower).
     const double trimW = setup.outerWidth * kPointsPerMm;
-    const double lineMm =
-        InfoLineWidth(setup, InfoAfterNumber(setup, trimW, setup.outerHeight * kPointsPerMm)) * kSmallestInfoSize /
-        kPointsPerMm;
+    const double lineMm = InfoLineWidth(setup, InfoAfterNumber(setup, trimW, setup.outerHeight * kPointsPerMm)) *
+                          kSmallestInfoSize / kPointsPerMm;
     slug = std::max(slug, (lineMm + 2 * kLabelGapMm + 1.0 - setup.outerWidth) / 2 - setup.bleed);
   }
   return slug;
 }
 
-ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double trimH, double left,
-                                   double bottom, double right, double top, BackMirror backMirror)
+ProductionLayout::ProductionLayout(const PageSetup& setup, double trimW, double trimH, double left, double bottom,
+                                   double right, double top, BackMirror backMirror)
     : marks(setup.marks),
       mirror(backMirror),
       trimWidth(trimW),
@@ -263,8 +269,7 @@ void ProductionLayout::PlaceScaleBars() {
     }
   }
   for (const double length : kScaleBarsMm) {
-    const double labelRight =
-        x + kBarLabelOffsetMm * kPointsPerMm + MarkTextWidth(BarLabel(length), kScaleFontSize);
+    const double labelRight = x + kBarLabelOffsetMm * kPointsPerMm + MarkTextWidth(BarLabel(length), kScaleFontSize);
     if (y + length * kPointsPerMm <= area.top - gap && labelRight <= area.right - gap) {
       verticalBarMm = length;
       break;
@@ -289,17 +294,18 @@ void ProductionLayout::PlaceInfoLine(const PageSetup& setup) {
   }
   // Inside the inner frame's lower edge, under the scale bars.
   const Area area = FrontVisibleInner(*this);
-  const double frontLeft = mirror.leftRight ? trimWidth - std::max(innerLeft, innerRight) : std::min(innerLeft, innerRight);
+  const double frontLeft =
+      mirror.leftRight ? trimWidth - std::max(innerLeft, innerRight) : std::min(innerLeft, innerRight);
   const double frontBottom =
       mirror.topBottom ? trimHeight - std::max(innerBottom, innerTop) : std::min(innerBottom, innerTop);
   const double barsAt = frontBottom + kBarInsetMm * kPointsPerMm;
-  const double roof = marks.scale && (horizontalBarMm > 0.0 || verticalBarMm > 0.0) ? std::min(barsAt, area.top) : area.top;
+  const double roof =
+      marks.scale && (horizontalBarMm > 0.0 || verticalBarMm > 0.0) ? std::min(barsAt, area.top) : area.top;
   rooms.push_back({margin + frontLeft + besideCode + 2.0 * kPointsPerMm,
                    margin + area.bottom + 2.0 * kPointsPerMm - MarkDescent(kInfoFontSize), margin + area.right - gap,
                    margin + roof - gap});
   for (const Room& room : rooms) {
-    const double size =
-        std::min({kInfoFontSize, (room.right - room.left) / width, (room.top - room.bottom) / height});
+    const double size = std::min({kInfoFontSize, (room.right - room.left) / width, (room.top - room.bottom) / height});
     if (size >= kSmallestInfoSize && (!info || size > info->size)) {
       info = Info{room.left, room.bottom + MarkDescent(size), size};
       if (size == kInfoFontSize) return;
@@ -320,9 +326,11 @@ void ProductionLayout::PlaceCode(const PageSetup& setup) {
     placed.y = Inward(mirror.topBottom, -margin, trimHeight + margin - placed.side, in);
   } else {
     const double gap = kCodeGapMm * kPointsPerMm;
-    placed.x = Inward(mirror.leftRight, std::min(innerLeft, innerRight), std::max(innerLeft, innerRight) - placed.side, gap);
+    placed.x =
+        Inward(mirror.leftRight, std::min(innerLeft, innerRight), std::max(innerLeft, innerRight) - placed.side, gap);
     placed.frontX = Inward(false, std::min(innerLeft, innerRight), std::max(innerLeft, innerRight) - placed.side, gap);
-    placed.y = Inward(mirror.topBottom, std::min(innerBottom, innerTop), std::max(innerBottom, innerTop) - placed.side, gap);
+    placed.y =
+        Inward(mirror.topBottom, std::min(innerBottom, innerTop), std::max(innerBottom, innerTop) - placed.side, gap);
     besideCode = placed.side + kCodeGapMm * kPointsPerMm;
   }
   code = placed;
@@ -382,8 +390,10 @@ int WriteMarksTemplate(PDF* p, const ProductionLayout& layout, int font) {
   if (m.scale) {
     // From the inner frame's lower left corner (its mirror on a back), 8 mm in, clear of the info line below.
     const BackMirror& mirror = layout.mirror;
-    const double low = std::min(layout.innerLeft, layout.innerRight), high = std::max(layout.innerLeft, layout.innerRight);
-    const double bottom = std::min(layout.innerBottom, layout.innerTop), top = std::max(layout.innerBottom, layout.innerTop);
+    const double low = std::min(layout.innerLeft, layout.innerRight),
+                 high = std::max(layout.innerLeft, layout.innerRight);
+    const double bottom = std::min(layout.innerBottom, layout.innerTop),
+                 top = std::max(layout.innerBottom, layout.innerTop);
     const double x = Inward(mirror.leftRight, low, high, layout.besideCode, kBarInsetMm * kPointsPerMm);
     const double y = Inward(mirror.topBottom, bottom, top, kBarInsetMm * kPointsPerMm);
     const double across = mirror.leftRight ? -1.0 : 1.0;

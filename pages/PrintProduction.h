@@ -17,8 +17,8 @@ struct PDF;
 // inner frame is given in trim coordinates (origin at the trim's lower left).
 // A duplex back's marks go to their mirrored places (see Duplex.h).
 struct ProductionLayout {
-  ProductionLayout(const PageSetup& setup, double trimWidth, double trimHeight, double innerLeft,
-                   double innerBottom, double innerRight, double innerTop, BackMirror mirror = {});
+  ProductionLayout(const PageSetup& setup, double trimWidth, double trimHeight, double innerLeft, double innerBottom,
+                   double innerRight, double innerTop, BackMirror mirror = {});
 
   PrintMarks marks;
   BackMirror mirror;
@@ -33,8 +33,8 @@ struct ProductionLayout {
   double margin;  // bleed + slug: where the trim sits on the media
   double mediaWidth;
   double mediaHeight;
-  PageBoxes boxes;          // none without --boxes or --pdfx
-  std::string pageOptions;  // PDF_begin_page_ext's options for the boxes
+  PageBoxes boxes;              // none without --boxes or --pdfx
+  std::string pageOptions;      // PDF_begin_page_ext's options for the boxes
   std::string infoAfterNumber;  // the info line after "Page n of N"
   // The code mark: in the slug's lower-left corner when the slug holds it,
   // else inside the inner frame's lower-left corner, where the info line and

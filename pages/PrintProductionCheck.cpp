@@ -52,9 +52,10 @@ ProductionFit CheckPrintProduction(const PageSetup& setup) {
     }
     const PrintMarks& marks = layout.marks;
     if ((marks.trim || marks.registration || marks.centre) && layout.slug < kMarksSlugMm * kPointsPerMm - 1e-9) {
-      return {ProductionMisfit::SlugForMarks,
-              SlugMarksNamed(marks) + " in the slug beyond the bleed and need at least " +
-                  std::to_string(static_cast<int>(kMarksSlugMm)) + " mm of it, and the slug is " + Mm(layout.slug) + " mm"};
+      return {ProductionMisfit::SlugForMarks, SlugMarksNamed(marks) +
+                                                  " in the slug beyond the bleed and need at least " +
+                                                  std::to_string(static_cast<int>(kMarksSlugMm)) +
+                                                  " mm of it, and the slug is " + Mm(layout.slug) + " mm"};
     }
     if (marks.info && !layout.info) {
       return {ProductionMisfit::InfoLine,

@@ -104,8 +104,7 @@ PageDescription DescribePage(const PageFrames& frames, std::string_view pageText
   description.width = frames.outerWidth;
   description.height = frames.outerHeight;
   for (const LinePlace& place : LinePlacesOf(points, back.has_value())) {
-    description.lines.push_back(
-        BandOf(place, TextOf(place.role, pageText, page, frames, back), frames.outerHeight));
+    description.lines.push_back(BandOf(place, TextOf(place.role, pageText, page, frames, back), frames.outerHeight));
   }
   // The frames as given, which the writer's points are these times kPointsPerMm.
   description.outer = {0.0, 0.0, frames.outerWidth, frames.outerHeight, frames.lineWidth};

@@ -97,10 +97,10 @@ enum class DrawStep {
   CutAwayBand,  // a geometry case's cropbox page only, before the content
   PageLine,
   SizeLine,
-  BackLine,    // a duplex back only
+  BackLine,  // a duplex back only
   OuterFrame,
   InnerFrame,
-  Marks,       // print production's trim, registration, centre marks, ladders and scale bars, as one form
+  Marks,  // print production's trim, registration, centre marks, ladders and scale bars, as one form
   InfoLine,
   Code,
   GeometryNote,  // a geometry case's page only, last
@@ -119,11 +119,11 @@ struct Band {
 struct TextLineBand {
   LineRole role;
   std::string text;
-  double fontSize;                 // points
-  double centreX, centreY;         // the reference point: the middle of the width and of the cap height
-  Band cap;                        // baseline to cap height
-  Band ink;                        // descender to ascender
-  std::optional<double> width;     // where SizeLineWidthEm knows every character
+  double fontSize;              // points
+  double centreX, centreY;      // the reference point: the middle of the width and of the cap height
+  Band cap;                     // baseline to cap height
+  Band ink;                     // descender to ascender
+  std::optional<double> width;  // where SizeLineWidthEm knows every character
   double Baseline() const { return cap.bottom; }
 };
 
@@ -148,13 +148,13 @@ PageDescription DescribePage(const PageFrames& frames, std::string_view pageText
 
 // ---- print production's ladders: one at the middle of each side of the trim ----
 
-inline constexpr double kLadderPitchMm = 0.5;       // a tick every half millimetre
-inline constexpr double kLadderDepthMm = 10.0;      // the most a ladder runs inward from the trim
+inline constexpr double kLadderPitchMm = 0.5;          // a tick every half millimetre
+inline constexpr double kLadderDepthMm = 10.0;         // the most a ladder runs inward from the trim
 inline constexpr double kLadderClearOfMiddleMm = 3.0;  // its ticks and numbers reach 3 mm to either side
-inline constexpr double kLadderWholeTickMm = 1.5;   // a whole millimetre's tick, to each side of the rail
+inline constexpr double kLadderWholeTickMm = 1.5;      // a whole millimetre's tick, to each side of the rail
 inline constexpr double kLadderHalfTickMm = 0.75;
-inline constexpr double kLadderTickStroke = 0.15;   // points
-inline constexpr double kLadderFontSize = 2.0;      // points: numbers every millimetre
+inline constexpr double kLadderTickStroke = 0.15;  // points
+inline constexpr double kLadderFontSize = 2.0;     // points: numbers every millimetre
 
 // Half-millimetre steps a ladder runs inward on a side acrossMm long (the
 // trim's extent across the ladder): short of the middle on a small page.
@@ -166,8 +166,8 @@ int LadderOutwardSteps(double bleedPoints);
 
 inline constexpr double kNoteFontSize = 6.0;  // points, the largest
 inline constexpr double kSmallestNoteFontSize = 1.0;
-inline constexpr double kNoteInsetMm = 2.0;  // from the inner frame's lines
-inline constexpr double kNoteLineSpacing = 1.3;  // times the font size
+inline constexpr double kNoteInsetMm = 2.0;            // from the inner frame's lines
+inline constexpr double kNoteLineSpacing = 1.3;        // times the font size
 inline constexpr double kNoteMiddleClearanceMm = 3.0;  // the note ends this short of the page's middle
 
 // Both lines are set by their top-left corner ("position {0 100}": the cap

@@ -124,8 +124,8 @@ void DrawPageContent(PDF* p, const PageLayout& page, const char* pageLine, int f
 
 // The trim is the plain page's media: the outer frame, cut to whole points as the plain page is.
 ProductionLayout MakeProductionLayout(const PageSetup& setup, const PageLayout& page, BackMirror mirror) {
-  return ProductionLayout(setup, page.mediaWidth, page.mediaHeight, page.innerLeft, page.innerBottom,
-                          page.innerRight, page.innerTop, mirror);
+  return ProductionLayout(setup, page.mediaWidth, page.mediaHeight, page.innerLeft, page.innerBottom, page.innerRight,
+                          page.innerTop, mirror);
 }
 
 // The font of the print production pages: the standard Helvetica-Bold, or
@@ -215,8 +215,8 @@ void DrawPage(PDF* p, const PageLayout& page, const char* pageLine, const std::s
 
 // A geometry case's page: the plain page, print production and all, drawn
 // under the case's matrices on its boxes, with its note.
-void DrawGeometryPage(PDF* p, const SizedPage& page, GeometryCase kind, const PageFont& pageFont,
-                      const char* pageLine, std::int64_t n) {
+void DrawGeometryPage(PDF* p, const SizedPage& page, GeometryCase kind, const PageFont& pageFont, const char* pageLine,
+                      std::int64_t n) {
   const ProductionLayout* production = page.production ? &*page.production : nullptr;
   const double width = production ? production->mediaWidth : page.layout.mediaWidth;
   const double height = production ? production->mediaHeight : page.layout.mediaHeight;
@@ -318,8 +318,7 @@ Ending WriteDocument(PDF* p, const PageSetup& setup, const std::string& pdfxFont
   }
   PDF_CATCH(p) {
     standardOutput << "PDFlib exception occurred in invoice sample:\n"
-                   << '[' << PDF_get_errnum(p) << "] " << PDF_get_apiname(p) << ": "
-                   << PDF_get_errmsg(p) << '\n'
+                   << '[' << PDF_get_errnum(p) << "] " << PDF_get_apiname(p) << ": " << PDF_get_errmsg(p) << '\n'
                    << std::flush;
     // Started from the desktop there is no standard output to read, so say it in a box too.
     return {WriteOutcome::Failed, kErrorPrefix + std::string(PDF_get_errmsg(p))};
@@ -368,8 +367,9 @@ WriteOutcome Write(const PageSetup& setup, const std::string& pdfxFontFile, Mess
     return WriteOutcome::Failed;
   }
   if (fit.misfit != ProductionMisfit::None) {
-    messages.ShowMessage("Couldn't write the PDF file '" + setup.outputPath + "': " + fit.why + ". No file was written.",
-                         MessageIcon::Warning);
+    messages.ShowMessage(
+        "Couldn't write the PDF file '" + setup.outputPath + "': " + fit.why + ". No file was written.",
+        MessageIcon::Warning);
     return WriteOutcome::Failed;
   }
   Library library(PDF_new());

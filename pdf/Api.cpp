@@ -38,9 +38,8 @@ auto Call(PDF* p, const char* apiName, Operation&& operation) -> decltype(operat
   } catch (const Failure& failure) {
     p->RecordFailure(failure.Number(), failure.what());
   } catch (const std::bad_alloc&) {
-    RecordBuiltMessage(p, kPdfErrorMemory, [apiName] {
-      return std::string("There is not enough memory to complete ") + apiName + ".";
-    });
+    RecordBuiltMessage(p, kPdfErrorMemory,
+                       [apiName] { return std::string("There is not enough memory to complete ") + apiName + "."; });
   } catch (const std::filesystem::filesystem_error& error) {
     p->RecordFailure(kPdfErrorFile, error.what());
   } catch (const std::exception& error) {
@@ -48,9 +47,8 @@ auto Call(PDF* p, const char* apiName, Operation&& operation) -> decltype(operat
       return std::string("An unexpected error stopped ") + apiName + ": " + error.what();
     });
   } catch (...) {
-    RecordBuiltMessage(p, kPdfErrorInternal, [apiName] {
-      return std::string("An unexpected error stopped ") + apiName + ".";
-    });
+    RecordBuiltMessage(p, kPdfErrorInternal,
+                       [apiName] { return std::string("An unexpected error stopped ") + apiName + "."; });
   }
   throw PdfLibraryFailure{};
 }
@@ -103,7 +101,8 @@ void PDF_end_page_ext(PDF* p, const char* optlist) {
 
 int PDF_load_font(PDF* p, const char* fontname, int len, const char* encoding, const char* optlist) {
   if (p == nullptr) return -1;
-  return Call(p, "PDF_load_font", [&] { return p->LoadFont(fontname, len, Terminated(encoding), Terminated(optlist)); });
+  return Call(p, "PDF_load_font",
+              [&] { return p->LoadFont(fontname, len, Terminated(encoding), Terminated(optlist)); });
 }
 
 void PDF_setfont(PDF* p, int font, double fontsize) {

@@ -41,8 +41,8 @@ Document::Document(std::string path, std::uint64_t firstOffset, std::optional<st
 }
 
 void Document::SetInfo(std::string_view key, std::string_view value) {
-  const auto existing = std::find_if(info_.begin(), info_.end(),
-                                     [key](const auto& entry) { return entry.first == key; });
+  const auto existing =
+      std::find_if(info_.begin(), info_.end(), [key](const auto& entry) { return entry.first == key; });
   if (existing != info_.end()) {
     existing->second = value;
   } else {

@@ -73,8 +73,14 @@ class Document {
  private:
   // Numbered in the order the file has always had them: the first page tree
   // node, which is the root of a document of up to kPageTreeFanout pages, first.
-  enum ReservedObject : unsigned { kFirstPageTreeNode = 1, kCatalogObject, kInfoObject, kFontObject,
-                                   kResourcesObject, kReservedCount = kResourcesObject };
+  enum ReservedObject : unsigned {
+    kFirstPageTreeNode = 1,
+    kCatalogObject,
+    kInfoObject,
+    kFontObject,
+    kResourcesObject,
+    kReservedCount = kResourcesObject
+  };
 
   // The information as written: the entries set, and the Producer unless one was set.
   InfoEntries WrittenInfo() const;
@@ -86,7 +92,7 @@ class Document {
   ObjectWriter writer_;
   PageTree pages_;
   InfoEntries info_;
-  NumberCache boxNumbers_;  // the same boxes on every page
+  NumberCache boxNumbers_;            // the same boxes on every page
   std::vector<std::uint64_t> forms_;  // object numbers by handle
   bool registrationColour_ = false;
   bool printScalingNone_ = false;

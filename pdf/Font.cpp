@@ -31,8 +31,6 @@ double TextWidth(const FontMetrics& metrics, std::string_view winAnsi, double fo
   return static_cast<double>(units) * fontSize / 1000.0;
 }
 
-double CapHeight(const FontMetrics& metrics, double fontSize) {
-  return metrics.capHeight * fontSize / 1000.0;
-}
+double CapHeight(const FontMetrics& metrics, double fontSize) { return metrics.capHeight * fontSize / 1000.0; }
 
 }  // namespace varnholt::pdf

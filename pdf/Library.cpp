@@ -32,10 +32,13 @@ std::string ScopeNames(unsigned scopes) {
 
 // What a caller can do about a call in the wrong scope.
 std::string ScopeHint(unsigned scope, unsigned allowed) {
-  if (allowed == kPathScope && (scope & kDrawingScope) != 0) return " There is no current point: call PDF_moveto first.";
+  if (allowed == kPathScope && (scope & kDrawingScope) != 0)
+    return " There is no current point: call PDF_moveto first.";
   if (scope == kPathScope) return " A path is open: end it with PDF_stroke first.";
-  if (scope == kPageScope && (allowed & kDocumentScope) != 0) return " A page is open: end it with PDF_end_page_ext first.";
-  if (scope == kPageScope && allowed == kTemplateScope) return " No template is open: a page ends with PDF_end_page_ext.";
+  if (scope == kPageScope && (allowed & kDocumentScope) != 0)
+    return " A page is open: end it with PDF_end_page_ext first.";
+  if (scope == kPageScope && allowed == kTemplateScope)
+    return " No template is open: a page ends with PDF_end_page_ext.";
   if (scope == kTemplateScope) return " A template is open: end it with PDF_end_template_ext first.";
   if (scope == kObjectScope) return " No document is open: call PDF_begin_document first.";
   if (allowed == kObjectScope) return " A document is already open: end it with PDF_end_document first.";
@@ -47,12 +50,12 @@ std::string ScopeHint(unsigned scope, unsigned allowed) {
 
 void PDF::RefuseScope(unsigned allowed) const {
   if (unusable_) {
-    Fail(kPdfErrorScope, std::string(api_) + " may not be called after a failure: the failure in " +
-                             failedApi_ + " discarded the document. Only PDF_get_errnum, PDF_get_errmsg, "
+    Fail(kPdfErrorScope, std::string(api_) + " may not be called after a failure: the failure in " + failedApi_ +
+                             " discarded the document. Only PDF_get_errnum, PDF_get_errmsg, "
                              "PDF_get_apiname and PDF_delete may follow.");
   }
-  Fail(kPdfErrorScope, std::string(api_) + " may not be called in " + ScopeName(scope_) +
-                           " scope, only in " + ScopeNames(allowed) + " scope." + ScopeHint(scope_, allowed));
+  Fail(kPdfErrorScope, std::string(api_) + " may not be called in " + ScopeName(scope_) + " scope, only in " +
+                           ScopeNames(allowed) + " scope." + ScopeHint(scope_, allowed));
 }
 
 void PDF::SetParameter(std::string_view key, std::string_view value) {
@@ -139,7 +142,8 @@ void PDF::BeginPage(double width, double height, std::string_view optionList) {
   }
   if (document_->Pdfx() && boxes.trim.has_value() == boxes.art.has_value()) {
     Fail(kPdfErrorValue, "A PDF/X-4 page needs either a trimbox or an artbox, not " +
-                             std::string(boxes.trim ? "both" : "neither") + ": give the trimbox, where the page is cut.");
+                             std::string(boxes.trim ? "both" : "neither") +
+                             ": give the trimbox, where the page is cut.");
   }
   pageWidth_ = width;
   pageHeight_ = height;
@@ -192,10 +196,11 @@ void PDF::PlaceTemplate(int handle, double x, double y, std::string_view optionL
   RequireNoOptions(optionList, "PDF_fit_image");
   const int finished = document_->FormCount();
   if (handle < 0 || handle >= finished) {
-    Fail(kPdfErrorValue, "The template handle " + std::to_string(handle) + " is not valid: " +
-                             (finished == 0 ? std::string("no template is finished in this document")
-                                            : "the finished templates have the handles 0 to " +
-                                                  std::to_string(finished - 1)) + ".");
+    Fail(kPdfErrorValue,
+         "The template handle " + std::to_string(handle) + " is not valid: " +
+             (finished == 0 ? std::string("no template is finished in this document")
+                            : "the finished templates have the handles 0 to " + std::to_string(finished - 1)) +
+             ".");
   }
   CheckCoordinate(x, "The x coordinate");
   CheckCoordinate(y, "The y coordinate");
@@ -209,7 +214,8 @@ void PDF::Save() {
 
 void PDF::Restore() {
   RequireScope(kDrawingScope);
-  if (page_.SaveDepth() == 0) Fail(kPdfErrorScope, "PDF_restore has no saved graphics state to restore: call PDF_save first.");
+  if (page_.SaveDepth() == 0)
+    Fail(kPdfErrorScope, "PDF_restore has no saved graphics state to restore: call PDF_save first.");
   page_.Restore();
 }
 
@@ -234,8 +240,8 @@ int PDF::MakeSpotColour(const char* nameText, int len) {
   RequireScope(kDocumentScope | kDrawingScope);
   const std::string_view name = TextArgument(nameText, len, "spot colour name");
   if (name != "All") {
-    Fail(kPdfErrorUnknownName, "The spot colour '" + std::string(name) +
-                                   "' is not known; the library has 'All', the registration colour.");
+    Fail(kPdfErrorUnknownName,
+         "The spot colour '" + std::string(name) + "' is not known; the library has 'All', the registration colour.");
   }
   document_->UseRegistrationColour();
   return 0;
@@ -250,10 +256,12 @@ void PDF::SetColour(std::string_view which, std::string_view space, double c1, d
     Fail(kPdfErrorUnknownName, "The colour space '" + std::string(space) + "' is not known; the library has 'spot'.");
   }
   if (!document_->UsesRegistrationColour() || c1 != 0.0) {
-    Fail(kPdfErrorValue, "The spot colour handle " + DescribeNumber(c1) + " is not valid: make it with PDF_makespotcolor.");
+    Fail(kPdfErrorValue,
+         "The spot colour handle " + DescribeNumber(c1) + " is not valid: make it with PDF_makespotcolor.");
   }
   // Registration marks are drawn at full strength; a tint would make a weaker mark on each plate.
-  if (c2 != 1.0) Fail(kPdfErrorValue, "The tint " + DescribeNumber(c2) + " is not supported; the library draws tint 1.");
+  if (c2 != 1.0)
+    Fail(kPdfErrorValue, "The tint " + DescribeNumber(c2) + " is not supported; the library draws tint 1.");
   (void)c3;
   (void)c4;
   page_.SetRegistrationColour();
@@ -266,8 +274,8 @@ int PDF::LoadFont(const char* nameText, int len, std::string_view encoding, std:
   const bool embedded = name == kEmbeddedFontName;
   const FontMetrics* metrics = embedded ? &embeddedMetrics_ : FindStandardFont(name);
   if (metrics == nullptr) {
-    Fail(kPdfErrorUnknownName, "The font '" + std::string(name) + "' is not known; the library has " +
-                                   std::string(kKnownFonts) + ".");
+    Fail(kPdfErrorUnknownName,
+         "The font '" + std::string(name) + "' is not known; the library has " + std::string(kKnownFonts) + ".");
   }
   const auto inputEncoding = FindEncoding(encoding);
   if (!inputEncoding) {
@@ -327,10 +335,11 @@ double PDF::StringWidth(const char* textArgument, int font, double size) {
 
 void PDF::CheckFontHandle(int font) const {
   if (font < 0 || static_cast<std::size_t>(font) >= fonts_.size()) {
-    Fail(kPdfErrorValue, "The font handle " + std::to_string(font) + " is not valid: " +
-                             (fonts_.empty() ? std::string("no font is loaded in this document")
-                                             : "the loaded fonts have the handles 0 to " +
-                                                   std::to_string(fonts_.size() - 1)) + ".");
+    Fail(kPdfErrorValue,
+         "The font handle " + std::to_string(font) + " is not valid: " +
+             (fonts_.empty() ? std::string("no font is loaded in this document")
+                             : "the loaded fonts have the handles 0 to " + std::to_string(fonts_.size() - 1)) +
+             ".");
   }
 }
 

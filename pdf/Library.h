@@ -124,7 +124,7 @@ struct PDF {
   varnholt::pdf::PageContent page_;
   double pageWidth_ = 0.0;
   double pageHeight_ = 0.0;
-  varnholt::pdf::PageOptions openPage_;  // the open page's boxes, origin, rotation and unit
+  varnholt::pdf::PageOptions openPage_;              // the open page's boxes, origin, rotation and unit
   unsigned pathReturn_ = varnholt::pdf::kPageScope;  // the scope PDF_stroke goes back to
   int currentFont_ = -1;
   double fontSize_ = 0.0;

@@ -15,8 +15,8 @@ void AppendCrossReferenceEntry(std::string& out, std::uint64_t offset) {
                              " bytes, the most its cross-reference table can address; an object at byte " +
                              std::to_string(offset) + " cannot be listed.");
   }
-  char entry[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', ' ',
-                    '0', '0', '0', '0', '0', ' ', 'n', '\r', '\n'};
+  char entry[20] = {'0', '0', '0', '0', '0', '0', '0', '0', '0',  '0',
+                    ' ', '0', '0', '0', '0', '0', ' ', 'n', '\r', '\n'};
   for (int i = 9; i >= 0 && offset != 0; --i, offset /= 10) entry[i] = static_cast<char>('0' + offset % 10);
   out.append(entry, sizeof entry);
 }

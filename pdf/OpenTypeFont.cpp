@@ -134,7 +134,8 @@ CffIndex ReadCffIndex(const Bytes& cff, std::size_t at) {
     return index;
   }
   const std::uint8_t offSize = cff.U8(at + 2);
-  if (offSize < 1 || offSize > 4) cff.Broken("its CFF data has an INDEX with offsets of " + std::to_string(offSize) + " bytes");
+  if (offSize < 1 || offSize > 4)
+    cff.Broken("its CFF data has an INDEX with offsets of " + std::to_string(offSize) + " bytes");
   const std::size_t offsets = at + 3;
   const std::size_t dataBase = offsets + (count + 1u) * offSize - 1;
   for (std::size_t i = 0; i < count; ++i) {
@@ -182,12 +183,18 @@ std::map<int, std::vector<double>> ReadCffDict(std::string_view dict, const Byte
         const int byte = bytes.U8(at);
         bool done = false;
         for (const int nibble : {byte >> 4, byte & 0xF}) {
-          if (nibble <= 9) text.push_back(static_cast<char>('0' + nibble));
-          else if (nibble == 0xA) text.push_back('.');
-          else if (nibble == 0xB) text.push_back('E');
-          else if (nibble == 0xC) text += "E-";
-          else if (nibble == 0xE) text.push_back('-');
-          else if (nibble == 0xF) done = true;
+          if (nibble <= 9)
+            text.push_back(static_cast<char>('0' + nibble));
+          else if (nibble == 0xA)
+            text.push_back('.');
+          else if (nibble == 0xB)
+            text.push_back('E');
+          else if (nibble == 0xC)
+            text += "E-";
+          else if (nibble == 0xE)
+            text.push_back('-');
+          else if (nibble == 0xF)
+            done = true;
           if (done) break;
         }
         if (done) break;
@@ -211,7 +218,9 @@ OpenTypeFont ParseOpenTypeFont(std::string_view data, const std::string& path) {
   const Table& head = Require(tables, "head", bytes);
   const double unitsPerEm = bytes.U16(head.offset + 18);
   if (unitsPerEm < 16) bytes.Broken("its units per em are not valid");
-  const auto perMille = [unitsPerEm](double units) { return static_cast<int>(std::lround(units * 1000.0 / unitsPerEm)); };
+  const auto perMille = [unitsPerEm](double units) {
+    return static_cast<int>(std::lround(units * 1000.0 / unitsPerEm));
+  };
   for (std::size_t i = 0; i < 4; ++i) font.boundingBox[i] = perMille(bytes.S16(head.offset + 36 + 2 * i));
 
   const Table& os2 = Require(tables, "OS/2", bytes);
@@ -252,9 +261,11 @@ OpenTypeFont ParseOpenTypeFont(std::string_view data, const std::string& path) {
   const auto privateEntry = top.find(18);
   if (privateEntry == top.end() || privateEntry->second.size() != 2) bytes.Broken("its CFF data has no Private DICT");
   const auto privateDict = ReadCffDict(
-      cff.Slice(static_cast<std::size_t>(privateEntry->second[1]), static_cast<std::size_t>(privateEntry->second[0])), cff);
+      cff.Slice(static_cast<std::size_t>(privateEntry->second[1]), static_cast<std::size_t>(privateEntry->second[0])),
+      cff);
   const auto stdVW = privateDict.find(11);
-  if (stdVW == privateDict.end() || stdVW->second.empty()) bytes.Broken("its CFF data gives no vertical stem width (StdVW)");
+  if (stdVW == privateDict.end() || stdVW->second.empty())
+    bytes.Broken("its CFF data gives no vertical stem width (StdVW)");
   font.stemV = perMille(stdVW->second.front());
   return font;
 }
@@ -279,8 +290,8 @@ OpenTypeFont ReadOpenTypeFont(const std::string& path, std::string_view provided
     if (!in) why = "it cannot be opened";
   }
   if (!why.empty()) {
-    Fail(kPdfErrorFile, "The font file '" + path + "' cannot be read: " + why + ". It comes with " +
-                            std::string(providedBy) + ".");
+    Fail(kPdfErrorFile,
+         "The font file '" + path + "' cannot be read: " + why + ". It comes with " + std::string(providedBy) + ".");
   }
   const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) Fail(kPdfErrorFile, "The font file '" + path + "' cannot be read to its end.");

@@ -15,11 +15,11 @@
 namespace varnholt::pdf {
 
 struct OpenTypeFont {
-  std::string postScriptName;  // the CFF font's name
-  std::string cff;             // the 'CFF ' table, byte for byte
+  std::string postScriptName;              // the CFF font's name
+  std::string cff;                         // the 'CFF ' table, byte for byte
   std::array<std::int16_t, 256> widths{};  // by WinAnsi code, 1/1000 em; 0 where the code shows nothing
-  int capHeight = 0;           // as the font declares it (OS/2)
-  std::array<int, 4> boundingBox{};  // 1/1000 em
+  int capHeight = 0;                       // as the font declares it (OS/2)
+  std::array<int, 4> boundingBox{};        // 1/1000 em
   int ascent = 0;
   int descent = 0;
   int stemV = 0;

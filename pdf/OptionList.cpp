@@ -99,7 +99,6 @@ double ParseNumber(std::string_view optionList, std::string_view key, std::strin
                                  "; it knows " + std::string(known) + ".");
 }
 
-
 // "rotate", "userunit" and "origin": false when the key is none of them.
 bool ReadPageTransform(Tokens& tokens, std::string_view optionList, std::string_view key, PageOptions& options) {
   if (key != "rotate" && key != "userunit" && key != "origin") return false;
@@ -132,8 +131,11 @@ PageOptions ParsePageOptions(std::string_view optionList) {
   while (!tokens.AtEnd()) {
     const std::string_view key = tokens.Next();
     if (ReadPageTransform(tokens, optionList, key, boxes)) continue;
-    std::optional<Box>* box = key == "trimbox" ? &boxes.trim : key == "bleedbox" ? &boxes.bleed
-                              : key == "artbox" ? &boxes.art : key == "cropbox" ? &boxes.crop : nullptr;
+    std::optional<Box>* box = key == "trimbox"    ? &boxes.trim
+                              : key == "bleedbox" ? &boxes.bleed
+                              : key == "artbox"   ? &boxes.art
+                              : key == "cropbox"  ? &boxes.crop
+                                                  : nullptr;
     if (box == nullptr) {
       UnknownOption(optionList, key, "PDF_begin_page_ext",
                     "'trimbox', 'bleedbox', 'artbox', 'cropbox', 'origin', 'rotate' and 'userunit'");
@@ -146,8 +148,9 @@ PageOptions ParsePageOptions(std::string_view optionList) {
     Box read{};
     for (std::size_t i = 0; i < 4; ++i) read[i] = ParseNumber(optionList, key, values[i]);
     if (read[0] >= read[2] || read[1] >= read[3]) {
-      Malformed(optionList, "the '" + std::string(key) + "' has no area: its lower left corner must lie below "
-                            "and left of its upper right one");
+      Malformed(optionList, "the '" + std::string(key) +
+                                "' has no area: its lower left corner must lie below "
+                                "and left of its upper right one");
     }
     *box = read;
   }
@@ -186,8 +189,8 @@ TextPosition ParseTextLineOptions(std::string_view optionList) {
     const std::string_view key = tokens.Next();
     if (key != "position") {
       if (key == "{" || key == "}") Malformed(optionList, "a list stands where an option name belongs");
-      Fail(kPdfErrorUnknownName, "The option '" + std::string(key) +
-                                     "' is not known to PDF_fit_textline; it knows 'position'.");
+      Fail(kPdfErrorUnknownName,
+           "The option '" + std::string(key) + "' is not known to PDF_fit_textline; it knows 'position'.");
     }
     const auto values = ReadValue(tokens, optionList, key);
     if (values.empty() || values.size() > 2) Malformed(optionList, "'position' takes one or two numbers");
@@ -213,8 +216,8 @@ FontOptions ParseFontOptions(std::string_view optionList) {
 void RequireNoOptions(std::string_view optionList, std::string_view apiName) {
   Tokens tokens(optionList);
   if (tokens.AtEnd()) return;
-  Fail(kPdfErrorUnknownName, "The option list '" + std::string(optionList) + "' is not supported: " +
-                                 std::string(apiName) + " knows no options.");
+  Fail(kPdfErrorUnknownName, "The option list '" + std::string(optionList) +
+                                 "' is not supported: " + std::string(apiName) + " knows no options.");
 }
 
 }  // namespace varnholt::pdf

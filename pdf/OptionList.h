@@ -22,7 +22,6 @@ struct TextPosition {
 // list it cannot read.
 TextPosition ParseTextLineOptions(std::string_view optionList);
 
-
 // A page box as {llx lly urx ury} in the page's default coordinates.
 using Box = std::array<double, 4>;
 

@@ -73,8 +73,8 @@ class OutputFile {
   bool toStandardOutput_ = false;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  std::uint64_t flushed_ = 0;      // Offset() of the buffer's first byte
-  std::uint64_t fileSize_ = 0;     // bytes handed to the system
+  std::uint64_t flushed_ = 0;        // Offset() of the buffer's first byte
+  std::uint64_t fileSize_ = 0;       // bytes handed to the system
   std::uint64_t writeBackFrom_ = 0;  // where the system has not yet been asked to write back
 };
 

@@ -73,9 +73,9 @@ constexpr std::size_t kLongestNamePartInTemporaryName = 200;
 // meet another process's choice.
 std::string TemporaryName(const std::string& folder, const std::string& base) {
   static std::atomic<unsigned> counter{0};
-  const unsigned long long salt =
-      (static_cast<unsigned long long>(getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
-      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&salt));
+  const unsigned long long salt = (static_cast<unsigned long long>(getpid()) << 32) ^
+                                  (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
+                                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&salt));
   char suffix[17];
   static constexpr char kDigits[] = "0123456789abcdef";
   for (int i = 0; i < 16; ++i) suffix[i] = kDigits[(salt >> (4 * i)) & 15];
@@ -85,8 +85,7 @@ std::string TemporaryName(const std::string& folder, const std::string& base) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
-    : path_(std::move(path)), flushed_(firstOffset) {
+OutputFile::OutputFile(std::string path, std::uint64_t firstOffset) : path_(std::move(path)), flushed_(firstOffset) {
   if (path_.empty()) Fail(kPdfErrorFile, "Couldn't open the PDF file '': the path is empty.");
   if (path_.back() == '/') FailWith("open the PDF file", EISDIR);
 

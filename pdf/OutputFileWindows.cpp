@@ -50,8 +50,7 @@ bool SetDeleteDisposition(HANDLE file, bool deleteFile) {
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
-    : path_(std::move(path)), flushed_(firstOffset) {
+OutputFile::OutputFile(std::string path, std::uint64_t firstOffset) : path_(std::move(path)), flushed_(firstOffset) {
   if (path_.empty()) Fail(kPdfErrorFile, "Couldn't open the PDF file '': the path is empty.");
   const auto wide = win32::WideFromUtf8(path_);
   if (!wide) Fail(kPdfErrorFile, "Couldn't open the PDF file '" + path_ + "': the path is not valid UTF-8.");
@@ -89,9 +88,9 @@ OutputFile::OutputFile(std::string path, std::uint64_t firstOffset)
     }
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) FailWith("open the PDF file", ERROR_ACCESS_DENIED);
     // Refused now rather than at the rename, when the pages would be lost.
-    HANDLE existing = CreateFileW(targetWide_.c_str(), GENERIC_WRITE | DELETE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE existing =
+        CreateFileW(targetWide_.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing == INVALID_HANDLE_VALUE) FailWith("open the PDF file", GetLastError());
     CloseHandle(existing);
   } else {
@@ -115,8 +114,8 @@ void OutputFile::OpenTemporary() {
   const std::wstring base = targetWide_.substr(slash + 1);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring candidate = TemporaryName(folder, base);
-    HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD error = GetLastError();
       if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;

@@ -17,11 +17,18 @@ constexpr double kLargestPdfInteger = 2147483647.0;
 bool IsRegularNameByte(unsigned char byte) {
   if (byte <= 0x20 || byte >= 0x7F) return false;
   switch (byte) {
-    case '(': case ')': case '<': case '>': case '[': case ']':
-    case '{': case '}': case '/': case '%': case '#':
-      return false;
-    default:
-      return true;
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '%':
+    case '#': return false;
+    default: return true;
   }
 }
 
@@ -36,12 +43,11 @@ void AppendNumber(std::string& out, double value) {
   // Fixed notation with no precision: the shortest digits that round-trip.
   // The widest finite double needs 309 digits before the point.
   std::array<char, 330> buffer;
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                    std::chars_format::fixed);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   out.append(buffer.data(), result.ptr);
   // Readers hold integers in 32 bits; a whole number beyond that must read as a real.
-  if (std::fabs(value) > kLargestPdfInteger && std::string_view(buffer.data(), result.ptr).find('.') ==
-                                                  std::string_view::npos) {
+  if (std::fabs(value) > kLargestPdfInteger &&
+      std::string_view(buffer.data(), result.ptr).find('.') == std::string_view::npos) {
     out += ".0";
   }
 }

@@ -25,7 +25,7 @@ class NumberCache {
   void Append(std::string& out, double value);
 
  private:
-  static constexpr std::size_t kSlots = 256;   // a power of two
+  static constexpr std::size_t kSlots = 256;  // a power of two
   static constexpr std::size_t kProbes = 4;
   struct Entry {
     std::uint64_t bits = 0;

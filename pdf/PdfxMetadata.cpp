@@ -77,8 +77,8 @@ std::int64_t ParseSourceDateEpoch(std::string_view text) {
   if (!digitsOnly || result.ec != std::errc() || result.ptr != text.data() + text.size() || seconds > kLatestTime) {
     Fail(kPdfErrorValue, "SOURCE_DATE_EPOCH is '" + std::string(text) +
                              "', which is not a time the file can carry: give a whole number of seconds since "
-                             "1970-01-01 00:00:00 UTC, from 0 to " + std::to_string(kLatestTime) +
-                             " (the end of 9999), or unset it for the current time.");
+                             "1970-01-01 00:00:00 UTC, from 0 to " +
+                             std::to_string(kLatestTime) + " (the end of 9999), or unset it for the current time.");
   }
   return seconds;
 }
@@ -145,7 +145,8 @@ std::string XmpPacket(const std::vector<std::pair<std::string, std::string>>& in
        "    xmlns:pdfxid=\"http://www.npes.org/pdfx/ns/id/\">\n"
        "   <dc:format>application/pdf</dc:format>\n";
   if (const std::string* title = Find(info, "Title")) {
-    x += "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + EscapeXml(*title) + "</rdf:li></rdf:Alt></dc:title>\n";
+    x += "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + EscapeXml(*title) +
+         "</rdf:li></rdf:Alt></dc:title>\n";
   }
   if (const std::string* author = Find(info, "Author")) {
     x += "   <dc:creator><rdf:Seq><rdf:li>" + EscapeXml(*author) + "</rdf:li></rdf:Seq></dc:creator>\n";
@@ -167,8 +168,12 @@ std::string XmpPacket(const std::vector<std::pair<std::string, std::string>>& in
     x += "   <pdf:Keywords>" + EscapeXml(*keywords) + "</pdf:Keywords>\n";
   }
   x += "   <pdf:Trapped>False</pdf:Trapped>\n"
-       "   <xmpMM:DocumentID>" + documentId + "</xmpMM:DocumentID>\n"
-       "   <xmpMM:InstanceID>" + documentId + "</xmpMM:InstanceID>\n"
+       "   <xmpMM:DocumentID>" +
+       documentId +
+       "</xmpMM:DocumentID>\n"
+       "   <xmpMM:InstanceID>" +
+       documentId +
+       "</xmpMM:InstanceID>\n"
        "   <xmpMM:VersionID>1</xmpMM:VersionID>\n"
        "   <xmpMM:RenditionClass>default</xmpMM:RenditionClass>\n"
        "   <pdfxid:GTS_PDFXVersion>PDF/X-4</pdfxid:GTS_PDFXVersion>\n"

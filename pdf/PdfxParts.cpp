@@ -26,12 +26,12 @@ std::string_view PdfxParts::Header() const {
 
 void PdfxParts::CheckInfo(const InfoEntries& info) const {
   if (!On()) return;
-  const bool hasTitle = std::any_of(info.begin(), info.end(), [](const auto& entry) {
-    return entry.first == "Title" && !entry.second.empty();
-  });
+  const bool hasTitle = std::any_of(info.begin(), info.end(),
+                                    [](const auto& entry) { return entry.first == "Title" && !entry.second.empty(); });
   if (!hasTitle) {
-    Fail(kPdfErrorScope, "A PDF/X-4 file needs a title: set it with PDF_set_info(p, \"Title\", ...) before "
-                         "PDF_end_document.");
+    Fail(kPdfErrorScope,
+         "A PDF/X-4 file needs a title: set it with PDF_set_info(p, \"Title\", ...) before "
+         "PDF_end_document.");
   }
 }
 
@@ -81,9 +81,10 @@ void PdfxParts::WriteObjects(ObjectWriter& writer, const InfoEntries& written, c
   writer.WriteStream(metadata_, "/Type/Metadata/Subtype/XML", XmpPacket(written, *date_, UuidUrn(DigestOf(fileId))));
   const std::uint64_t profile = writer.NewObjectNumber();
   std::string& out = writer.BeginObject(outputIntent_);
-  out += "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier(FOGRA39)"
-         "/OutputCondition(Offset printing on coated paper, ISO 12647-2:2004/Amd 1)"
-         "/RegistryName(http://www.color.org)/Info(FOGRA39L, coated paper)/DestOutputProfile ";
+  out +=
+      "<</Type/OutputIntent/S/GTS_PDFX/OutputConditionIdentifier(FOGRA39)"
+      "/OutputCondition(Offset printing on coated paper, ISO 12647-2:2004/Amd 1)"
+      "/RegistryName(http://www.color.org)/Info(FOGRA39L, coated paper)/DestOutputProfile ";
   AppendReference(out, profile);
   out += ">>endobj\n";
   writer.Flush();

@@ -22,8 +22,7 @@ constexpr double kMmPerPoint = 0.35277777777777777;
 std::string FewDecimals(double value) {
   if (!std::isfinite(value) || std::fabs(value) >= 1e15) return DescribeNumber(value);
   std::array<char, 48> buffer;
-  const auto result =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 4);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 4);
   std::string text(buffer.data(), result.ptr);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
@@ -76,10 +75,12 @@ void CheckFontSize(double size) {
 }
 
 std::string_view TextArgument(const char* text, int len, std::string_view what) {
-  if (len < 0) Fail(kPdfErrorValue, "The length " + std::to_string(len) + " of the " + std::string(what) + " is negative.");
+  if (len < 0)
+    Fail(kPdfErrorValue, "The length " + std::to_string(len) + " of the " + std::string(what) + " is negative.");
   if (text == nullptr) {
     if (len == 0) return {};
-    Fail(kPdfErrorValue, "The " + std::string(what) + " is missing (a null pointer with length " + std::to_string(len) + ").");
+    Fail(kPdfErrorValue,
+         "The " + std::string(what) + " is missing (a null pointer with length " + std::to_string(len) + ").");
   }
   return len == 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(len));
 }

@@ -22,12 +22,9 @@ using Disconnect = void (*)(Connection*);
 // libxcb's error codes (xcb.h), as a reader of ./run's line can act on them.
 std::string Why(int error) {
   switch (error) {
-    case 5:
-      return "it is not a display name such as :0";
-    case 6:
-      return "the X server has no such screen";
-    default:
-      return "no X server answers there, or it refuses this user";
+    case 5: return "it is not a display name such as :0";
+    case 6: return "the X server has no such screen";
+    default: return "no X server answers there, or it refuses this user";
   }
 }
 

@@ -13,9 +13,7 @@ namespace framework {
 
 namespace {
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 Qt::WindowFlags FlagsFor(const DialogTemplate& dialogTemplate) {
   // An application window gets its own taskbar button; a plain dialog does not.

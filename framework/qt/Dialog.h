@@ -15,7 +15,6 @@ class QPushButton;
 
 namespace framework {
 
-
 // What owns a dialog, and an icon as the windows use it, on this backend.
 using ParentWindow = QWidget*;
 using Icon = QIcon;

@@ -12,9 +12,7 @@ namespace framework {
 
 namespace {
 
-QString ToQString(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString ToQString(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QWidget* MakeFrame(QWidget& parent, QFrame::Shape shape, QFrame::Shadow shadow) {
   auto* frame = new QFrame(&parent);
@@ -45,16 +43,11 @@ QWidget* MakeIcon(QWidget& parent, const ControlTemplate& control, const IconLoa
 QWidget* MakeControl(QWidget& parent, const ControlTemplate& control, const IconLoader& icons) {
   const QString text = ToQString(control.text);
   switch (control.kind) {
-    case ControlKind::BlackFrame:
-      return MakeFrame(parent, QFrame::Box, QFrame::Plain);
-    case ControlKind::EtchedHorizontal:
-      return MakeFrame(parent, QFrame::HLine, QFrame::Sunken);
-    case ControlKind::EtchedVertical:
-      return MakeFrame(parent, QFrame::VLine, QFrame::Sunken);
-    case ControlKind::Label:
-      return MakeLabel(parent, WithoutMnemonic(text));
-    case ControlKind::LabelNoPrefix:
-      return MakeLabel(parent, text);
+    case ControlKind::BlackFrame: return MakeFrame(parent, QFrame::Box, QFrame::Plain);
+    case ControlKind::EtchedHorizontal: return MakeFrame(parent, QFrame::HLine, QFrame::Sunken);
+    case ControlKind::EtchedVertical: return MakeFrame(parent, QFrame::VLine, QFrame::Sunken);
+    case ControlKind::Label: return MakeLabel(parent, WithoutMnemonic(text));
+    case ControlKind::LabelNoPrefix: return MakeLabel(parent, text);
     case ControlKind::Edit: {
       auto* edit = new QLineEdit(text, &parent);
       edit->setFocusPolicy(Qt::StrongFocus);
@@ -76,8 +69,7 @@ QWidget* MakeControl(QWidget& parent, const ControlTemplate& control, const Icon
       box->setFocusPolicy(Qt::StrongFocus);
       return box;
     }
-    case ControlKind::Icon:
-      return MakeIcon(parent, control, icons);
+    case ControlKind::Icon: return MakeIcon(parent, control, icons);
   }
   return MakeLabel(parent, text);
 }
@@ -94,8 +86,8 @@ QString WithoutMnemonic(const QString& text) {
   return shown;
 }
 
-std::vector<BuiltControl> BuildControls(QWidget& dialog, const DialogTemplate& dialogTemplate,
-                                        const DialogUnits& units, const IconLoader& icons) {
+std::vector<BuiltControl> BuildControls(QWidget& dialog, const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                                        const IconLoader& icons) {
   std::vector<BuiltControl> built;
   built.reserve(dialogTemplate.controls.size());
   QWidget* previousTabStop = nullptr;

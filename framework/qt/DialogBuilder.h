@@ -20,8 +20,8 @@ struct BuiltControl {
 
 // Makes the template's controls as children of `dialog`, in template order,
 // placed by `units`, and chains the tab stops in that same order.
-std::vector<BuiltControl> BuildControls(QWidget& dialog, const DialogTemplate& dialogTemplate,
-                                        const DialogUnits& units, const IconLoader& icons);
+std::vector<BuiltControl> BuildControls(QWidget& dialog, const DialogTemplate& dialogTemplate, const DialogUnits& units,
+                                        const IconLoader& icons);
 
 // "&Save" as shown without mnemonic underlining: "Save"; "&&" stays one "&".
 QString WithoutMnemonic(const QString& text);

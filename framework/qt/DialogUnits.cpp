@@ -9,9 +9,7 @@ namespace framework {
 namespace {
 
 // a * b / c rounded to the nearest integer, halves away from zero.
-int MultiplyDivideRounded(int a, int b, int c) {
-  return static_cast<int>(std::lround(static_cast<double>(a) * b / c));
-}
+int MultiplyDivideRounded(int a, int b, int c) { return static_cast<int>(std::lround(static_cast<double>(a) * b / c)); }
 
 }  // namespace
 
@@ -28,8 +26,7 @@ DialogUnits::DialogUnits(int averageCharWidth, int charHeight)
 DialogUnits DialogUnits::ForFont(const QFont& font) {
   // The average over the 52 letters, rounded: the measure dialog units are defined on.
   const QFontMetrics metrics(font);
-  const int letters =
-      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   return DialogUnits((letters / 26 + 1) / 2, metrics.height());
 }
 

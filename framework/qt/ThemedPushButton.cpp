@@ -10,9 +10,7 @@ namespace {
 constexpr int kMargin = 4;
 
 QColor Blend(const QColor& a, const QColor& b, double weightOfA) {
-  const auto mix = [weightOfA](int x, int y) {
-    return static_cast<int>(x * weightOfA + y * (1.0 - weightOfA) + 0.5);
-  };
+  const auto mix = [weightOfA](int x, int y) { return static_cast<int>(x * weightOfA + y * (1.0 - weightOfA) + 0.5); };
   return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()));
 }
 

@@ -7,8 +7,8 @@
 namespace framework {
 
 // Extended style bits of the themed button, with the kit's values.
-inline constexpr unsigned kButtonFocusRect = 0x10;   // focus rectangle two pixels inside the edge
-inline constexpr unsigned kButtonHighlight = 0x40;   // follows the pointer: filled while hovered or pressed
+inline constexpr unsigned kButtonFocusRect = 0x10;  // focus rectangle two pixels inside the edge
+inline constexpr unsigned kButtonHighlight = 0x40;  // follows the pointer: filled while hovered or pressed
 
 // A push button with an icon at its left margin and the caption centred in
 // the space to its right. With the highlight theme it is filled while the

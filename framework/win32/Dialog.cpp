@@ -54,8 +54,7 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
 INT_PTR Dialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   INT_PTR result = 0;
   switch (message) {
-    case WM_INITDIALOG:
-      return OnInitDialog() ? TRUE : FALSE;
+    case WM_INITDIALOG: return OnInitDialog() ? TRUE : FALSE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       const int notification = HIWORD(wParam);
@@ -69,12 +68,8 @@ INT_PTR Dialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return OnCommand(id, notification) ? TRUE : FALSE;
     }
-    case WM_HELP:
-      ShowHelp(*this);
-      return TRUE;
-    case WM_NCDESTROY:
-      window_ = nullptr;
-      return FALSE;
+    case WM_HELP: ShowHelp(*this); return TRUE;
+    case WM_NCDESTROY: window_ = nullptr; return FALSE;
     default:
       if (OnMessage(message, wParam, lParam, result)) {
         SetWindowLongPtrW(window_, DWLP_MSGRESULT, result);

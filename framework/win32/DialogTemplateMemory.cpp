@@ -43,34 +43,24 @@ class Words {
 Win32ControlStyle StyleOf(ControlKind kind) {
   constexpr std::uint32_t kChild = WS_CHILD | WS_VISIBLE;
   switch (kind) {
-    case ControlKind::BlackFrame:
-      return {kStatic, kChild | SS_BLACKFRAME};
-    case ControlKind::EtchedHorizontal:
-      return {kStatic, kChild | SS_ETCHEDHORZ};
-    case ControlKind::EtchedVertical:
-      return {kStatic, kChild | SS_ETCHEDVERT};
-    case ControlKind::Label:
-      return {kStatic, kChild | WS_GROUP | SS_LEFT};
-    case ControlKind::LabelNoPrefix:
-      return {kStatic, kChild | WS_GROUP | SS_LEFT | SS_NOPREFIX};
-    case ControlKind::Edit:
-      return {kEdit, kChild | WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL};
-    case ControlKind::PushButton:
-      return {kButton, kChild | WS_TABSTOP | BS_PUSHBUTTON};
-    case ControlKind::DefaultPushButton:
-      return {kButton, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON};
-    case ControlKind::AutoCheckBox:
-      return {kButton, kChild | WS_TABSTOP | BS_AUTOCHECKBOX};
-    case ControlKind::Icon:
-      return {kStatic, kChild | SS_ICON};
+    case ControlKind::BlackFrame: return {kStatic, kChild | SS_BLACKFRAME};
+    case ControlKind::EtchedHorizontal: return {kStatic, kChild | SS_ETCHEDHORZ};
+    case ControlKind::EtchedVertical: return {kStatic, kChild | SS_ETCHEDVERT};
+    case ControlKind::Label: return {kStatic, kChild | WS_GROUP | SS_LEFT};
+    case ControlKind::LabelNoPrefix: return {kStatic, kChild | WS_GROUP | SS_LEFT | SS_NOPREFIX};
+    case ControlKind::Edit: return {kEdit, kChild | WS_TABSTOP | WS_BORDER | ES_LEFT | ES_AUTOHSCROLL};
+    case ControlKind::PushButton: return {kButton, kChild | WS_TABSTOP | BS_PUSHBUTTON};
+    case ControlKind::DefaultPushButton: return {kButton, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON};
+    case ControlKind::AutoCheckBox: return {kButton, kChild | WS_TABSTOP | BS_AUTOCHECKBOX};
+    case ControlKind::Icon: return {kStatic, kChild | SS_ICON};
   }
   return {kStatic, kChild};
 }
 
 std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& dialog) {
   Words out;
-  out.Word(1);       // dlgVer
-  out.Word(0xFFFF);  // signature: the extended form
+  out.Word(1);        // dlgVer
+  out.Word(0xFFFF);   // signature: the extended form
   out.DoubleWord(0);  // helpID
   out.DoubleWord(dialog.extendedStyle);
   out.DoubleWord(dialog.style);

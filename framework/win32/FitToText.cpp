@@ -44,8 +44,7 @@ int Shortfall(HWND control, const ControlTemplate& controlTemplate) {
   GetClientRect(control, &client);
   switch (controlTemplate.kind) {
     case ControlKind::Label:
-    case ControlKind::LabelNoPrefix:
-      return TextWidth(control, ShownText(controlTemplate)) - client.right;
+    case ControlKind::LabelNoPrefix: return TextWidth(control, ShownText(controlTemplate)) - client.right;
     case ControlKind::AutoCheckBox:
       // The box, then the text after a gap as wide as the frame's edge on each side.
       return GetSystemMetrics(SM_CXMENUCHECK) + 2 * GetSystemMetrics(SM_CXEDGE) +
@@ -58,8 +57,7 @@ int Shortfall(HWND control, const ControlTemplate& controlTemplate) {
       // One pixel more: the caret after the last digit.
       return TextWidth(control, widest) + 1 - (format.right - format.left);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -74,8 +72,7 @@ void Widen(HWND dialog, HWND control, int shortfall) {
   const LONG width = frame.right - frame.left + shortfall;
   const LONG overflow = std::max(0L, frame.left + width - (client.right - margin.right));
   const LONG left = std::max(std::min(frame.left, margin.right), frame.left - overflow);
-  SetWindowPos(control, nullptr, left, frame.top, width, frame.bottom - frame.top,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(control, nullptr, left, frame.top, width, frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace

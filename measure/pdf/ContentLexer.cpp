@@ -95,8 +95,7 @@ ContentToken ContentLexer::Next() {
         return Finish(ContentToken::Type::DictClose, start);
       }
       return Finish(ContentToken::Type::Bad, start);  // the byte after it starts the next token
-    default:
-      return Regular(start);
+    default: return Regular(start);
   }
 }
 

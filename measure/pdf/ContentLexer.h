@@ -14,8 +14,23 @@
 namespace measure {
 
 struct ContentToken {
-  enum class Type { End, Bad, Integer, Real, String, Name, Word, Bool, Null, ArrayOpen, ArrayClose, DictOpen,
-                    DictClose, BraceOpen, BraceClose };
+  enum class Type {
+    End,
+    Bad,
+    Integer,
+    Real,
+    String,
+    Name,
+    Word,
+    Bool,
+    Null,
+    ArrayOpen,
+    ArrayClose,
+    DictOpen,
+    DictClose,
+    BraceOpen,
+    BraceClose
+  };
   Type type = Type::End;
   std::string_view raw;    // the token's bytes as written
   std::string_view value;  // String: its bytes; Name: "/" and the decoded name; otherwise `raw`

@@ -24,8 +24,7 @@ constexpr std::size_t kBytesPerArrayItem = 4;
 // Glyph names of the characters a test page's lines use, for fonts whose
 // /Differences rename them; other names leave the byte as it is.
 std::string GlyphNameText(const std::string& name) {
-  static const char* const kDigits[] = {"zero", "one", "two", "three", "four",
-                                        "five", "six", "seven", "eight", "nine"};
+  static const char* const kDigits[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
   if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]))) return name;
   for (int digit = 0; digit < 10; ++digit) {
     if (name == kDigits[digit]) return std::string(1, static_cast<char>('0' + digit));
@@ -51,8 +50,8 @@ bool CodeFromBytes(std::string_view bytes, std::uint32_t& code) {
 std::u16string Utf16FromBytes(const std::string& bytes) {
   std::u16string units;
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units.push_back(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
-                                          static_cast<unsigned char>(bytes[i + 1])));
+    units.push_back(
+        static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) | static_cast<unsigned char>(bytes[i + 1])));
   }
   return units;
 }
@@ -124,8 +123,8 @@ void FontText::ReadType3Em(const PdfObject& font) {
   double em = 1.0 / std::sqrt(std::abs(determinant));
   const PdfObject box = font.Key("/FontBBox");
   double b[4];
-  if (box.IsArray() && box.Size() == 4 && box.At(1).Number(b[1]) &&
-      box.At(3).Number(b[3]) && std::isfinite(b[3] - b[1]) && b[3] != b[1]) {
+  if (box.IsArray() && box.Size() == 4 && box.At(1).Number(b[1]) && box.At(3).Number(b[3]) &&
+      std::isfinite(b[3] - b[1]) && b[3] != b[1]) {
     em = std::abs(b[3] - b[1]);
   }
   const Point along = toText.ApplyToVector({em, 0.0});
@@ -157,7 +156,8 @@ void FontText::ReadDifferences(const PdfObject& encoding) {
 void FontText::ReadToUnicode(const PdfObject& stream, std::size_t limit) {
   std::string bytes;
   std::size_t decoded = 0;
-  const StreamRead read = stream.IsStream() ? AppendStreamBytes(stream, limit, bytes, &decoded) : StreamRead::Undecodable;
+  const StreamRead read =
+      stream.IsStream() ? AppendStreamBytes(stream, limit, bytes, &decoded) : StreamRead::Undecodable;
   bytesRead_ += decoded;  // a map over the limit cost its decoding too
   if (read != StreamRead::Ok) return;
   TokenReader reader(bytes, limit);
@@ -171,10 +171,14 @@ void FontText::ReadToUnicode(const PdfObject& stream, std::size_t limit) {
     if (type == QPDFTokenizer::tt_eof || reader.Overlong(token)) break;
     if (type == QPDFTokenizer::tt_word) {
       const std::string& word = token.getValue();
-      if (word == "begincodespacerange") section = Section::CodeSpace;
-      else if (word == "beginbfchar") section = Section::BfChar;
-      else if (word == "beginbfrange") section = Section::BfRange;
-      else if (word.compare(0, 3, "end") == 0) section = Section::None;
+      if (word == "begincodespacerange")
+        section = Section::CodeSpace;
+      else if (word == "beginbfchar")
+        section = Section::BfChar;
+      else if (word == "beginbfrange")
+        section = Section::BfRange;
+      else if (word.compare(0, 3, "end") == 0)
+        section = Section::None;
       operands.clear();
       continue;
     }

@@ -23,8 +23,7 @@ class ObjectParser {
   PdfNode ValueOf(const ContentToken& token, int depth) {
     PdfNode node;
     switch (token.type) {
-      case Type::Integer:
-        return NumberOrReference(IntegerOf(token));
+      case Type::Integer: return NumberOrReference(IntegerOf(token));
       case Type::Real:
         node.type = PdfNode::Type::Real;
         if (!ContentNumber(token, node.real)) NotPlain();
@@ -41,14 +40,10 @@ class ObjectParser {
         node.type = PdfNode::Type::Bool;
         node.boolean = token.raw == "true";
         return node;
-      case Type::Null:
-        return node;
-      case Type::ArrayOpen:
-        return Array(depth + 1);
-      case Type::DictOpen:
-        return Dictionary(depth + 1);
-      default:
-        NotPlain();
+      case Type::Null: return node;
+      case Type::ArrayOpen: return Array(depth + 1);
+      case Type::DictOpen: return Dictionary(depth + 1);
+      default: NotPlain();
     }
   }
 

@@ -27,9 +27,9 @@ OpenFile::OpenFile(const std::string& path) {
   if (!widePath) throw UnreadableFile("its name is not valid UTF-8");
   // Backup semantics open a folder too, so that it is named as one; a pipe
   // opened here is refused before any read could wait on it.
-  const HANDLE handle = CreateFileW(widePath->c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle =
+      CreateFileW(widePath->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) throw LastError();
   file_ = reinterpret_cast<std::intptr_t>(handle);
   open_ = true;

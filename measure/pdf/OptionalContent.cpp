@@ -46,9 +46,7 @@ OptionalContent::OptionalContent(PdfDocument& pdf) {
   }
 }
 
-bool OptionalContent::IsOff(const PdfObject& group) const {
-  return group.IsIndirect() && off_.count(group.Id()) > 0;
-}
+bool OptionalContent::IsOff(const PdfObject& group) const { return group.IsIndirect() && off_.count(group.Id()) > 0; }
 
 bool OptionalContent::Hides(const PdfObject& value) const {
   if (off_.empty() || !value.IsDictionary()) return false;

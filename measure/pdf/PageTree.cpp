@@ -30,8 +30,7 @@ PageTreeWalk::PageTreeWalk(PdfDocument& pdf, const Limits& limits)
 
 void PageTreeWalk::Enter(const PdfObject& node) {
   if (node.IsIndirect() && !nodesSeen_.insert(node.Id()).second) {
-    throw PageTreeDamaged("its page tree reaches the /Pages node " + node.Id().Text() +
-                          " R twice (a loop)");
+    throw PageTreeDamaged("its page tree reaches the /Pages node " + node.Id().Text() + " R twice (a loop)");
   }
   if (nodesSeen_.size() > maxNodes_) {
     throw PageTreeDamaged("its page tree has more than " + std::to_string(maxNodes_) + " /Pages nodes");

@@ -166,7 +166,7 @@ std::size_t PlainPdf::ReadSection(std::size_t offset, std::size_t section, std::
   PdfNode trailer = ReadObject(lexer);
   if (trailer.type != PdfNode::Type::Dictionary || trailer.Find("/XRefStm") != nullptr) NotPlain();
   if (!IsWord(lexer.Next(), "startxref")) NotPlain();  // libqpdf reads a trailer followed by "stream" as one
-  if (section == 0) {  // the newest
+  if (section == 0) {                                  // the newest
     if (trailer.Find("/Encrypt") != nullptr) NotPlain();
     trailer_ = trailer;
   }

@@ -8,7 +8,6 @@
 namespace measure {
 namespace {
 
-
 bool Intersect(const Box& a, const Box& b, Box& out) {
   out = {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
   return out.x0 < out.x1 && out.y0 < out.y1;
@@ -68,7 +67,8 @@ SheetGeometry ReadSheetGeometry(const PdfObject& page, const InheritedAttributes
     const std::string& key;
     Box* box;
     bool* given;
-  } others[] = {{kBleedBox, &g.bleed, &g.hasBleedBox}, {kTrimBox, &g.trim, &g.hasTrimBox}, {kArtBox, &g.art, &g.hasArtBox}};
+  } others[] = {
+      {kBleedBox, &g.bleed, &g.hasBleedBox}, {kTrimBox, &g.trim, &g.hasTrimBox}, {kArtBox, &g.art, &g.hasArtBox}};
   for (const auto& other : others) {
     *other.box = g.crop;
     if (boxes.Read(OwnValue(page, other.key), box)) {

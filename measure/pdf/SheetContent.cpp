@@ -21,9 +21,9 @@
 namespace measure {
 namespace {
 
-constexpr std::size_t kMostOperands = 16;          // operands kept before an operator; no operator takes more
+constexpr std::size_t kMostOperands = 16;  // operands kept before an operator; no operator takes more
 constexpr std::size_t kMostNotes = 20;
-constexpr std::size_t kMostCachedFonts = 4096;      // fonts given directly in a resource dictionary
+constexpr std::size_t kMostCachedFonts = 4096;  // fonts given directly in a resource dictionary
 
 struct Operand {
   enum class Kind { Number, String, Name, Array, Other };
@@ -143,12 +143,8 @@ class Interpreter {
           Push(operands, std::move(number));
           break;
         }
-        case Type::String:
-          Push(operands, Operand{Operand::Kind::String, 0.0, std::string(token.value)});
-          break;
-        case Type::Name:
-          Push(operands, Operand{Operand::Kind::Name, 0.0, std::string(token.value)});
-          break;
+        case Type::String: Push(operands, Operand{Operand::Kind::String, 0.0, std::string(token.value)}); break;
+        case Type::Name: Push(operands, Operand{Operand::Kind::Name, 0.0, std::string(token.value)}); break;
         case Type::Word: {
           cost_.CountOperator();
           if (token.value == "BI") {
@@ -164,12 +160,8 @@ class Interpreter {
           operands.clear();
           break;
         }
-        case Type::Bad:
-          operands.clear();
-          break;
-        default:
-          Push(operands, Operand{});
-          break;
+        case Type::Bad: operands.clear(); break;
+        default: Push(operands, Operand{}); break;
       }
     }
     RestoreTo(stateBase);
@@ -211,8 +203,7 @@ class Interpreter {
     return !operands.empty() && operands.back().kind == kind ? &operands.back() : nullptr;
   }
 
-  void Execute(std::string_view op, const std::vector<Operand>& operands, PdfObject& resources,
-               ObjectId owner) {
+  void Execute(std::string_view op, const std::vector<Operand>& operands, PdfObject& resources, ObjectId owner) {
     double v[6];
     if (op.size() == 1) {
       switch (op[0]) {
@@ -242,28 +233,18 @@ class Interpreter {
             path_.CurveTo(User(v[0], v[1]), User(v[0], v[1]), User(v[2], v[3]));
           }
           return;
-        case 'h':
-          path_.ClosePath();
-          return;
-        case 'S':
-          Paint(true);
-          return;
-        case 'W':
-          clipPending_ = true;
-          return;
+        case 'h': path_.ClosePath(); return;
+        case 'S': Paint(true); return;
+        case 'W': clipPending_ = true; return;
         case 's':
         case 'b':
           path_.ClosePath();
           Paint(true);
           return;
-        case 'B':
-          Paint(true);
-          return;
+        case 'B': Paint(true); return;
         case 'f':
         case 'F':
-        case 'n':
-          Paint(false);
-          return;
+        case 'n': Paint(false); return;
         case '\'':
           NextLine();
           if (const Operand* text = Last(operands, Operand::Kind::String)) Show(text->text);
@@ -272,8 +253,7 @@ class Interpreter {
           NextLine();
           if (const Operand* text = Last(operands, Operand::Kind::String)) Show(text->text);
           return;
-        default:
-          return;
+        default: return;
       }
     }
     if (op.size() == 3) {
@@ -301,20 +281,14 @@ class Interpreter {
           path_.ClosePath();
         }
         return;
-      case TwoBytes('W', '*'):
-        clipPending_ = true;
-        return;
+      case TwoBytes('W', '*'): clipPending_ = true; return;
       case TwoBytes('T', 'r'):
         if (Numbers(operands, 1, v) && std::isfinite(v[0])) {
           state_.text.renderMode = static_cast<int>(std::clamp(v[0], -1.0, 8.0));
         }
         return;
-      case TwoBytes('f', '*'):
-        Paint(false);
-        return;
-      case TwoBytes('B', '*'):
-        Paint(true);
-        return;
+      case TwoBytes('f', '*'): Paint(false); return;
+      case TwoBytes('B', '*'): Paint(true); return;
       case TwoBytes('b', '*'):
         path_.ClosePath();
         Paint(true);
@@ -352,9 +326,7 @@ class Interpreter {
           positioned_ = true;
         }
         return;
-      case TwoBytes('T', '*'):
-        NextLine();
-        return;
+      case TwoBytes('T', '*'): NextLine(); return;
       case TwoBytes('T', 'j'):
         if (const Operand* text = Last(operands, Operand::Kind::String)) Show(text->text);
         return;
@@ -364,8 +336,7 @@ class Interpreter {
       case TwoBytes('D', 'o'):
         if (const Operand* name = Last(operands, Operand::Kind::Name)) Draw(resources, name->text);
         return;
-      default:
-        return;
+      default: return;
     }
   }
 
@@ -639,7 +610,7 @@ class Interpreter {
   std::vector<GraphicsState> saved_;
   std::size_t stateBase_ = 0;  // Q below this depth belongs to an outer content stream: ignored
   PathCollector path_;
-  bool clipPending_ = false;    // W or W* seen: the path clips once painted
+  bool clipPending_ = false;         // W or W* seen: the path clips once painted
   std::vector<bool> markedContent_;  // open BMC/BDC, true where hidden
   std::size_t hiddenMarkedContent_ = 0;
   std::size_t markedContentBase_ = 0;  // EMC below this belongs to an outer content stream

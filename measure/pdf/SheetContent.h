@@ -29,8 +29,7 @@ struct FileReading {
 
 // `page` is a page dictionary, `resources` its own or inherited /Resources
 // (null where it has none). Throws ContentRefused.
-SheetDrawing InterpretSheet(const PdfObject& page, const PdfObject& resources, const Limits& limits,
-                            FileReading& file);
+SheetDrawing InterpretSheet(const PdfObject& page, const PdfObject& resources, const Limits& limits, FileReading& file);
 // A sheet read on its own, as if it were a file's only one.
 SheetDrawing InterpretSheet(QPDFObjectHandle page, const Limits& limits);
 

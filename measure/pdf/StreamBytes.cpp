@@ -12,7 +12,8 @@ struct LimitReached {};
 // The end of qpdf's decoding pipeline: collects bytes up to the limit.
 class LimitedCollector final : public Pipeline {
  public:
-  LimitedCollector(std::string& out, std::size_t limit) : Pipeline("limited collector", nullptr), out_(out), limit_(limit) {}
+  LimitedCollector(std::string& out, std::size_t limit)
+      : Pipeline("limited collector", nullptr), out_(out), limit_(limit) {}
 
   void write(unsigned char const* data, size_t length) override {
     if (length > limit_ - out_.size()) {

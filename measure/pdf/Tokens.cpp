@@ -13,17 +13,14 @@ TokenReader::TokenReader(const std::string& bytes, std::size_t maxTokenBytes)
   tokenizer_.allowEOF();
 }
 
-QPDFTokenizer::Token TokenReader::Next() {
-  return tokenizer_.readToken(input_, "content", true, maxTokenBytes_);
-}
+QPDFTokenizer::Token TokenReader::Next() { return tokenizer_.readToken(input_, "content", true, maxTokenBytes_); }
 
 std::size_t TokenReader::Offset() const { return static_cast<std::size_t>(input_->tell()); }
 
 void TokenReader::Seek(std::size_t offset) { input_->seek(static_cast<qpdf_offset_t>(offset), SEEK_SET); }
 
 bool TokenReader::Overlong(const QPDFTokenizer::Token& token) const {
-  return token.getType() == QPDFTokenizer::tt_bad && maxTokenBytes_ > 0 &&
-         token.getRawValue().size() >= maxTokenBytes_;
+  return token.getType() == QPDFTokenizer::tt_bad && maxTokenBytes_ > 0 && token.getRawValue().size() >= maxTokenBytes_;
 }
 
 bool TokenReader::SkipInlineImageOf(std::size_t length) {

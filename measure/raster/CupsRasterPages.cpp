@@ -62,10 +62,9 @@ std::optional<RasterPageSizes> CupsRasterPages::SizesAt(std::uint64_t offset) co
     return bigEndian_ ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
                       : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
   };
-  return RasterPageSizes{field(offsetof(cups_page_header2_t, cupsWidth)),
-                         field(offsetof(cups_page_header2_t, cupsHeight)),
-                         field(offsetof(cups_page_header2_t, cupsBitsPerPixel)),
-                         field(offsetof(cups_page_header2_t, cupsBytesPerLine))};
+  return RasterPageSizes{
+      field(offsetof(cups_page_header2_t, cupsWidth)), field(offsetof(cups_page_header2_t, cupsHeight)),
+      field(offsetof(cups_page_header2_t, cupsBitsPerPixel)), field(offsetof(cups_page_header2_t, cupsBytesPerLine))};
 }
 
 std::uint64_t CupsRasterPages::NextPage(std::uint64_t offset, const RasterPageSizes& sizes) const {

@@ -11,12 +11,12 @@
 namespace measure {
 namespace {
 
-constexpr int kSmallestSide = 12;          // reduced pixels
-constexpr double kNearOutline = 2.5;       // reduced pixels from the rectangle's outline, plus the stroke
+constexpr int kSmallestSide = 12;     // reduced pixels
+constexpr double kNearOutline = 2.5;  // reduced pixels from the rectangle's outline, plus the stroke
 // Reduced pixels between a line's end and the corner it makes: a line turned
 // 3 degrees loses its ends' last pixels to the long kernel.
 constexpr double kCornerGap = 10.0;
-constexpr double kThroughGap = 2.0;        // reduced pixels: a line that divides a rectangle runs into both its sides
+constexpr double kThroughGap = 2.0;  // reduced pixels: a line that divides a rectangle runs into both its sides
 // Reduced pixels across: ink this thick is an area, not a line, where the
 // sheet around it is dense with ink (a page code's modules in clumps, bold
 // text); a 1 mm frame line is 6 at 150 dpi and spreads to 9 or so with a
@@ -349,7 +349,8 @@ std::vector<Rectangle> RectanglesFromLines(const cv::Mat& ink, std::vector<LineC
           const Corners corners{*topLeft, *topRight, *bottomRight, *bottomLeft};
           // Across lines are numbered first, then those down.
           const int downFrom = static_cast<int>(across.size());
-          rectangles.push_back({corners, AreaOf(corners),
+          rectangles.push_back({corners,
+                                AreaOf(corners),
                                 {number(across, top), downFrom + number(down, right), number(across, bottom),
                                  downFrom + number(down, left)}});
         }

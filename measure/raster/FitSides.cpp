@@ -74,8 +74,8 @@ std::optional<Centre> CentreOf(const Profile& profile, std::int64_t extent) {
   const int paper = level.paper;
   // A sum's grain from all its pixels, n times as many as the sum's own
   // values: from those alone, a sum of grain passes for a line too often.
-  const double noise = profile.pooled > 1 ? GrainOf(profile.pixels) * std::sqrt(static_cast<double>(profile.pooled))
-                                          : level.noise;
+  const double noise =
+      profile.pooled > 1 ? GrainOf(profile.pixels) * std::sqrt(static_cast<double>(profile.pooled)) : level.noise;
   const auto darkest = static_cast<std::size_t>(std::max_element(v.begin(), v.end()) - v.begin());
   const int contrast = v[darkest] - paper;
   // A sum's floors grow as its grain does, with the root of the profiles summed.
@@ -187,8 +187,8 @@ Profile ProfileOf(const At& at, std::int64_t across, int pooled, std::int64_t fi
 
 }  // namespace
 
-SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width,
-                       std::uint32_t height, const std::optional<PaperCorners>& paper) {
+SideSamples SampleSide(const Band& band, Point a, Point b, double halfWidth, std::uint32_t width, std::uint32_t height,
+                       const std::optional<PaperCorners>& paper) {
   SideSamples side;
   side.acrossRows = std::abs(b.x - a.x) >= std::abs(b.y - a.y);
   // Profiles run along a pixel axis, so no interpolation blurs them; the

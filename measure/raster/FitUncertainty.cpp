@@ -7,11 +7,11 @@ namespace measure {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr double kCoverage = 2.0;           // the expanded half-width, in standard uncertainties
-constexpr double kBilevelBound = 0.5;       // pixels: a bilevel edge lies anywhere within its pixel
-constexpr double kGrayBound = 0.4;          // pixels: a renderer's grid still places a gray edge (0.36 seen)
-constexpr double kLeastCorrelation = 4.0;   // pixels along a side within which profiles share blur and grain
-constexpr double kScannerScale = 0.03;      // of a value, a flatbed's own scale without --scanner-scale
+constexpr double kCoverage = 2.0;          // the expanded half-width, in standard uncertainties
+constexpr double kBilevelBound = 0.5;      // pixels: a bilevel edge lies anywhere within its pixel
+constexpr double kGrayBound = 0.4;         // pixels: a renderer's grid still places a gray edge (0.36 seen)
+constexpr double kLeastCorrelation = 4.0;  // pixels along a side within which profiles share blur and grain
+constexpr double kScannerScale = 0.03;     // of a value, a flatbed's own scale without --scanner-scale
 
 struct SideSpread {
   double centre = 0.0;  // standard uncertainty of the offset at the side's middle, pixels
@@ -65,8 +65,7 @@ struct FrameSpread {
   double x = 0.0, y = 0.0, width = 0.0, height = 0.0, rotation = 0.0;  // standard, mm and degrees
 };
 
-FrameSpread FrameSpreadOf(const std::array<SideKnowledge, 4>& sides, double strokePixels,
-                          const RasterSheetInfo& info) {
+FrameSpread FrameSpreadOf(const std::array<SideKnowledge, 4>& sides, double strokePixels, const RasterSheetInfo& info) {
   std::array<SideSpread, 4> spread{};
   for (std::size_t i = 0; i < 4; ++i) spread[i] = SpreadOf(sides[i], strokePixels);
   FrameSpread frame;

@@ -18,7 +18,7 @@
 namespace measure {
 
 struct TrimPlacement {
-  std::array<Point, 4> corners;   // full-resolution pixels, in the frame's order
+  std::array<Point, 4> corners;    // full-resolution pixels, in the frame's order
   std::array<bool, 4> halfStroke;  // the sides moved out to their outer edge
 };
 

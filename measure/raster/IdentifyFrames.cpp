@@ -126,7 +126,9 @@ int SidesWithALineAround(const Rectangle& rectangle, const std::vector<LineCandi
 
 // Relative misfit of a rectangle's sides to a nominal width and height, either way round.
 double Misfit(std::pair<double, double> sides, double width, double height) {
-  const auto misfit = [](double a, double b, double w, double h) { return std::abs(a / w - 1.0) + std::abs(b / h - 1.0); };
+  const auto misfit = [](double a, double b, double w, double h) {
+    return std::abs(a / w - 1.0) + std::abs(b / h - 1.0);
+  };
   return std::min(misfit(sides.first, sides.second, width, height), misfit(sides.first, sides.second, height, width));
 }
 
@@ -184,8 +186,8 @@ LoneIdentity FromText(const Rectangle& rectangle, const SheetCandidates& candida
             "", lines};
   }
   if (height - outer > lines->error) {
-    return {"", either + "its text cannot tell: " + evidence +
-                    ", higher than its text allows. Taken as the outer frame"};
+    return {"",
+            either + "its text cannot tell: " + evidence + ", higher than its text allows. Taken as the outer frame"};
   }
   return {"", ""};
 }

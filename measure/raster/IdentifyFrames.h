@@ -26,8 +26,8 @@ struct FrameCandidate {
   std::optional<Quad> outer;  // full-resolution pixels, labelled from the test page's top-left corner
   std::optional<Quad> inner;
   PageOrientation orientation;
-  std::string outerMissing;   // why the outer frame was not found, when it was not
-  std::string unsure;         // for a lone rectangle taken as the outer frame: why nothing said which frame it is
+  std::string outerMissing;  // why the outer frame was not found, when it was not
+  std::string unsure;        // for a lone rectangle taken as the outer frame: why nothing said which frame it is
   // For an inner frame alone: where its text lines lie down it, which is
   // where they are read, none where its ink shows none.
   std::optional<PageTextLines> innerTextLines;

@@ -126,7 +126,7 @@ constexpr double kRidgeOverGrain = 4.5;  // spreads of the paper's own ridges
 constexpr double kRidgeSamples = 20000;  // of the paper's ridges tell their spread to a percent
 
 struct AlongTheAxes {
-  cv::Mat acrossRows, downColumns;  // CV_32F
+  cv::Mat acrossRows, downColumns;             // CV_32F
   float acrossRidge = 0.0F, downRidge = 0.0F;  // ridges above these are a line's
 };
 
@@ -211,8 +211,8 @@ InkMasks MasksOf(const CoarseImage& coarse, const InkLevel& meanLevel, int darke
     auto* core = masks.core.ptr<std::uint8_t>(y);
     for (int x = 0; x < mean.cols; ++x) {
       const float left = down[std::max(0, x - kBeside)], right = down[std::min(mean.cols - 1, x + kBeside)];
-      const bool row = RidgeOver(across[x], above[x], below[x]) > along.acrossRidge &&
-                       across[x] - paper > along.acrossRidge;
+      const bool row =
+          RidgeOver(across[x], above[x], below[x]) > along.acrossRidge && across[x] - paper > along.acrossRidge;
       const bool column = RidgeOver(down[x], left, right) > along.downRidge && down[x] - paper > along.downRidge;
       const bool alongAxis = m[x] > pixelAbove && (row || column);
       weak[x] = (m[x] > weakAbove || d[x] > darkestThreshold || alongAxis) ? 255 : 0;

@@ -8,13 +8,13 @@ namespace measure {
 namespace {
 
 constexpr double kPitchMm = 0.5;
-constexpr double kDepthMm = 10.0;                      // how far the ladder runs inside the trim
+constexpr double kDepthMm = 10.0;                       // how far the ladder runs inside the trim
 constexpr double kNearestMm = 0.25, kFarthestMm = 0.6;  // beside the rail: within every tick's reach
-constexpr double kPointsPerPitch = 48.0;               // along the profile: a fine sampling of each tick
-constexpr int kPointsBeside = 16;                      // on each side of the rail, averaged into one point
-constexpr double kLeastInk = 12.0;                     // of 255, a tick above the paper around it
+constexpr double kPointsPerPitch = 48.0;                // along the profile: a fine sampling of each tick
+constexpr int kPointsBeside = 16;                       // on each side of the rail, averaged into one point
+constexpr double kLeastInk = 12.0;                      // of 255, a tick above the paper around it
 constexpr std::size_t kFewestTicks = 8;
-constexpr double kFarthestEdgeMm = 30.0;               // from the trim: a bleed and a slug at most
+constexpr double kFarthestEdgeMm = 30.0;  // from the trim: a bleed and a slug at most
 
 // Darkness at a point by bilinear interpolation between pixel centres; -1 outside the band.
 double Darkness(const Band& band, Point p) {

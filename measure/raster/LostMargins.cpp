@@ -8,16 +8,16 @@
 namespace measure {
 namespace {
 
-constexpr int kSamples = 40;            // along each side, over its middle
-constexpr double kSpan = 0.8;           // of the side sampled, away from the corners
-constexpr double kLineAt = 3.0;         // reduced pixels: the coarse find's error, within which the line is its own
-constexpr double kClearOfInner = 3.0;   // reduced pixels short of the inner frame's line, whose ink is no bound
-constexpr double kShownShare = 0.5;     // of the samples, showing the line where it belongs
+constexpr int kSamples = 40;           // along each side, over its middle
+constexpr double kSpan = 0.8;          // of the side sampled, away from the corners
+constexpr double kLineAt = 3.0;        // reduced pixels: the coarse find's error, within which the line is its own
+constexpr double kClearOfInner = 3.0;  // reduced pixels short of the inner frame's line, whose ink is no bound
+constexpr double kShownShare = 0.5;    // of the samples, showing the line where it belongs
 
 struct SideLoss {
   bool shown = false;
-  double beyondRaster = 0.0;            // mm
-  std::optional<double> nearestInk;     // mm inward from the line's place: the nearest printed ink
+  double beyondRaster = 0.0;         // mm
+  std::optional<double> nearestInk;  // mm inward from the line's place: the nearest printed ink
 };
 
 constexpr double kClearOfPaperEdge = 2.0;  // reduced pixels inside a scan's paper edge: its shadow and blur
@@ -49,13 +49,13 @@ double MmAlong(Point pixels, const LostMarginsInput& sheet) {
 SideLoss LossOf(Point a, Point b, Point innerA, Point innerB, const LostMarginsInput& sheet) {
   SideLoss loss;
   const Point middle = 0.5 * (a + b);
-  loss.beyondRaster = MmAlong({std::max({0.0, -middle.x, middle.x - sheet.width}),
-                               std::max({0.0, -middle.y, middle.y - sheet.height})},
-                              sheet);
+  loss.beyondRaster = MmAlong(
+      {std::max({0.0, -middle.x, middle.x - sheet.width}), std::max({0.0, -middle.y, middle.y - sheet.height})}, sheet);
   // Beyond a scan's paper nothing was printed either.
   if (sheet.paper) {
     const double beyond = -InsidePaper(*sheet.paper, middle);
-    if (beyond > 0.0) loss.beyondRaster = std::max(loss.beyondRaster, beyond * std::min(sheet.mmPerPixel.x, sheet.mmPerPixel.y));
+    if (beyond > 0.0)
+      loss.beyondRaster = std::max(loss.beyondRaster, beyond * std::min(sheet.mmPerPixel.x, sheet.mmPerPixel.y));
   }
   const Point along = b - a;
   Point inward{-along.y, along.x};  // a clockwise outline, y down: its inside lies to the right of a -> b

@@ -27,12 +27,12 @@ struct LostMargins {
 };
 
 struct LostMarginsInput {
-  const cv::Mat* ink = nullptr;  // the coarse sheet's ink, 255 where inked
-  int factor = 1;                // full pixels a reduced pixel spans
+  const cv::Mat* ink = nullptr;         // the coarse sheet's ink, 255 where inked
+  int factor = 1;                       // full pixels a reduced pixel spans
   std::uint32_t width = 0, height = 0;  // the raster, full pixels
-  Point mmPerPixel;              // a full pixel's size
-  double strokePixels = 0.0;     // the frames' line width, full pixels
-  bool imageableOnly = false;    // the raster covers only the printer's imageable area
+  Point mmPerPixel;                     // a full pixel's size
+  double strokePixels = 0.0;            // the frames' line width, full pixels
+  bool imageableOnly = false;           // the raster covers only the printer's imageable area
   // A scan's paper (full pixels, its top-left corner first, clockwise): the
   // lid beyond it, dark as ink, is no print, and neither is the shadow along
   // its edge.

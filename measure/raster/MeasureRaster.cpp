@@ -24,7 +24,7 @@ namespace measure {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr double kCoarseDpi = 150.0;  // the coarse find's resolution: a 0.1 mm line still darkens its pixels
+constexpr double kCoarseDpi = 150.0;      // the coarse find's resolution: a 0.1 mm line still darkens its pixels
 constexpr double kSameLineReduced = 3.0;  // reduced pixels: frames' sides closer are one line to the coarse find
 constexpr std::array<const char*, 4> kSideNames{"top", "right", "bottom", "left"};
 constexpr double kMarginsApartMm = 1.0;  // the inner frame's left and right margins, for its offset to tell a mirror
@@ -311,8 +311,12 @@ class SheetMeasurer {
   void HandOverview(const CoarseImage& coarse, const std::vector<RasterPageFit>& fits, const RasterSheetInfo& info,
                     std::size_t number) const {
     const cv::Mat& image = coarse.image();
-    SheetOverview overview{number,     static_cast<std::uint32_t>(image.cols), static_cast<std::uint32_t>(image.rows),
-                           image.step, image.data,                             coarse.factor(),
+    SheetOverview overview{number,
+                           static_cast<std::uint32_t>(image.cols),
+                           static_cast<std::uint32_t>(image.rows),
+                           image.step,
+                           image.data,
+                           coarse.factor(),
                            {}};
     for (const RasterPageFit& fit : fits) {
       overview.frames.push_back(fit.outer.corners);
@@ -322,7 +326,8 @@ class SheetMeasurer {
     if (info.paper) {
       std::array<Point, 4> paper{};
       for (std::size_t i = 0; i < 4; ++i) {
-        paper[i] = {info.paper->corners[i].x * info.dpiX / kMmPerInch, info.paper->corners[i].y * info.dpiY / kMmPerInch};
+        paper[i] = {info.paper->corners[i].x * info.dpiX / kMmPerInch,
+                    info.paper->corners[i].y * info.dpiY / kMmPerInch};
       }
       overview.frames.push_back(paper);
     }
@@ -393,9 +398,9 @@ class SheetMeasurer {
     const ScannedSheet::Refit refit = scan.FrameAtLine(by, info, options_, pageTop);
     UsePaper(refit.frame, movedInfo, movedScale, movedGeometry);
     const FrameFit inner = found.fits[0].outer;  // placed from its inner frame, the page's one fit is that frame's
-    auto measured =
-        sides.All() ? RasterTestPage(LabelledLike(refit.corners, placed), inner.corners, movedScale, movedGeometry)
-                    : PlacedFromInner(placed, inner.corners, stroke, movedInfo, movedScale, movedGeometry);
+    auto measured = sides.All()
+                        ? RasterTestPage(LabelledLike(refit.corners, placed), inner.corners, movedScale, movedGeometry)
+                        : PlacedFromInner(placed, inner.corners, stroke, movedInfo, movedScale, movedGeometry);
     if (!measured) return;
     scan.TakeFit(refit.corners);
     info = movedInfo, scale = movedScale, report.geometry = movedGeometry;
@@ -418,15 +423,19 @@ class SheetMeasurer {
     page = std::move(*measured);
     if (sides.All()) found.fits[0] = RasterPageFit{scan.PaperFit(), inner};
     found.lone[0].reset();
-    const std::string taken = "as dark as the background beyond: the paper's edges there are taken at the line, "
-                              "half the inner frame's stroke (" + Number(halfStrokeMm) + " mm) outside the edges "
-                              "seen, and up to that much of it may lie beyond the paper";
+    const std::string taken =
+        "as dark as the background beyond: the paper's edges there are taken at the line, "
+        "half the inner frame's stroke (" +
+        Number(halfStrokeMm) +
+        " mm) outside the edges "
+        "seen, and up to that much of it may lie beyond the paper";
     for (std::string& note : report.notes) {
       const std::size_t at = note.find(kPlacedFromInner);
       if (at == std::string::npos) continue;
       note = sides.All() ? note.substr(0, at) + ". Its outer frame's line runs along the paper's edges, " + taken +
                                "; the page is measured from that line"
-                         : note + "; its line runs along the paper's " + names + (along.size() == 1 ? " edge, " : " edges, ") + taken;
+                         : note + "; its line runs along the paper's " + names +
+                               (along.size() == 1 ? " edge, " : " edges, ") + taken;
     }
   }
 
@@ -503,8 +512,9 @@ class SheetMeasurer {
     }
     found.pages.push_back(std::move(*page));
     // A rectangle that held no other may still prove an inner frame by the page code's sizes.
-    found.lone.push_back(candidate.inner ? std::nullopt
-                                         : std::optional<LoneFrame>(LoneFrame{outer->corners, where, false, strokeWidth}));
+    found.lone.push_back(candidate.inner
+                             ? std::nullopt
+                             : std::optional<LoneFrame>(LoneFrame{outer->corners, where, false, strokeWidth}));
     notes.insert(notes.end(), outer->notes.begin(), outer->notes.end());
     RasterPageFit fit{outer->fit, std::nullopt};
     if (inner) {
@@ -521,25 +531,26 @@ class SheetMeasurer {
                         std::vector<std::string>& notes) {
     std::array<FittedSide, 4> fitted{};
     for (std::size_t i = 0; i < 4; ++i) fitted[i] = outer.sides[i].side;
-    const auto placed = PlaceOnTheTrim({&sides[0], &sides[1], &sides[2], &sides[3]}, fitted,
-                                       WholeStrokeWidth(&sides[4], 4));
+    const auto placed =
+        PlaceOnTheTrim({&sides[0], &sides[1], &sides[2], &sides[3]}, fitted, WholeStrokeWidth(&sides[4], 4));
     if (!placed) return;
     outer.corners = outer.fit.corners = placed->corners;
     std::string list;
     for (std::size_t i = 0; i < 4; ++i) {
       if (placed->halfStroke[i]) list += (list.empty() ? "" : ", ") + std::string(kSideNames[i]);
     }
-    notes.push_back(where + ": the outer frame's " + list + " show half the inner frame's stroke, cut at the "
+    notes.push_back(where + ": the outer frame's " + list +
+                    " show half the inner frame's stroke, cut at the "
                     "trim: placed at the outer edge of what shows");
   }
 
   // An inner frame whose outer frame is not on the sheet: the page is placed
   // from it and the nominal offsets and outer size, where the flags give them;
   // else only the inner frame is reported, until a page code gives them.
-  void MeasureFromInner(const FrameCandidate& candidate, const std::vector<SideSamples>& sides,
-                        const FrameBands& bands, double strokeWidth, const RasterSheetInfo& info,
-                        const SheetScale& scale, const SheetGeometry& geometry, const std::string& where,
-                        SheetPages& found, std::vector<std::string>& notes) const {
+  void MeasureFromInner(const FrameCandidate& candidate, const std::vector<SideSamples>& sides, const FrameBands& bands,
+                        double strokeWidth, const RasterSheetInfo& info, const SheetScale& scale,
+                        const SheetGeometry& geometry, const std::string& where, SheetPages& found,
+                        std::vector<std::string>& notes) const {
     const auto inner = FitFrame(sides, bands.bands, 0, strokeWidth, info, "inner");
     if (!inner) {
       notes.push_back(where + " is an inner frame (" + candidate.outerMissing +
@@ -561,8 +572,7 @@ class SheetMeasurer {
       auto page = PlacedFromInner(*outer, inner->corners, strokeWidth, info, scale, geometry);
       if (!page) return NoFourSides(where, notes);
       notes.push_back(where + " is an inner frame: " + candidate.outerMissing + kPlacedFromInner +
-                      " and the nominal offsets " +
-                      Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
+                      " and the nominal offsets " + Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
       found.pages.push_back(std::move(*page));
       found.lone.push_back(std::nullopt);
     }
@@ -595,8 +605,11 @@ class SheetMeasurer {
       page = std::move(*placed);
       FrameKnowledge& known = found.knowledge[i];
       known.inner = known.outer;  // the sides fitted are the inner frame's
-      notes.push_back(lone.where + " is an inner frame: its size is the page code's inner frame's, and no outer "
-                      "frame lies around it" + kPlacedFromInner + " and the code's offsets " + Number(*nominal.offsetX) + ", " + Number(*nominal.offsetY) + " mm");
+      notes.push_back(lone.where +
+                      " is an inner frame: its size is the page code's inner frame's, and no outer "
+                      "frame lies around it" +
+                      kPlacedFromInner + " and the code's offsets " + Number(*nominal.offsetX) + ", " +
+                      Number(*nominal.offsetY) + " mm");
     }
   }
 
@@ -632,10 +645,11 @@ class SheetMeasurer {
       const bool mirrored = code ? byCode[i].value() : (text ? byText[i].value() : byOffset.value_or(false));
       const char* evidence = code ? "its code reads" : (text ? "its \"W x H\" line reads" : nullptr);
       const Point centre = 0.25 * (page.corners[0] + page.corners[1] + page.corners[2] + page.corners[3]);
-      const std::string where = "the page near " + Number(std::round(centre.x)) + ", " + Number(std::round(centre.y)) +
-                                " mm";
+      const std::string where =
+          "the page near " + Number(std::round(centre.x)) + ", " + Number(std::round(centre.y)) + " mm";
       if (!known) {
-        notes.push_back(where + ": mirroring not known: no page code or size line was read to show which way it is "
+        notes.push_back(where +
+                        ": mirroring not known: no page code or size line was read to show which way it is "
                         "seen, nor do the nominal offsets; taken as not mirrored");
         continue;
       }
@@ -646,9 +660,9 @@ class SheetMeasurer {
         continue;
       }
       const auto mirror = [](const Quad& q) { return Quad{q[1], q[0], q[3], q[2]}; };
-      auto again = RasterTestPage(mirror(fit.outer.corners),
-                                  fit.inner ? std::optional<Quad>(mirror(fit.inner->corners)) : std::nullopt, scale,
-                                  geometry);
+      auto again =
+          RasterTestPage(mirror(fit.outer.corners),
+                         fit.inner ? std::optional<Quad>(mirror(fit.inner->corners)) : std::nullopt, scale, geometry);
       if (!again) continue;
       CopyWritten(page, *again);
       page = std::move(*again);
@@ -675,10 +689,13 @@ class SheetMeasurer {
     auto page = RasterTestPage(outer, inner, scale, geometry);
     if (!page) return page;
     page->outerPrinted = false;
-    const LostMarginsInput sheet{ink_,        factor_,
-                                 info.width,  info.height,
+    const LostMarginsInput sheet{ink_,
+                                 factor_,
+                                 info.width,
+                                 info.height,
                                  {kMmPerInch / info.dpiX, kMmPerInch / info.dpiY},
-                                 strokeWidth, info.placedAt.has_value(),
+                                 strokeWidth,
+                                 info.placedAt.has_value(),
                                  PaperInPixels(info)};
     const LostMargins lost = LostOuterMargins(outer, inner, sheet);
     page->outerLost = lost.atLeast;

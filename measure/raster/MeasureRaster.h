@@ -72,9 +72,9 @@ enum class ScanMode { Detect, Scan, NotScan };
 
 // How far the measure has come, for a progress line.
 struct RasterProgress {
-  std::size_t sheet = 0;                 // from 1
-  std::optional<std::size_t> sheets;     // when the format tells without reading on (a raster stream does not)
-  double sheetDone = 0.0;                // of this sheet, 0 to 1
+  std::size_t sheet = 0;              // from 1
+  std::optional<std::size_t> sheets;  // when the format tells without reading on (a raster stream does not)
+  double sheetDone = 0.0;             // of this sheet, 0 to 1
 };
 
 // A sheet reduced for viewing (as for the coarse find, about 150 dpi) with the
@@ -137,11 +137,11 @@ struct LadderReading {
 // the measurement are then counted from the paper's top-left corner, with the
 // paper's skew taken out.
 struct ScannedPaper {
-  std::array<Point, 4> corners;  // mm in the raster as scanned: top-left, top-right, bottom-right, bottom-left
-  double skewDegrees = 0.0;      // the paper's turn in the raster, taken out of every position
-  double width = 0.0, height = 0.0;  // mm, as scanned (after --scanner-scale, when given)
-  bool scaleTrusted = false;     // --scanner-scale was given; otherwise scale carries the scanner's error
-  double edgeStandardMm = 0.0;   // the standard uncertainty of a corner from the edges' fit
+  std::array<Point, 4> corners;        // mm in the raster as scanned: top-left, top-right, bottom-right, bottom-left
+  double skewDegrees = 0.0;            // the paper's turn in the raster, taken out of every position
+  double width = 0.0, height = 0.0;    // mm, as scanned (after --scanner-scale, when given)
+  bool scaleTrusted = false;           // --scanner-scale was given; otherwise scale carries the scanner's error
+  double edgeStandardMm = 0.0;         // the standard uncertainty of a corner from the edges' fit
   std::vector<LadderReading> ladders;  // those printed and read along the first test page's sides
 };
 

@@ -11,13 +11,13 @@
 namespace measure {
 namespace {
 
-constexpr double kMargin = 0.08;      // of each side, left out along the frame: its marks and ladders
-constexpr double kSlackMm = 0.6;      // around each band: a printer's scale and the coarse find's pixels
-constexpr double kSlackPixels = 1.5;  // the same in reduced pixels
-constexpr int kLineClearance = 5;     // reduced pixels across a frame's line, left out with it
-constexpr std::size_t kLeastInk = 20; // reduced pixels of text
-constexpr double kLeastShare = 0.5;   // of the ink, in the best turn's bands
-constexpr double kLeastLead = 0.05;   // of the ink, over the next best turn
+constexpr double kMargin = 0.08;       // of each side, left out along the frame: its marks and ladders
+constexpr double kSlackMm = 0.6;       // around each band: a printer's scale and the coarse find's pixels
+constexpr double kSlackPixels = 1.5;   // the same in reduced pixels
+constexpr int kLineClearance = 5;      // reduced pixels across a frame's line, left out with it
+constexpr std::size_t kLeastInk = 20;  // reduced pixels of text
+constexpr double kLeastShare = 0.5;    // of the ink, in the best turn's bands
+constexpr double kLeastLead = 0.05;    // of the ink, over the next best turn
 // The page line lies across the centre, where a half turn puts it too: the
 // size line tells the two apart, and must hold this many times the ink there.
 constexpr double kSizeLineLead = 2.0;
@@ -33,12 +33,14 @@ FramePoint Turned(FramePoint p, double width, double height, int turns) {
   switch (turns) {
     case 1: return {height - p.down, p.across};  // its top side runs up the frame's left side
     case 2: return {width - p.across, height - p.down};
-    case 3: return {p.down, width - p.across};   // its top side runs down the frame's right side
+    case 3: return {p.down, width - p.across};  // its top side runs down the frame's right side
     default: return p;
   }
 }
 
-bool Within(double value, double low, double high, double slack) { return value >= low - slack && value <= high + slack; }
+bool Within(double value, double low, double high, double slack) {
+  return value >= low - slack && value <= high + slack;
+}
 
 }  // namespace
 
@@ -104,7 +106,8 @@ PageOrientation OrientationOf(const cv::Mat& ink, const std::array<Point, 4>& fr
   if (count < kLeastInk) return result;
   for (std::size_t turns = 0; turns < 4; ++turns) result.scores[turns] = inBands[turns] / static_cast<double>(count);
   std::array<std::size_t, 4> order{0, 1, 2, 3};
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return result.scores[a] > result.scores[b]; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return result.scores[a] > result.scores[b]; });
   const double best = result.scores[order[0]], next = result.scores[order[1]];
   const double sizeLead = onSizeLines[order[0]] - kSizeLineLead * onSizeLines[order[1]];
   if (best >= kLeastShare && best - next >= kLeastLead && sizeLead > 0.0) {

@@ -18,8 +18,8 @@
 namespace measure {
 
 struct PageOrientation {
-  int quarterTurns = 0;  // counter-clockwise as seen, 0 to 3; 0 when not known
-  bool known = false;    // one turn's bands held clearly more of the ink than any other's
+  int quarterTurns = 0;            // counter-clockwise as seen, 0 to 3; 0 when not known
+  bool known = false;              // one turn's bands held clearly more of the ink than any other's
   std::array<double, 4> scores{};  // of the ink inside the frame, the share in each turn's bands
 };
 

@@ -66,7 +66,8 @@ std::vector<FoundCode> ReadCodes(const CoarseImage& image, const SheetScale& sca
 double DistanceToSegment(Point p, Point a, Point b) {
   const Point ab = b - a;
   const double lengthSquared = ab.x * ab.x + ab.y * ab.y;
-  const double t = lengthSquared > 0.0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / lengthSquared, 0.0, 1.0) : 0.0;
+  const double t =
+      lengthSquared > 0.0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / lengthSquared, 0.0, 1.0) : 0.0;
   return Length(p - (a + t * ab));
 }
 
@@ -129,8 +130,8 @@ void PageCodeReader::Apply(const SheetScale& scale, std::vector<TestPage>& pages
     if (mirrored != nullptr) (*mirrored)[nearest] = code.mirrored;
     notes.push_back(Where(code) + " names page " + std::to_string(text->page) + " of " +
                     std::to_string(text->pageCount) + ": trim " + PageCodeLength(text->trimWidth) + " x " +
-                    PageCodeLength(text->trimHeight) + " mm, inner frame " + PageCodeLength(text->innerWidth) +
-                    " x " + PageCodeLength(text->innerHeight) + " mm at " + PageCodeLength(text->offsetX) + ", " +
+                    PageCodeLength(text->trimHeight) + " mm, inner frame " + PageCodeLength(text->innerWidth) + " x " +
+                    PageCodeLength(text->innerHeight) + " mm at " + PageCodeLength(text->offsetX) + ", " +
                     PageCodeLength(text->offsetY) + " mm, bleed " + PageCodeLength(text->bleed) + " mm");
   }
 }

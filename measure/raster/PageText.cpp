@@ -28,8 +28,10 @@ Span RunNear(const std::vector<int>& counts, int least, int centre, int gap) {
   const auto marked = [&](int i) { return i >= 0 && i < size && counts[static_cast<std::size_t>(i)] >= least; };
   int start = -1;
   for (int distance = 0; distance < size && start < 0; ++distance) {
-    if (marked(centre - distance)) start = centre - distance;
-    else if (marked(centre + distance)) start = centre + distance;
+    if (marked(centre - distance))
+      start = centre - distance;
+    else if (marked(centre + distance))
+      start = centre + distance;
   }
   if (start < 0) return {};
   Span span{start, start};
@@ -91,9 +93,9 @@ PreparedLine PrepareLine(const UprightText& region) {
   if (columns.Size() <= 0) return {{}, prepared.inkHeightMm, "unreadable: no ink where it should lie"};
 
   const int marginRows = rows.Size() * 3 / 10, marginColumns = rows.Size() / 2;
-  const cv::Rect around(cv::Point(std::max(0, columns.first - marginColumns), std::max(0, rows.first - marginRows)),
-                        cv::Point(std::min(ink.cols, columns.last + 1 + marginColumns),
-                                  std::min(ink.rows, rows.last + 1 + marginRows)));
+  const cv::Rect around(
+      cv::Point(std::max(0, columns.first - marginColumns), std::max(0, rows.first - marginRows)),
+      cv::Point(std::min(ink.cols, columns.last + 1 + marginColumns), std::min(ink.rows, rows.last + 1 + marginRows)));
   // Paper to white and ink to black, whatever the scan's contrast.
   cv::Mat line;
   const double contrast = inkMean - paperMean;

@@ -28,9 +28,9 @@ constexpr double kReadHeight = 36.0;
 
 // A line's ink cut out of its region, ready for the reader; or why there is none.
 struct PreparedLine {
-  cv::Mat luminance;              // 255 paper, 0 ink
-  double inkHeightMm = 0.0;       // the line's letters as found
-  std::string problem;            // empty when luminance holds the line
+  cv::Mat luminance;         // 255 paper, 0 ink
+  double inkHeightMm = 0.0;  // the line's letters as found
+  std::string problem;       // empty when luminance holds the line
 };
 PreparedLine PrepareLine(const UprightText& region);
 

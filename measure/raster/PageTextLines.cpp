@@ -12,10 +12,10 @@
 namespace measure {
 namespace {
 
-constexpr int kLineClearance = 5;       // reduced pixels across the frame's own line, left out with it
-constexpr double kEdgeShare = 0.02;     // of each side, left out along the frame: its corners' ink
-constexpr double kRowShare = 0.05;      // of the fullest row's ink, for a row to hold text and not a stray line
-constexpr std::size_t kLeastRowInk = 3; // reduced pixels
+constexpr int kLineClearance = 5;        // reduced pixels across the frame's own line, left out with it
+constexpr double kEdgeShare = 0.02;      // of each side, left out along the frame: its corners' ink
+constexpr double kRowShare = 0.05;       // of the fullest row's ink, for a row to hold text and not a stray line
+constexpr std::size_t kLeastRowInk = 3;  // reduced pixels
 // A run of rows is the page line when it is at least this share of its cap
 // height, and the size line when its height lies between these shares of its
 // own (digits, no descenders; the coarse find's ink spreads a pixel or so).
@@ -57,8 +57,8 @@ std::vector<Run> RunsOf(const std::vector<std::size_t>& rows) {
 
 }  // namespace
 
-std::optional<PageTextLines> FindPageTextLines(const cv::Mat& ink, const std::array<Point, 4>& frame,
-                                               Point mmPerPixel, std::string& why) {
+std::optional<PageTextLines> FindPageTextLines(const cv::Mat& ink, const std::array<Point, 4>& frame, Point mmPerPixel,
+                                               std::string& why) {
   const auto mm = [&](Point pixel) { return Point{pixel.x * mmPerPixel.x, pixel.y * mmPerPixel.y}; };
   const Point origin = mm(frame[0]);
   const Point acrossSide = mm(frame[1]) - origin, downSide = mm(frame[3]) - origin;

@@ -21,7 +21,7 @@ namespace measure {
 struct PageTextLines {
   double pageLineCentre = 0.0;  // mm down the frame from its top side, along the page
   double sizeLineCentre = 0.0;
-  double error = 0.0;           // mm either way that OuterHeight() may be off by
+  double error = 0.0;  // mm either way that OuterHeight() may be off by
   double OuterHeight() const { return 6.0 * (sizeLineCentre - pageLineCentre); }
 };
 
@@ -29,7 +29,7 @@ struct PageTextLines {
 // clockwise as the page stands (its quarter turn applied); mmPerPixel the
 // reduced pixel's size along x and y. None, with `why` said, where the ink
 // shows no page line with a size line below it.
-std::optional<PageTextLines> FindPageTextLines(const cv::Mat& ink, const std::array<Point, 4>& frame,
-                                               Point mmPerPixel, std::string& why);
+std::optional<PageTextLines> FindPageTextLines(const cv::Mat& ink, const std::array<Point, 4>& frame, Point mmPerPixel,
+                                               std::string& why);
 
 }  // namespace measure

@@ -13,7 +13,7 @@ namespace measure {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr double kSmallestPage = 5.0;     // mm
+constexpr double kSmallestPage = 5.0;  // mm
 // A size read must have the frame's shape within this much: a printer may
 // scale x and y some 6 % apart.
 constexpr double kShapeTolerance = 0.08;
@@ -48,8 +48,7 @@ FrameAxes AxesOf(const Quad& q, const RasterSheetInfo& info) {
 
 TextRegion RegionOf(const Quad& q, const FrameAxes& axes, const PageTextLine& line, double halfLength,
                     double halfHeight) {
-  return {Within(q, line.acrossWidth, line.downHeight), axes.along, axes.down, std::max(1.0, halfLength),
-          halfHeight};
+  return {Within(q, line.acrossWidth, line.downHeight), axes.along, axes.down, std::max(1.0, halfLength), halfHeight};
 }
 
 Point CentreMm(const TestPage& page) {
@@ -159,8 +158,8 @@ void PageTextCapture::AddAlongInner(const Quad& q, const PageTextLines& lines, c
   frames_.push_back(found);
 }
 
-std::vector<bool> PageTextCapture::Apply(const SheetScale& scale, std::vector<TestPage>& pages,
-                                         PageTextReader& reader, std::vector<std::string>& notes,
+std::vector<bool> PageTextCapture::Apply(const SheetScale& scale, std::vector<TestPage>& pages, PageTextReader& reader,
+                                         std::vector<std::string>& notes,
                                          std::vector<std::optional<bool>>* mirrored) const {
   std::vector<bool> numbered(pages.size(), false);
   if (mirrored != nullptr) mirrored->assign(pages.size(), std::nullopt);

@@ -32,8 +32,7 @@ class PageTextCapture {
   // with it: `mirrored`, where given, says for each page whether its size
   // line read mirror-wise, none where it read neither way.
   std::vector<bool> Apply(const SheetScale& scale, std::vector<TestPage>& pages, PageTextReader& reader,
-                          std::vector<std::string>& notes,
-                          std::vector<std::optional<bool>>* mirrored = nullptr) const;
+                          std::vector<std::string>& notes, std::vector<std::optional<bool>>* mirrored = nullptr) const;
 
  private:
   struct FrameLines {

@@ -9,13 +9,13 @@
 namespace measure {
 namespace {
 
-constexpr double kDarkBorder = 0.8;        // of an outermost line of the raster, dark
-constexpr int kOutermostLines = 3;         // reduced pixels in from each side of the raster
-constexpr int kLeastContrast = 64;         // of 255, between the background and the paper
-constexpr double kLeastArea = 0.1;         // of the raster, the paper at least
-constexpr double kFilled = 0.9;            // of the paper's bounding rectangle, inside its outline
-constexpr double kMostlyBright = 0.5;      // of the paper inside its outline, bright
-constexpr int kSolid = 7;                  // reduced pixels across: thinner dark is a line, not background
+constexpr double kDarkBorder = 0.8;    // of an outermost line of the raster, dark
+constexpr int kOutermostLines = 3;     // reduced pixels in from each side of the raster
+constexpr int kLeastContrast = 64;     // of 255, between the background and the paper
+constexpr double kLeastArea = 0.1;     // of the raster, the paper at least
+constexpr double kFilled = 0.9;        // of the paper's bounding rectangle, inside its outline
+constexpr double kMostlyBright = 0.5;  // of the paper inside its outline, bright
+constexpr int kSolid = 7;              // reduced pixels across: thinner dark is a line, not background
 constexpr std::size_t kSamplesPerSide = 2000;
 
 int Median(std::vector<int> values) {
@@ -65,7 +65,8 @@ std::optional<Levels> EndLevels(const std::vector<int>& values) {
   const std::size_t n = values.size();
   if (n < 8) return std::nullopt;
   const auto quarter = static_cast<std::ptrdiff_t>(n / 4);
-  const Levels levels{Median({values.begin(), values.begin() + quarter}), Median({values.end() - quarter, values.end()})};
+  const Levels levels{Median({values.begin(), values.begin() + quarter}),
+                      Median({values.end() - quarter, values.end()})};
   if (levels.background - levels.paper < kLeastContrast) return std::nullopt;
   return levels;
 }
@@ -114,9 +115,8 @@ std::optional<std::vector<cv::Point>> PaperOutline(cv::Mat& dark) {
   std::vector<std::vector<cv::Point>> contours;
   cv::findContours(255 - dark, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
   if (contours.empty()) return std::nullopt;
-  return *std::max_element(contours.begin(), contours.end(), [](const auto& a, const auto& b) {
-    return cv::contourArea(a) < cv::contourArea(b);
-  });
+  return *std::max_element(contours.begin(), contours.end(),
+                           [](const auto& a, const auto& b) { return cv::contourArea(a) < cv::contourArea(b); });
 }
 
 int MedianUnder(const cv::Mat& image, const cv::Mat& mask) {

@@ -38,7 +38,7 @@ SideSamples SamplePaperEdge(const Band& band, Point a, Point b, Point inside, do
                             std::uint32_t height, EdgeRule rule = EdgeRule::Halfway);
 
 struct FittedPaper {
-  Quad corners;  // full-resolution pixels, in the coarse find's order
+  Quad corners;      // full-resolution pixels, in the coarse find's order
   double rms = 0.0;  // pixels, the edge positions' distance from the fitted sides
   std::size_t samples = 0;
 };

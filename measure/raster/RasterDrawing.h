@@ -33,6 +33,6 @@ SheetGeometry GeometryOf(const RasterSheet& sheet, const SheetScale& scale);
 // the test page's top-left corner: the outer frame and, when found, the inner.
 // None when the outer frame's fitted corners make no convex four-sided figure.
 std::optional<TestPage> RasterTestPage(const Quad& outer, const std::optional<Quad>& inner, const SheetScale& scale,
-                        const SheetGeometry& geometry);
+                                       const SheetGeometry& geometry);
 
 }  // namespace measure

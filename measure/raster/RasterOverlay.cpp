@@ -39,13 +39,12 @@ void WriteOverlay(const SheetOverview& overview, const std::string& path) {
     for (std::size_t i = 0; i < corners.size(); ++i) {
       cv::line(picture, ToPicture(corners[i], scale), ToPicture(corners[(i + 1) % corners.size()], scale), colour, 1,
                cv::LINE_8, kShiftBits);
-      cv::circle(picture, ToPicture(corners[i], scale), kCornerRadius << kShiftBits, colour, 2, cv::LINE_8,
-                 kShiftBits);
+      cv::circle(picture, ToPicture(corners[i], scale), kCornerRadius << kShiftBits, colour, 2, cv::LINE_8, kShiftBits);
     }
   }
-  WritePng({static_cast<std::uint32_t>(picture.cols), static_cast<std::uint32_t>(picture.rows), picture.step,
-            picture.data},
-           path);
+  WritePng(
+      {static_cast<std::uint32_t>(picture.cols), static_cast<std::uint32_t>(picture.rows), picture.step, picture.data},
+      path);
 }
 
 std::string OverlayPathOf(const std::string& path, std::size_t sheet) {

@@ -63,9 +63,8 @@ std::optional<LadderPlace> LadderPlaceOf(const Quad& frame, std::size_t side, co
 
 }  // namespace
 
-std::optional<ScannedSheet> ScannedSheet::Find(const CoarseImage& coarse,
-                                               const std::vector<FrameCandidate>& candidates, double halfWidth,
-                                               const RasterSheetInfo& info) {
+std::optional<ScannedSheet> ScannedSheet::Find(const CoarseImage& coarse, const std::vector<FrameCandidate>& candidates,
+                                               double halfWidth, const RasterSheetInfo& info) {
   const auto corners = FindPaper(coarse);
   if (!corners) return std::nullopt;
   ScannedSheet sheet(*corners, halfWidth, info);
@@ -120,16 +119,15 @@ void ScannedSheet::ReadLadders(const Quad& outer, const RasterSheetInfo& info, S
     if (!reading) continue;
     reading->side = ladderSides_[i];
     paper.ladders.push_back(*reading);
-    distances += (distances.empty() ? "" : ", ") + Number(reading->edgeToFrame, 3) + " mm (" +
-                 kSideNames[reading->side] + ")";
+    distances +=
+        (distances.empty() ? "" : ", ") + Number(reading->edgeToFrame, 3) + " mm (" + kSideNames[reading->side] + ")";
     lowest = std::min(lowest, reading->pitchScale);
     highest = std::max(highest, reading->pitchScale);
   }
   if (paper.ladders.empty()) return;
   notes.push_back("read on the ladders' 0.5 mm ticks, which the scanner's scale cancels from: the outer frame lies " +
-                  distances + " in from the paper's edge; the ticks' pitch as scanned is " +
-                  Number(lowest * 100.0, 2) + (highest > lowest + 5e-5 ? " to " + Number(highest * 100.0, 2) : "") +
-                  " % of 0.5 mm");
+                  distances + " in from the paper's edge; the ticks' pitch as scanned is " + Number(lowest * 100.0, 2) +
+                  (highest > lowest + 5e-5 ? " to " + Number(highest * 100.0, 2) : "") + " % of 0.5 mm");
 }
 
 std::optional<PaperFrame> ScannedSheet::Frame(const RasterSheetInfo& info, const RasterOptions& options,
@@ -149,15 +147,14 @@ std::optional<PaperFrame> ScannedSheet::Frame(const RasterSheetInfo& info, const
       2.0 * std::sqrt(2.0) * fitted->rms / std::sqrt(independentPerSide) * micronsPerPixel / 1000.0;
   edgeStandardMm_ = frame.paper.edgeStandardMm;
   fit_ = FrameFit{fitted->rms * micronsPerPixel, fitted->samples, fitted->corners};
-  notes.push_back("a scan: the paper's edges found against the darker background (" +
-                  std::to_string(fitted->samples) + " edge samples, " +
-                  Number(fitted->rms * micronsPerPixel, 1) + " µm from the fitted sides); its skew of " +
-                  Number(frame.paper.skewDegrees, 3) +
+  notes.push_back("a scan: the paper's edges found against the darker background (" + std::to_string(fitted->samples) +
+                  " edge samples, " + Number(fitted->rms * micronsPerPixel, 1) +
+                  " µm from the fitted sides); its skew of " + Number(frame.paper.skewDegrees, 3) +
                   " degrees taken out, and every position counted from the paper's top-left corner");
   if (options.scannerScale) {
     notes.push_back("positions and sizes divided by the scanner's own scale, " +
-                    Number(options.scannerScale->first, 5) + " along x and " +
-                    Number(options.scannerScale->second, 5) + " along y (--scanner-scale)");
+                    Number(options.scannerScale->first, 5) + " along x and " + Number(options.scannerScale->second, 5) +
+                    " along y (--scanner-scale)");
   } else {
     notes.push_back(
         "scale carries the scanner's own error (a flatbed's is often 0.1 to 3 %): measure the scanner on a scanned "

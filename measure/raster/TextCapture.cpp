@@ -93,8 +93,8 @@ UprightText TextCapture::Upright(std::size_t index) const {
   if (box.reduced.empty()) return upright;
   // Upright pixel (c, r) -> the raster's continuous position -> the kept copy's pixel index.
   const Point origin{static_cast<double>(box.left), static_cast<double>(box.top)};
-  const Point start = r.centre + (0.5 * mmPerPixel - r.halfLength) * r.along +
-                      (0.5 * mmPerPixel - r.halfHeight) * r.down - origin;
+  const Point start =
+      r.centre + (0.5 * mmPerPixel - r.halfLength) * r.along + (0.5 * mmPerPixel - r.halfHeight) * r.down - origin;
   const cv::Matx23d toKept(mmPerPixel * r.along.x / f, mmPerPixel * r.down.x / f, start.x / f - 0.5,
                            mmPerPixel * r.along.y / f, mmPerPixel * r.down.y / f, start.y / f - 0.5);
   cv::warpAffine(box.reduced, upright.darkness, cv::Mat(toKept), upright.darkness.size(),

@@ -18,7 +18,7 @@ namespace measure {
 // A rectangle on the raster, full-resolution pixels (0 at the raster's top-left edge).
 struct TextRegion {
   Point centre;
-  Point along, down;  // one mm along the line and one mm toward the page's bottom, in pixels
+  Point along, down;                          // one mm along the line and one mm toward the page's bottom, in pixels
   double halfLength = 0.0, halfHeight = 0.0;  // mm
 };
 
@@ -46,8 +46,8 @@ class TextCapture {
   struct Box {
     TextRegion region;
     std::uint32_t left = 0, top = 0, right = 0, bottom = 0;  // full-resolution pixels [left, right) x [top, bottom)
-    cv::Mat reduced;                                          // CV_8UC1, once allocated
-    std::vector<std::uint32_t> sums;                          // the reduced row being summed
+    cv::Mat reduced;                                         // CV_8UC1, once allocated
+    std::vector<std::uint32_t> sums;                         // the reduced row being summed
   };
   void FlushRow(Box& box, std::uint32_t row) const;
 

@@ -68,8 +68,12 @@ bool pdf_try(PDF* p);
 // True when a library failure ended the last try block.
 bool pdf_catch(PDF* p);
 
-#define PDF_TRY(p) if (pdf_try(p)) try
-#define PDF_CATCH(p) catch (const PdfLibraryFailure&) {} if (pdf_catch(p))
+#define PDF_TRY(p) \
+  if (pdf_try(p)) try
+#define PDF_CATCH(p)                 \
+  catch (const PdfLibraryFailure&) { \
+  }                                  \
+  if (pdf_catch(p))
 
 // Sets a global parameter. Known: "warning" = "true" | "false".
 void PDF_set_parameter(PDF* p, const char* key, const char* value);

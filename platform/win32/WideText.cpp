@@ -39,8 +39,8 @@ std::string SystemErrorText(unsigned long error) {
   if (length == 0 || buffer == nullptr) return "system error " + std::to_string(error);
   std::wstring text(buffer, length);
   LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                           text.back() == L'.')) {
+  while (!text.empty() &&
+         (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' || text.back() == L'.')) {
     text.pop_back();
   }
   return Utf8FromWide(text);

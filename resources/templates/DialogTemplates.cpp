@@ -41,8 +41,7 @@ const framework::DialogTemplate& FramePagesTemplate() {
       {0, 0, 259, 327},
       kDialogFont,
       8,
-      style::kPopup | style::kVisible | style::kCaption | style::kSystemMenu | style::kModalFrame |
-          style::kShellFont,
+      style::kPopup | style::kVisible | style::kCaption | style::kSystemMenu | style::kModalFrame | style::kShellFont,
       style::kAppWindowEx,
       {
           {ControlKind::BlackFrame, kNoId, "", {76, 71, 101, 106}},

@@ -1,8 +1,8 @@
 #include "Pictures.h"
 
 HICON LoadIconResource(int id) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0,
-                                       LR_DEFAULTSIZE | LR_SHARED));
+  return static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
 }
 
 HBITMAP LoadBitmapResource(int id) {

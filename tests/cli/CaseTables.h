@@ -13,9 +13,7 @@ inline constexpr auto CaseName = [](const auto& test) { return std::string(test.
 // A failing case prints as its name, not as its bytes (found for a test's own
 // case types through `using casetables::PrintTo;` in their namespace).
 template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 }  // namespace casetables

@@ -33,13 +33,13 @@
 // A setup that differs prints field by field.
 static void PrintTo(const PageSetup& s, std::ostream* out) {
   *out << std::setprecision(17);
-  *out << "{outer " << s.outerWidth << " x " << s.outerHeight << ", inner " << s.innerWidth << " x "
-       << s.innerHeight << " at " << s.offsetX << ", " << s.offsetY << ", line " << s.lineWidth << ", text \""
-       << s.pageText << "\", output \"" << s.outputPath << "\", chop " << s.chopDecimals << ", pages "
-       << s.pageCount << ", bleed " << s.bleed << ", slug " << (s.slug ? std::to_string(*s.slug) : "none")
-       << ", boxes " << s.boxes << ", marks " << s.marks.trim << s.marks.registration << s.marks.ladders
-       << s.marks.centre << s.marks.scale << s.marks.info << s.marks.code << ", actual size " << s.actualSize << ", pdfx "
-       << s.pdfx << ", duplex " << static_cast<int>(s.duplex) << "}";
+  *out << "{outer " << s.outerWidth << " x " << s.outerHeight << ", inner " << s.innerWidth << " x " << s.innerHeight
+       << " at " << s.offsetX << ", " << s.offsetY << ", line " << s.lineWidth << ", text \"" << s.pageText
+       << "\", output \"" << s.outputPath << "\", chop " << s.chopDecimals << ", pages " << s.pageCount << ", bleed "
+       << s.bleed << ", slug " << (s.slug ? std::to_string(*s.slug) : "none") << ", boxes " << s.boxes << ", marks "
+       << s.marks.trim << s.marks.registration << s.marks.ladders << s.marks.centre << s.marks.scale << s.marks.info
+       << s.marks.code << ", actual size " << s.actualSize << ", pdfx " << s.pdfx << ", duplex "
+       << static_cast<int>(s.duplex) << "}";
 }
 
 namespace {
@@ -50,13 +50,10 @@ using framepagetest::Frames;
 using framepagetest::PathDifference;
 using framepagetest::StrokedPath;
 
-
 using casetables::CaseName;
 using casetables::PrintTo;
 using parsedflags::Parse;
 using parsedflags::Streams;
-
-
 
 // --- flags that give a setup ---------------------------------------------------
 
@@ -83,48 +80,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SetupCase{"None", {}, PageSetup{}},
         SetupCase{"ShortOutputFlag", {"-o", "out.pdf"}, PageSetup{.outputPath = "out.pdf"}},
-        SetupCase{"EveryFlag",
-                  {"--outer-width", "100", "--outer-height", "150", "--inner-width", "80", "--inner-height", "120",
-                   "--offset-x", "5", "--offset-y", "7.5", "--line-width", "0.5", "--text", "Proof", "--pages", "2",
-                   "--chop-decimals", "--output", "a b.pdf"},
-                  PageSetup{.outerWidth = 100,
-                            .innerWidth = 80,
-                            .innerHeight = 120,
-                            .outerHeight = 150,
-                            .lineWidth = 0.5,
-                            .pageText = "Proof",
-                            .outputPath = "a b.pdf",
-                            .offsetX = 5,
-                            .offsetY = 7.5,
-                            .chopDecimals = 1,
-                            .pageCount = 2}},
+        SetupCase{
+            "EveryFlag",
+            {"--outer-width", "100", "--outer-height",  "150",      "--inner-width", "80",  "--inner-height", "120",
+             "--offset-x",    "5",   "--offset-y",      "7.5",      "--line-width",  "0.5", "--text",         "Proof",
+             "--pages",       "2",   "--chop-decimals", "--output", "a b.pdf"},
+            PageSetup{.outerWidth = 100,
+                      .innerWidth = 80,
+                      .innerHeight = 120,
+                      .outerHeight = 150,
+                      .lineWidth = 0.5,
+                      .pageText = "Proof",
+                      .outputPath = "a b.pdf",
+                      .offsetX = 5,
+                      .offsetY = 7.5,
+                      .chopDecimals = 1,
+                      .pageCount = 2}},
         SetupCase{"NegativeExponentAndEqualsForms",
                   {"--offset-x", "-5", "--outer-width=2.5e2", "--offset-y=0", "--text", ""},
                   PageSetup{.outerWidth = 250, .pageText = "", .offsetX = -5, .offsetY = 0}},
-        SetupCase{"ShortestDecimalsExactly", {"--line-width", "0.1", "--inner-width", "210.00000000000003"},
+        SetupCase{"ShortestDecimalsExactly",
+                  {"--line-width", "0.1", "--inner-width", "210.00000000000003"},
                   PageSetup{.innerWidth = 210.00000000000003, .lineWidth = 0.1}},
         SetupCase{"Zeros", {"--line-width", "0", "--offset-x", "-0"}, PageSetup{.lineWidth = 0, .offsetX = 0}},
-        SetupCase{"PageSideLimits", {"--outer-width", "1.06", "--outer-height", "5080"},
+        SetupCase{"PageSideLimits",
+                  {"--outer-width", "1.06", "--outer-height", "5080"},
                   PageSetup{.outerWidth = 1.06, .outerHeight = 5080}},
         SetupCase{"EmptyTextAfterEquals", {"--text="}, PageSetup{.pageText = ""}},
         SetupCase{"LargestPageCount", {"--pages", "2147483647"}, PageSetup{.pageCount = 2147483647}},
         SetupCase{"SmallestPageCount", {"--pages=1"}, PageSetup{.pageCount = 1}},
-        SetupCase{"InnerFrameJustWithinReach", {"--offset-x", "1.19e38", "--inner-width", "-1.19e38"},
+        SetupCase{"InnerFrameJustWithinReach",
+                  {"--offset-x", "1.19e38", "--inner-width", "-1.19e38"},
                   PageSetup{.innerWidth = -1.19e38, .offsetX = 1.19e38}},
         // Trim marks need 3 mm of slug: a slug of 0 is refused (see SlugTooNarrowForTheMarks).
-        SetupCase{"PrintProduction",
-                  {"--bleed", "3", "--slug", "3", "--boxes", "--marks", "trim,ladders", "--actual-size"},
-                  PageSetup{.bleed = 3, .slug = 3.0, .boxes = true,
-                            .marks = {.trim = true, .ladders = true}, .actualSize = true}},
-        SetupCase{"RepeatedMarksAddUp", {"--marks", "trim", "--marks=info,scale", "--marks", "trim"},
+        SetupCase{
+            "PrintProduction",
+            {"--bleed", "3", "--slug", "3", "--boxes", "--marks", "trim,ladders", "--actual-size"},
+            PageSetup{
+                .bleed = 3, .slug = 3.0, .boxes = true, .marks = {.trim = true, .ladders = true}, .actualSize = true}},
+        SetupCase{"RepeatedMarksAddUp",
+                  {"--marks", "trim", "--marks=info,scale", "--marks", "trim"},
                   PageSetup{.marks = {.trim = true, .scale = true, .info = true}}},
-        SetupCase{"LadderMarksNeedNoSlug", {"--bleed", "2", "--slug", "0", "--marks", "ladders,scale,info"},
+        SetupCase{"LadderMarksNeedNoSlug",
+                  {"--bleed", "2", "--slug", "0", "--marks", "ladders,scale,info"},
                   PageSetup{.bleed = 2, .slug = 0.0, .marks = {.ladders = true, .scale = true, .info = true}}},
-        SetupCase{"PdfX4", {"--pdfx", "--bleed", "3", "--marks", "all"},
+        SetupCase{"PdfX4",
+                  {"--pdfx", "--bleed", "3", "--marks", "all"},
                   PageSetup{.bleed = 3, .marks = {true, true, true, true, true, true, true}, .pdfx = true}},
-        SetupCase{"AllMarks", {"--marks", "all"},
-                  PageSetup{.marks = {true, true, true, true, true, true, true}}},
-        SetupCase{"EachMarkByName", {"--marks=registration,centre,scale,info"},
+        SetupCase{"AllMarks", {"--marks", "all"}, PageSetup{.marks = {true, true, true, true, true, true, true}}},
+        SetupCase{"EachMarkByName",
+                  {"--marks=registration,centre,scale,info"},
                   PageSetup{.marks = {.registration = true, .centre = true, .scale = true, .info = true}}},
         SetupCase{"CodeMark", {"--marks", "code"}, PageSetup{.marks = {.code = true}}},
         SetupCase{"DuplexLongEdgeInAnyCase", {"--duplex", "Long"}, PageSetup{.duplex = DuplexBinding::LongEdge}},
@@ -175,23 +180,28 @@ std::string PageCountOutOfRange(const std::string& value, const std::string& lar
 INSTANTIATE_TEST_SUITE_P(
     Flags, BadFlagsAreRefused,
     ::testing::Values(
-        RefusalCase{"UnknownMark", {"--marks", "trim,crop"},
+        RefusalCase{"UnknownMark",
+                    {"--marks", "trim,crop"},
                     "--marks: \"crop\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
                     "info, code or all"},
-        RefusalCase{"UnknownBindingEdge", {"--duplex", "left"},
-                    "--duplex: \"left\" is not a binding edge; give long or short"},
-        RefusalCase{"EmptyMarkInList", {"--marks", "trim,,scale"},
+        RefusalCase{
+            "UnknownBindingEdge", {"--duplex", "left"}, "--duplex: \"left\" is not a binding edge; give long or short"},
+        RefusalCase{"EmptyMarkInList",
+                    {"--marks", "trim,,scale"},
                     "--marks: \"\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
                     "info, code or all"},
-        RefusalCase{"UnknownMarkInASecondList", {"--marks", "trim", "--marks", "crop"},
+        RefusalCase{"UnknownMarkInASecondList",
+                    {"--marks", "trim", "--marks", "crop"},
                     "--marks: \"crop\" is not a mark; the marks are trim, registration, ladders, centre, scale, "
                     "info, code or all"},
         // Print production that cannot fit, named with the flags that decide it, before anything is written.
-        RefusalCase{"SlugTooNarrowForTheMarks", {"--bleed", "2", "--slug", "0", "--marks", "trim,registration,centre"},
+        RefusalCase{"SlugTooNarrowForTheMarks",
+                    {"--bleed", "2", "--slug", "0", "--marks", "trim,registration,centre"},
                     "--bleed 2 --slug 0 --marks trim,registration,centre: trim, registration and centre marks lie in "
                     "the slug beyond the bleed and need at least 3 mm of it, and the slug is 0.00 mm: give --slug 3 "
                     "or more, or leave --slug out for the slug the marks need"},
-        RefusalCase{"SlugJustTooNarrow", {"--slug", "2.99", "--marks", "centre"},
+        RefusalCase{"SlugJustTooNarrow",
+                    {"--slug", "2.99", "--marks", "centre"},
                     "--slug 2.99 --marks centre: centre marks lie in the slug beyond the bleed and need at least 3 mm "
                     "of it, and the slug is 2.99 mm: give --slug 3 or more, or leave --slug out for the slug the "
                     "marks need"},
@@ -200,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "--outer-width 5000 --outer-height 5000 --bleed 30 --marks trim: the sheet would be 5084.00 x "
                     "5084.00 mm (the page's 5000.00 x 5000.00 mm with 30.00 mm of bleed and 12.00 mm of slug on every "
                     "side), and a sheet side must lie between 1.06 and 5080 mm"},
-        RefusalCase{"SheetTooWideWithBleedOnly", {"--outer-width", "5075", "--bleed", "3"},
+        RefusalCase{"SheetTooWideWithBleedOnly",
+                    {"--outer-width", "5075", "--bleed", "3"},
                     "--outer-width 5075 --bleed 3: the sheet would be 5081.00 x 323.00 mm (the page's 5075.00 x "
                     "317.00 mm with 3.00 mm of bleed and 0.00 mm of slug on every side), and a sheet side must lie "
                     "between 1.06 and 5080 mm"},
@@ -211,9 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "--offset-y 2 --marks info: the info line fits neither in the slug clear of the marks nor inside "
                     "the inner frame on the 10.00 x 10.00 mm page, even at 3.00 pt; a wider slug or a larger inner "
                     "frame makes room"},
-        RefusalCase{"NegativeBleed", {"--bleed", "-1"},
+        RefusalCase{"NegativeBleed",
+                    {"--bleed", "-1"},
                     "--bleed: \"-1\" is not a number of millimetres of 0 or more, such as 3"},
-        RefusalCase{"SlugWithUnit", {"--slug", "5mm"},
+        RefusalCase{"SlugWithUnit",
+                    {"--slug", "5mm"},
                     "--slug: \"5mm\" is not a number of millimetres of 0 or more, such as 3"},
         RefusalCase{"UnitAfterNumber", {"--outer-width", "12mm"}, NotMillimetres("--outer-width", "12mm")},
         RefusalCase{"DecimalComma", {"--inner-height", "1,5"}, NotMillimetres("--inner-height", "1,5")},
@@ -224,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"LeadingBlank", {"--inner-width", " 210"}, NotMillimetres("--inner-width", " 210")},
         RefusalCase{"Empty", {"--outer-width", ""}, NotMillimetres("--outer-width", "")},
         RefusalCase{"PagesAbove32Bits", {"--pages", "2147483648"}, PageCountOutOfRange("2147483648", "large")},
-        RefusalCase{"PagesFarAbove", {"--pages", "99999999999999999999999"},
+        RefusalCase{"PagesFarAbove",
+                    {"--pages", "99999999999999999999999"},
                     PageCountOutOfRange("99999999999999999999999", "large")},
         RefusalCase{"PagesBelow32Bits", {"--pages=-2147483649"}, PageCountOutOfRange("-2147483649", "small")},
         RefusalCase{"PagesPlusSign", {"--pages", "+5"}, NotAPageCount("+5")},
@@ -232,27 +246,38 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoPages", {"--pages", "0"}, NoPage("0")},
         RefusalCase{"NegativePages", {"--pages", "-1"}, NoPage("-1")},
         RefusalCase{"SmallestThirtyTwoBitPages", {"--pages=-2147483648"}, NoPage("-2147483648")},
-        RefusalCase{"InnerFrameBeyondFloat", {"--offset-x", "1e38", "--inner-width", "1e38"},
+        RefusalCase{"InnerFrameBeyondFloat",
+                    {"--offset-x", "1e38", "--inner-width", "1e38"},
                     "--offset-x 1e38 --inner-width 1e38" + std::string(kBeyondReach)},
-        RefusalCase{"InnerFrameBelowFloat", {"--offset-y", "-1e38", "--inner-height", "-1e38", "--outer-height", "100"},
+        RefusalCase{"InnerFrameBelowFloat",
+                    {"--offset-y", "-1e38", "--inner-height", "-1e38", "--outer-height", "100"},
                     "--outer-height 100 --offset-y -1e38 --inner-height -1e38" + std::string(kBeyondReach)},
-        RefusalCase{"InnerFrameJustBeyondFloat", {"--offset-x", "1.1e38", "--inner-width", "1e37"},
+        RefusalCase{"InnerFrameJustBeyondFloat",
+                    {"--offset-x", "1.1e38", "--inner-width", "1e37"},
                     "--offset-x 1.1e38 --inner-width 1e37" + std::string(kBeyondReach)},
         // Values that read as numbers but cannot make a page: named as typed, in mm.
-        RefusalCase{"PageSideOneMillimetre", {"--outer-width", "1"},
+        RefusalCase{"PageSideOneMillimetre",
+                    {"--outer-width", "1"},
                     "--outer-width 1 mm: a page side must lie between 1.06 and 5080 mm"},
-        RefusalCase{"PageSideZero", {"--outer-width", "0"},
+        RefusalCase{"PageSideZero",
+                    {"--outer-width", "0"},
                     "--outer-width 0 mm: a page side must lie between 1.06 and 5080 mm"},
-        RefusalCase{"PageSideJustTooTall", {"--outer-height=5080.001"},
+        RefusalCase{"PageSideJustTooTall",
+                    {"--outer-height=5080.001"},
                     "--outer-height 5080.001 mm: a page side must lie between 1.06 and 5080 mm"},
-        RefusalCase{"PageSideNegative", {"--outer-height", "-2.97e2"},
+        RefusalCase{"PageSideNegative",
+                    {"--outer-height", "-2.97e2"},
                     "--outer-height -2.97e2 mm: a page side must lie between 1.06 and 5080 mm"},
-        RefusalCase{"NegativeLineWidth", {"--line-width", "-1"}, "--line-width -1 mm: a line width must be 0 mm or more"},
-        RefusalCase{"HugeLineWidth", {"--line-width", "2e38"},
+        RefusalCase{
+            "NegativeLineWidth", {"--line-width", "-1"}, "--line-width -1 mm: a line width must be 0 mm or more"},
+        RefusalCase{"HugeLineWidth",
+                    {"--line-width", "2e38"},
                     "--line-width 2e38 mm: a length must lie between -1.19e38 and 1.19e38 mm"},
-        RefusalCase{"OffsetBeyondFloat", {"--offset-x", "-1.2e38"},
+        RefusalCase{"OffsetBeyondFloat",
+                    {"--offset-x", "-1.2e38"},
                     "--offset-x -1.2e38 mm: a length must lie between -1.19e38 and 1.19e38 mm"},
-        RefusalCase{"InnerSizeBeyondFloat", {"--inner-height", "1e300"},
+        RefusalCase{"InnerSizeBeyondFloat",
+                    {"--inner-height", "1e300"},
                     "--inner-height 1e300 mm: a length must lie between -1.19e38 and 1.19e38 mm"},
         RefusalCase{"PagesFraction", {"--pages", "1.5"}, NotAPageCount("1.5")},
         RefusalCase{"PagesExponent", {"--pages", "1e3"}, NotAPageCount("1e3")},
@@ -308,16 +333,24 @@ TEST(FramePagesInformation, HelpNamesEveryFlagWithItsDefault) {
   EXPECT_EQ(std::get<int>(outcome), kExitOk);
   const std::string help = streams.standardOutput.str();
   EXPECT_EQ(help.rfind("Writes a PDF test page file with an outer and an inner frame.\n"
-                      "Usage: framepages [OPTIONS] [SUBCOMMAND]\n",
-                      0),
+                       "Usage: framepages [OPTIONS] [SUBCOMMAND]\n",
+                       0),
             0u)
       << help;
-  const std::vector<std::string> shownDefaults{
-      "-h,--help",           "--version",           "-o,--output PATH=" + DefaultOutputPath(),
-      "--outer-width MM=230", "--outer-height MM=317", "--inner-width MM=210",
-      "--inner-height MM=297", "--offset-x MM=10",      "--offset-y MM=10",
-      "--line-width MM=0.1",  "--text TEXT=Test page", "--pages N=1",
-      "--chop-decimals",      "measure"};
+  const std::vector<std::string> shownDefaults{"-h,--help",
+                                               "--version",
+                                               "-o,--output PATH=" + DefaultOutputPath(),
+                                               "--outer-width MM=230",
+                                               "--outer-height MM=317",
+                                               "--inner-width MM=210",
+                                               "--inner-height MM=297",
+                                               "--offset-x MM=10",
+                                               "--offset-y MM=10",
+                                               "--line-width MM=0.1",
+                                               "--text TEXT=Test page",
+                                               "--pages N=1",
+                                               "--chop-decimals",
+                                               "measure"};
   for (const std::string& shown : shownDefaults) {
     EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
   }
@@ -443,7 +476,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  "PDF error: Couldn't open the PDF file '{}/pipe.pdf': it is not a regular file but a pipe; give the "
                  "path of a file."},
-        PathCase{"SystemState", [](const fs::path&) { return std::vector<std::string>{"-o", "/proc/version"}; }, "",
+        PathCase{"SystemState",
+                 [](const fs::path&) {
+                   return std::vector<std::string>{"-o", "/proc/version"};
+                 },
+                 "",
                  "PDF error: Couldn't open the PDF file '/proc/version': it is not a regular file but a view of the "
                  "system's state; give the path of a file."},
         PathCase{"MissingTemporaryFolder", [](const fs::path&) { return std::vector<std::string>{}; }, "gone",
@@ -493,8 +530,8 @@ INSTANTIATE_TEST_SUITE_P(Flags, PageCodeEncoderFailure,
                                            std::vector<std::string>{"--marks", "all", "--pdfx", "--bleed", "3"},
                                            std::vector<std::string>{"--marks", "code,info", "--slug", "0"},
                                            std::vector<std::string>{"--geometry", "all", "--marks", "code"},
-                                           std::vector<std::string>{"--duplex", "long", "--pages", "2",
-                                                                    "--marks", "code"}));
+                                           std::vector<std::string>{"--duplex", "long", "--pages", "2", "--marks",
+                                                                    "code"}));
 
 TEST(FramePagesDefaultPath, TheSuccessLineNamesTheFileWrittenWhenNoPathWasGiven) {
   testsupport::TempFolder folder;

@@ -52,8 +52,7 @@ TEST_F(FramePagesProcess, ARefusedFlagExitsTwoWithOneLineOnStandardError) {
   const ToolResult run = RunFramePages({"--outer-width", "12mm", "-o", output_.string()});
 
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.standardError,
-            "framepages: --outer-width: \"12mm\" is not a number of millimetres, such as 210.5\n");
+  EXPECT_EQ(run.standardError, "framepages: --outer-width: \"12mm\" is not a number of millimetres, such as 210.5\n");
   EXPECT_EQ(run.standardOutput, "");
   EXPECT_TRUE(folder_.FileNames().empty());
 }
@@ -83,7 +82,10 @@ TEST_F(FramePagesProcess, PdfxWritesTheSameBytesForTheSameEpochAndRefusesABadOne
   setenv("SOURCE_DATE_EPOCH", "1765800000.5", 1);
   const fs::path refusedPath = folder_.File("refused.pdf");
   const ToolResult refused = RunFramePages({"--pdfx", "-o", refusedPath.string()});
-  if (old != nullptr) setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1); else unsetenv("SOURCE_DATE_EPOCH");
+  if (old != nullptr)
+    setenv("SOURCE_DATE_EPOCH", saved.c_str(), 1);
+  else
+    unsetenv("SOURCE_DATE_EPOCH");
 
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   ASSERT_EQ(again.exitStatus, 0) << again.standardError;
@@ -92,7 +94,8 @@ TEST_F(FramePagesProcess, PdfxWritesTheSameBytesForTheSameEpochAndRefusesABadOne
   EXPECT_EQ(check.exitStatus, 0) << check.standardOutput;
   const ToolResult fonts = testsupport::RunProgram({"pdffonts", output_.string()});
   EXPECT_NE(fonts.standardOutput.find("NimbusSans-Bold                      Type 1C           WinAnsi          yes"),
-            std::string::npos) << fonts.standardOutput;
+            std::string::npos)
+      << fonts.standardOutput;
 
   EXPECT_EQ(refused.exitStatus, 1);
   EXPECT_NE(refused.standardOutput.find("] PDF_begin_document: SOURCE_DATE_EPOCH is '1765800000.5'"), std::string::npos)
@@ -212,8 +215,14 @@ int RunWithDescriptors(const std::vector<std::string>& arguments, int out, int e
   argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    if (out >= 0) dup2(out, 1); else close(1);
-    if (err >= 0) dup2(err, 2); else close(2);
+    if (out >= 0)
+      dup2(out, 1);
+    else
+      close(1);
+    if (err >= 0)
+      dup2(err, 2);
+    else
+      close(2);
     execv(FRAMEPAGES_PATH, const_cast<char* const*>(argv.data()));
     _exit(127);
   }

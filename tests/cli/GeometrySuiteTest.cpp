@@ -50,32 +50,68 @@ using ToPage = std::function<Point(double w, double h, double u, double v)>;
 
 struct CaseExpectation {
   const char* name;
-  int rotate = 0;          // /Rotate, 0 when absent
-  double userUnit = 1.0;   // /UserUnit, 1 when absent
-  bool cropBox = false;    // a CropBox: the plain page within a MediaBox 10 mm larger each side
+  int rotate = 0;         // /Rotate, 0 when absent
+  double userUnit = 1.0;  // /UserUnit, 1 when absent
+  bool cropBox = false;   // a CropBox: the plain page within a MediaBox 10 mm larger each side
   ToPage toPage;
   std::function<Point(double w, double h)> mediaSize;  // the MediaBox's width and height
-  std::optional<std::array<double, 4>> firstLinear{};   // the first cm's a b c d, when the case turns the content
+  std::optional<std::array<double, 4>> firstLinear{};  // the first cm's a b c d, when the case turns the content
 };
 
 const double kBand = Pt(10);
 
 const std::vector<CaseExpectation>& Cases() {
   static const std::vector<CaseExpectation> cases = {
-      {"rotate90", 90, 1.0, false, [](double, double h, double u, double v) { return Point{h - v, u}; },
-       [](double w, double h) { return Point{h, w}; }},
-      {"rotate180", 180, 1.0, false, [](double w, double h, double u, double v) { return Point{w - u, h - v}; },
-       [](double w, double h) { return Point{w, h}; }},
-      {"rotate270", 270, 1.0, false, [](double w, double, double u, double v) { return Point{v, w - u}; },
-       [](double w, double h) { return Point{h, w}; }},
-      {"origin", 0, 1.0, false, [](double, double, double u, double v) { return Point{u + 100, v + 200}; },
-       [](double w, double h) { return Point{w, h}; }},
-      {"cropbox", 0, 1.0, true, [](double, double, double u, double v) { return Point{u + kBand, v + kBand}; },
-       [](double w, double h) { return Point{w + 2 * kBand, h + 2 * kBand}; }},
-      {"userunit", 0, 2.0, false, [](double, double, double u, double v) { return Point{u / 2, v / 2}; },
-       [](double w, double h) { return Point{w / 2, h / 2}; }},
-      {"cm", 0, 1.0, false, [](double, double, double u, double v) { return Point{u, v}; },
-       [](double w, double h) { return Point{w, h}; }, std::array<double, 4>{0, 2, -2, 0}},
+      {"rotate90", 90, 1.0, false,
+       [](double, double h, double u, double v) {
+         return Point{h - v, u};
+       },
+       [](double w, double h) {
+         return Point{h, w};
+       }},
+      {"rotate180", 180, 1.0, false,
+       [](double w, double h, double u, double v) {
+         return Point{w - u, h - v};
+       },
+       [](double w, double h) {
+         return Point{w, h};
+       }},
+      {"rotate270", 270, 1.0, false,
+       [](double w, double, double u, double v) {
+         return Point{v, w - u};
+       },
+       [](double w, double h) {
+         return Point{h, w};
+       }},
+      {"origin", 0, 1.0, false,
+       [](double, double, double u, double v) {
+         return Point{u + 100, v + 200};
+       },
+       [](double w, double h) {
+         return Point{w, h};
+       }},
+      {"cropbox", 0, 1.0, true,
+       [](double, double, double u, double v) {
+         return Point{u + kBand, v + kBand};
+       },
+       [](double w, double h) {
+         return Point{w + 2 * kBand, h + 2 * kBand};
+       }},
+      {"userunit", 0, 2.0, false,
+       [](double, double, double u, double v) {
+         return Point{u / 2, v / 2};
+       },
+       [](double w, double h) {
+         return Point{w / 2, h / 2};
+       }},
+      {"cm", 0, 1.0, false,
+       [](double, double, double u, double v) {
+         return Point{u, v};
+       },
+       [](double w, double h) {
+         return Point{w, h};
+       },
+       std::array<double, 4>{0, 2, -2, 0}},
   };
   return cases;
 }
@@ -196,14 +232,24 @@ const std::vector<Renderer>& Renderers() {
        [](const fs::path& pdf, int page, const fs::path& stem) {
          const std::string n = std::to_string(page);
          // The CropBox is what a device shows; pdftoppm shows the MediaBox unless told.
-         return std::vector<std::string>{"pdftoppm", "-cropbox", "-gray", "-r", std::to_string(kDpi), "-f", n, "-l", n,
-                                         "-singlefile", pdf.string(), stem.string()};
+         return std::vector<std::string>{
+             "pdftoppm", "-cropbox", "-gray", "-r",          std::to_string(kDpi), "-f",
+             n,          "-l",       n,       "-singlefile", pdf.string(),         stem.string()};
        },
        [](const fs::path& stem) { return fs::path(stem.string() + ".pgm"); }, false},
       {"mutool",
        [](const fs::path& pdf, int page, const fs::path& stem) {
-         return std::vector<std::string>{"mutool", "draw", "-q", "-r", std::to_string(kDpi), "-c", "gray", "-o",
-                                         stem.string() + ".pgm", pdf.string(), std::to_string(page)};
+         return std::vector<std::string>{"mutool",
+                                         "draw",
+                                         "-q",
+                                         "-r",
+                                         std::to_string(kDpi),
+                                         "-c",
+                                         "gray",
+                                         "-o",
+                                         stem.string() + ".pgm",
+                                         pdf.string(),
+                                         std::to_string(page)};
        },
        [](const fs::path& stem) { return fs::path(stem.string() + ".pgm"); }, true},
   };
@@ -221,7 +267,7 @@ GreyImage Render(const Renderer& renderer, const fs::path& pdf, int page, const 
 struct SuiteSetup {
   const char* name;
   std::vector<std::string> flags;
-  double marginMm;  // bleed + slug: where the plain page's trim sits on its media
+  double marginMm;                            // bleed + slug: where the plain page's trim sits on its media
   double offsetXMm = 10.0, offsetYMm = 10.0;  // the inner frame's, on every size of the run
 };
 
@@ -328,7 +374,7 @@ TEST_P(GeometrySuite, RenderedPagesShowThePlainPageButForTheNote) {
         }
       }
       EXPECT_EQ(differing, 0);
-      EXPECT_GT(inNote, 50);  // the note is there
+      EXPECT_GT(inNote, 50);                         // the note is there
       EXPECT_GT(inked, plain.width + plain.height);  // and the frames that must coincide are too
     }
   }
@@ -369,10 +415,10 @@ INSTANTIATE_TEST_SUITE_P(
     Setups, GeometrySuite,
     ::testing::Values(SuiteSetup{"Defaults", {}, 0.0},
                       // Frames of 0.3 mm, over half a pixel: a frame moved by a pixel shows in tens of grey levels.
-                      SuiteSetup{"BleedBoxesAndMarks",
-                                 {"--bleed", "3", "--boxes", "--marks", "trim,registration,info", "--line-width",
-                                  "0.3"},
-                                 15.0},
+                      SuiteSetup{
+                          "BleedBoxesAndMarks",
+                          {"--bleed", "3", "--boxes", "--marks", "trim,registration,info", "--line-width", "0.3"},
+                          15.0},
                       SuiteSetup{"MixedSizesChopped", {"--size", "a5,letter-landscape", "--chop-decimals"}, 0.0},
                       // A 20 mm slug holds the code; the scale bars and ladders stay on the page.
                       SuiteSetup{"PdfxAllMarks", {"--pdfx", "--bleed", "3", "--marks", "all"}, 23.0}),
@@ -460,10 +506,9 @@ TEST_F(GeometryFlag, APageTheCaseCannotWriteIsRefusedWithItsSize) {
     EXPECT_FALSE(fs::exists(output_));
   }
   // The same sizes without the case that cannot hold them are written.
-  for (const auto& fits : {std::vector<std::string>{"--outer-width", "5080", "--outer-height", "300", "--geometry",
-                                                    "rotate90,origin"},
-                           std::vector<std::string>{"--outer-width", "1.5", "--outer-height", "100", "--geometry",
-                                                    "rotate270,cm"}}) {
+  for (const auto& fits :
+       {std::vector<std::string>{"--outer-width", "5080", "--outer-height", "300", "--geometry", "rotate90,origin"},
+        std::vector<std::string>{"--outer-width", "1.5", "--outer-height", "100", "--geometry", "rotate270,cm"}}) {
     std::vector<std::string> arguments = fits;
     arguments.insert(arguments.end(), {"-o", output_.string()});
     const ToolResult run = RunFramePages(arguments);

@@ -94,24 +94,26 @@ TEST_P(CsvCells, HoldTheJsonsValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CsvCells,
-    testing::Values(
-        CellCase{"Number", {{"x", 12.5}}, "x", "12.5"},
-        CellCase{"NumberAsJsonWritesIt", {{"width", 230.0}}, "width", "230.0"},
-        CellCase{"NegativeNumberStaysANumber", {{"rotation", -90.0}}, "rotation", "-90.0"},
-        CellCase{"Integer", {{"page", 7}}, "page", "7"},
-        CellCase{"Boolean", {{"mirrored", true}}, "mirrored", "true"},
-        CellCase{"NullIsEmpty", {{"x", nullptr}}, "x", ""},
-        CellCase{"MissingIsEmpty", ordered_json::object(), "scale_x", ""},
-        CellCase{"Nested", {{"inner", {{"width", 210.0}}}}, "inner_width", "210.0"},
-        CellCase{"NestedUnderNullIsEmpty", {{"inner", nullptr}}, "inner_width", ""},
-        CellCase{"TextWithCommaAndQuote", {{"diagnosis", {{"text", "printed at 99 %, \"fitted\""}}}},
-                 "diagnosis_text", "printed at 99 %, \"fitted\""},
-        CellCase{"TextWithLineBreak", {{"verdict", "a\nb"}}, "verdict", "a\nb"},
-        CellCase{"FileNameLikeAFormula", ordered_json::object(), "file", "'=HYPERLINK(\"x\")", "=HYPERLINK(\"x\")"},
-        CellCase{"FileNameWithPlus", ordered_json::object(), "file", "'+1.pdf", "+1.pdf"},
-        CellCase{"FileNameWithAt", ordered_json::object(), "file", "'@a.pdf", "@a.pdf"},
-        CellCase{"FileNameWithMinus", ordered_json::object(), "file", "'-a.pdf", "-a.pdf"},
-        CellCase{"StandardInputKeepsItsName", ordered_json::object(), "file", "-", "-"}),
+    testing::Values(CellCase{"Number", {{"x", 12.5}}, "x", "12.5"},
+                    CellCase{"NumberAsJsonWritesIt", {{"width", 230.0}}, "width", "230.0"},
+                    CellCase{"NegativeNumberStaysANumber", {{"rotation", -90.0}}, "rotation", "-90.0"},
+                    CellCase{"Integer", {{"page", 7}}, "page", "7"},
+                    CellCase{"Boolean", {{"mirrored", true}}, "mirrored", "true"},
+                    CellCase{"NullIsEmpty", {{"x", nullptr}}, "x", ""},
+                    CellCase{"MissingIsEmpty", ordered_json::object(), "scale_x", ""},
+                    CellCase{"Nested", {{"inner", {{"width", 210.0}}}}, "inner_width", "210.0"},
+                    CellCase{"NestedUnderNullIsEmpty", {{"inner", nullptr}}, "inner_width", ""},
+                    CellCase{"TextWithCommaAndQuote",
+                             {{"diagnosis", {{"text", "printed at 99 %, \"fitted\""}}}},
+                             "diagnosis_text",
+                             "printed at 99 %, \"fitted\""},
+                    CellCase{"TextWithLineBreak", {{"verdict", "a\nb"}}, "verdict", "a\nb"},
+                    CellCase{"FileNameLikeAFormula", ordered_json::object(), "file", "'=HYPERLINK(\"x\")",
+                             "=HYPERLINK(\"x\")"},
+                    CellCase{"FileNameWithPlus", ordered_json::object(), "file", "'+1.pdf", "+1.pdf"},
+                    CellCase{"FileNameWithAt", ordered_json::object(), "file", "'@a.pdf", "@a.pdf"},
+                    CellCase{"FileNameWithMinus", ordered_json::object(), "file", "'-a.pdf", "-a.pdf"},
+                    CellCase{"StandardInputKeepsItsName", ordered_json::object(), "file", "-", "-"}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(MeasureCsv, OneRowPerPageInOrder) {
@@ -127,14 +129,13 @@ TEST(MeasureCsv, OneRowPerPageInOrder) {
 
 // --against's rows: the comparison's members, and the original named on each.
 TEST(MeasureCsv, AgainstRowsHoldTheComparisonsMembers) {
-  const ordered_json document{
-      {"file", "imposed.pdf"},
-      {"against", "=original.pdf"},
-      {"pages", ordered_json::array({{{"page", 3},
-                                      {"x", -1.5},
-                                      {"cut", {{"left", 2.0}}},
-                                      {"processed", {{"width", 210.0}}},
-                                      {"original", nullptr}}})}};
+  const ordered_json document{{"file", "imposed.pdf"},
+                              {"against", "=original.pdf"},
+                              {"pages", ordered_json::array({{{"page", 3},
+                                                              {"x", -1.5},
+                                                              {"cut", {{"left", 2.0}}},
+                                                              {"processed", {{"width", 210.0}}},
+                                                              {"original", nullptr}}})}};
   std::ostringstream header, rows;
   WriteCsvHeader(CsvReport::Against, header);
   WriteCsvRows(CsvReport::Against, document, rows);

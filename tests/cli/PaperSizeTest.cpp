@@ -34,18 +34,51 @@ struct Streams {
 // Width x height in mm as the standards give them (ISO 216, 217 and 269 in
 // mm; the North American sizes in inches, here times 25.4 by hand).
 const std::map<std::string, std::pair<double, double>> kStandardSizes = {
-    {"A0", {841, 1189}},   {"A1", {594, 841}},    {"A2", {420, 594}},    {"A3", {297, 420}},
-    {"A4", {210, 297}},    {"A5", {148, 210}},    {"A6", {105, 148}},    {"A7", {74, 105}},
-    {"A8", {52, 74}},      {"A9", {37, 52}},      {"A10", {26, 37}},     {"B0", {1000, 1414}},
-    {"B1", {707, 1000}},   {"B2", {500, 707}},    {"B3", {353, 500}},    {"B4", {250, 353}},
-    {"B5", {176, 250}},    {"B6", {125, 176}},    {"B7", {88, 125}},     {"B8", {62, 88}},
-    {"B9", {44, 62}},      {"B10", {31, 44}},     {"C4", {229, 324}},    {"C5", {162, 229}},
-    {"C6", {114, 162}},    {"DL", {110, 220}},    {"RA0", {860, 1220}},  {"RA1", {610, 860}},
-    {"RA2", {430, 610}},   {"RA3", {305, 430}},   {"RA4", {215, 305}},   {"SRA0", {900, 1280}},
-    {"SRA1", {640, 900}},  {"SRA2", {450, 640}},  {"SRA3", {320, 450}},  {"SRA4", {225, 320}},
-    {"Letter", {215.9, 279.4}},   {"Legal", {215.9, 355.6}},    {"Tabloid", {279.4, 431.8}},
-    {"Executive", {184.15, 266.7}}, {"ANSI-A", {215.9, 279.4}}, {"ANSI-B", {279.4, 431.8}},
-    {"ANSI-C", {431.8, 558.8}},   {"ANSI-D", {558.8, 863.6}},   {"ANSI-E", {863.6, 1117.6}},
+    {"A0", {841, 1189}},
+    {"A1", {594, 841}},
+    {"A2", {420, 594}},
+    {"A3", {297, 420}},
+    {"A4", {210, 297}},
+    {"A5", {148, 210}},
+    {"A6", {105, 148}},
+    {"A7", {74, 105}},
+    {"A8", {52, 74}},
+    {"A9", {37, 52}},
+    {"A10", {26, 37}},
+    {"B0", {1000, 1414}},
+    {"B1", {707, 1000}},
+    {"B2", {500, 707}},
+    {"B3", {353, 500}},
+    {"B4", {250, 353}},
+    {"B5", {176, 250}},
+    {"B6", {125, 176}},
+    {"B7", {88, 125}},
+    {"B8", {62, 88}},
+    {"B9", {44, 62}},
+    {"B10", {31, 44}},
+    {"C4", {229, 324}},
+    {"C5", {162, 229}},
+    {"C6", {114, 162}},
+    {"DL", {110, 220}},
+    {"RA0", {860, 1220}},
+    {"RA1", {610, 860}},
+    {"RA2", {430, 610}},
+    {"RA3", {305, 430}},
+    {"RA4", {215, 305}},
+    {"SRA0", {900, 1280}},
+    {"SRA1", {640, 900}},
+    {"SRA2", {450, 640}},
+    {"SRA3", {320, 450}},
+    {"SRA4", {225, 320}},
+    {"Letter", {215.9, 279.4}},
+    {"Legal", {215.9, 355.6}},
+    {"Tabloid", {279.4, 431.8}},
+    {"Executive", {184.15, 266.7}},
+    {"ANSI-A", {215.9, 279.4}},
+    {"ANSI-B", {279.4, 431.8}},
+    {"ANSI-C", {431.8, 558.8}},
+    {"ANSI-D", {558.8, 863.6}},
+    {"ANSI-E", {863.6, 1117.6}},
 };
 
 TEST(PaperSizes, EverySizeIsItsStandardsAndNoneIsMissing) {
@@ -82,8 +115,7 @@ TEST(PaperSizes, ListSizesPrintsMillimetresAndPoints) {
   ASSERT_TRUE(std::holds_alternative<int>(outcome));
   EXPECT_EQ(std::get<int>(outcome), kExitOk);
   const std::string table = streams.standardOutput.str();
-  EXPECT_NE(table.find("A4            210.00     297.00   595.2756   841.8898  ISO 216\n"), std::string::npos)
-      << table;
+  EXPECT_NE(table.find("A4            210.00     297.00   595.2756   841.8898  ISO 216\n"), std::string::npos) << table;
   EXPECT_NE(table.find("Letter        215.90     279.40   612.0000   792.0000  North American\n"), std::string::npos)
       << table;
   EXPECT_EQ(streams.standardError.str(), "");
@@ -161,15 +193,14 @@ PageSetup MixedKeepingTheInnerFrame() {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, SizeFlags,
-    ::testing::Values(SizeCase{"SizeWithItsTenMillimetreMargin", {"--size", "A4"}, Typed(210, 297, 190, 277, 10, 10)},
-                      SizeCase{"SizeAndMargin", {"--size", "letter", "--margin", "5"},
-                               Typed(215.9, 279.4, 205.9, 269.4, 5, 5)},
-                      SizeCase{"MarginAloneOnTheDefaultPage", {"--margin", "0"}, Typed(230, 317, 230, 317, 0, 0)},
-                      SizeCase{"InnerValuesGivenAreKept", {"--size", "a5", "--inner-width", "100"},
-                               Typed(148, 210, 100, 297, 10, 10)},
-                      SizeCase{"ListCyclesPageByPage", {"--size", "a4,Letter,a3-landscape"}, Mixed()},
-                      SizeCase{"ListKeepsTheGivenInnerFrame", {"--size=a5,a6", "--inner-width", "100"},
-                               MixedKeepingTheInnerFrame()}),
+    ::testing::Values(
+        SizeCase{"SizeWithItsTenMillimetreMargin", {"--size", "A4"}, Typed(210, 297, 190, 277, 10, 10)},
+        SizeCase{"SizeAndMargin", {"--size", "letter", "--margin", "5"}, Typed(215.9, 279.4, 205.9, 269.4, 5, 5)},
+        SizeCase{"MarginAloneOnTheDefaultPage", {"--margin", "0"}, Typed(230, 317, 230, 317, 0, 0)},
+        SizeCase{
+            "InnerValuesGivenAreKept", {"--size", "a5", "--inner-width", "100"}, Typed(148, 210, 100, 297, 10, 10)},
+        SizeCase{"ListCyclesPageByPage", {"--size", "a4,Letter,a3-landscape"}, Mixed()},
+        SizeCase{"ListKeepsTheGivenInnerFrame", {"--size=a5,a6", "--inner-width", "100"}, MixedKeepingTheInnerFrame()}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SizeFlagsRefused, WithTheirLineAndExitTwo) {
@@ -178,7 +209,8 @@ TEST(SizeFlagsRefused, WithTheirLineAndExitTwo) {
     std::string line;
   };
   for (const Case& c : {
-           Case{{"--size", "a4,letterr"}, "--size: \"letterr\" is not a paper size; framepages --list-sizes shows them"},
+           Case{{"--size", "a4,letterr"},
+                "--size: \"letterr\" is not a paper size; framepages --list-sizes shows them"},
            Case{{"--size", "a4", "--outer-height", "200"},
                 "--size sets the outer frame; give either it or --outer-width and --outer-height, not both"},
            Case{{"--margin", "5", "--offset-y", "3"},
@@ -220,9 +252,8 @@ class SizedFiles : public ::testing::Test {
 
 TEST_F(SizedFiles, OneSizeIsTheFileOfItsNumbersTyped) {
   const fs::path named = Write({"--size", "a4"}, "named.pdf");
-  const fs::path typed = Write({"--outer-width", "210", "--outer-height", "297", "--inner-width", "190",
-                                "--inner-height", "277"},
-                               "typed.pdf");
+  const fs::path typed = Write(
+      {"--outer-width", "210", "--outer-height", "297", "--inner-width", "190", "--inner-height", "277"}, "typed.pdf");
   EXPECT_EQ(Bytes(named), Bytes(typed));
   // An inch size too: the millimetres as typed, not 8.5 x 25.4 one unit in the last place off.
   EXPECT_EQ(Bytes(Write({"--size", "letter-landscape"}, "letter.pdf")),

@@ -15,12 +15,10 @@
 
 namespace {
 
-
 using casetables::CaseName;
 using casetables::PrintTo;
 using parsedflags::Parse;
 using parsedflags::Streams;
-
 
 // ---- what reaches the job ----
 
@@ -48,16 +46,17 @@ TEST_P(PrintFlagsGiveTheOrder, TheOrderAsGivenAndThePageAsWithoutThem) {
   EXPECT_EQ(streams.standardError.str(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, PrintFlagsGiveTheOrder,
-    ::testing::Values(OrderCase{"QueueAlone", {"--print", "Q"}, {"Q", 1, {}}},
-                      OrderCase{"Copies", {"--print", "Q", "--copies", "12"}, {"Q", 12, {}}},
-                      OrderCase{"OptionsInOrder",
-                                {"--print-option", "InputSlot=Tray2", "--print", "Q", "--print-option", "a=b=c"},
-                                {"Q", 1, {{"InputSlot", "Tray2"}, {"a", "b=c"}}}},
-                      OrderCase{"EmptyValue", {"--print", "Q", "--print-option", "job-hold-until="},
-                                {"Q", 1, {{"job-hold-until", ""}}}}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Flags, PrintFlagsGiveTheOrder,
+                         ::testing::Values(OrderCase{"QueueAlone", {"--print", "Q"}, {"Q", 1, {}}},
+                                           OrderCase{"Copies", {"--print", "Q", "--copies", "12"}, {"Q", 12, {}}},
+                                           OrderCase{"OptionsInOrder",
+                                                     {"--print-option", "InputSlot=Tray2", "--print", "Q",
+                                                      "--print-option", "a=b=c"},
+                                                     {"Q", 1, {{"InputSlot", "Tray2"}, {"a", "b=c"}}}},
+                                           OrderCase{"EmptyValue",
+                                                     {"--print", "Q", "--print-option", "job-hold-until="},
+                                                     {"Q", 1, {{"job-hold-until", ""}}}}),
+                         CaseName);
 
 TEST(PrintFlags, ListQueuesAsksForTheListAlone) {
   Streams streams;
@@ -96,14 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"CopiesNotANumber", {"--print", "Q", "--copies", "2.5"}, "\"2.5\" is not a whole number"},
         RefusalCase{"CopiesWithoutAQueue", {"--copies", "2"}, "--copies needs --print QUEUE"},
         RefusalCase{"OptionWithoutAQueue", {"--print-option", "a=b"}, "--print-option needs --print QUEUE"},
-        RefusalCase{"OptionWithoutValue", {"--print", "Q", "--print-option", "Duplex"},
-                    "\"Duplex\" is not NAME=VALUE"},
+        RefusalCase{"OptionWithoutValue", {"--print", "Q", "--print-option", "Duplex"}, "\"Duplex\" is not NAME=VALUE"},
         RefusalCase{"OptionWithoutName", {"--print", "Q", "--print-option", "=x"}, "\"=x\" is not NAME=VALUE"},
-        RefusalCase{"ScalingIsOurs", {"--print", "Q", "--print-option", "print-scaling=fit"},
+        RefusalCase{"ScalingIsOurs",
+                    {"--print", "Q", "--print-option", "print-scaling=fit"},
                     "--print-option print-scaling: framepages sets this option itself"},
-        RefusalCase{"FitToPageIsOurs", {"--print", "Q", "--print-option", "fit-to-page=true"},
-                    "--print-option fit-to-page"},
-        RefusalCase{"MediaIsOurs", {"--print", "Q", "--print-option", "media=iso_a4_210x297mm"},
+        RefusalCase{
+            "FitToPageIsOurs", {"--print", "Q", "--print-option", "fit-to-page=true"}, "--print-option fit-to-page"},
+        RefusalCase{"MediaIsOurs",
+                    {"--print", "Q", "--print-option", "media=iso_a4_210x297mm"},
                     "the medium is the page's own size"},
         RefusalCase{"SidesIsDuplex", {"--print", "Q", "--print-option", "sides=one-sided"}, "give --duplex"},
         RefusalCase{"CopiesIsItsFlag", {"--print", "Q", "--print-option", "copies=2"}, "give --copies N"},
@@ -125,12 +125,13 @@ TEST_P(JobName, NamesEachSizeOnceAndThePages) { EXPECT_EQ(JobNameOf(GetParam().s
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, JobName,
-    ::testing::Values(
-        NameCase{"OnePage", {{230.0, 317.0}}, "Varnholt test page 230 x 317 mm, 1 page"},
-        NameCase{"WholePointsRoundToTheTenth", {{209.903, 297.039}, {209.903, 297.039}},
-                 "Varnholt test page 209.9 x 297 mm, 2 pages"},
-        NameCase{"EachSizeOnceInOrder", {{210.0, 297.0}, {215.9, 279.4}, {210.0, 297.0}},
-                 "Varnholt test page 210 x 297 mm, 215.9 x 279.4 mm, 3 pages"}),
+    ::testing::Values(NameCase{"OnePage", {{230.0, 317.0}}, "Varnholt test page 230 x 317 mm, 1 page"},
+                      NameCase{"WholePointsRoundToTheTenth",
+                               {{209.903, 297.039}, {209.903, 297.039}},
+                               "Varnholt test page 209.9 x 297 mm, 2 pages"},
+                      NameCase{"EachSizeOnceInOrder",
+                               {{210.0, 297.0}, {215.9, 279.4}, {210.0, 297.0}},
+                               "Varnholt test page 210 x 297 mm, 215.9 x 279.4 mm, 3 pages"}),
     CaseName);
 
 }  // namespace

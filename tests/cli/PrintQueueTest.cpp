@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 using testsupport::TestPrintServer;
 using testsupport::ToolResult;
 
-
 using casetables::CaseName;
 using casetables::PrintTo;
 

@@ -24,8 +24,9 @@ TEST(ProgressLine, RewrittenInPlaceAndWipedAtTheEnd) {
   const std::string first = "framepages: measuring sheet 1 of 3, 0 %";
   const std::string second = "framepages: measuring sheet 2 of 3, 50 %";
   const std::string third = "framepages: measuring sheet 10, 100 %";
-  EXPECT_EQ(terminal.str(), "\r" + first + "\r" + second + "\r" + third + std::string(second.size() - third.size(), ' ') +
-                                "\r" + std::string(third.size(), ' ') + "\r");
+  EXPECT_EQ(terminal.str(), "\r" + first + "\r" + second + "\r" + third +
+                                std::string(second.size() - third.size(), ' ') + "\r" + std::string(third.size(), ' ') +
+                                "\r");
 }
 
 TEST(ProgressLine, SilentWhenNotShownOrWhileTheWorkIsYoung) {

@@ -30,8 +30,12 @@ namespace fs = std::filesystem;
 std::string DriverFor(const TestQueue& queue) {
   return "{\n"
          "  Manufacturer \"Varnholt\"\n"
-         "  ModelName \"" + queue.name + "\"\n"
-         "  PCFileName \"" + queue.name + ".ppd\"\n"
+         "  ModelName \"" +
+         queue.name +
+         "\"\n"
+         "  PCFileName \"" +
+         queue.name +
+         ".ppd\"\n"
          "  Version 1.0\n"
          "  DriverType custom\n"
          "  ColorDevice No\n"
@@ -108,26 +112,42 @@ TestPrintServer::TestPrintServer(const std::vector<TestQueue>& queues) {
   address_ = "127.0.0.1:" + std::to_string(port);
   const std::string folder = folder_.Path().string();
   WriteFile(folder_.File("cupsd.conf"),
-            "Listen " + address_ + "\n"
-            "Browsing No\n"
-            "LogLevel debug\n"
-            "DefaultAuthType None\n"
-            "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-            "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
-            "  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n");
+            "Listen " + address_ +
+                "\n"
+                "Browsing No\n"
+                "LogLevel debug\n"
+                "DefaultAuthType None\n"
+                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                "<Policy default>\n  JobPrivateAccess all\n  JobPrivateValues none\n"
+                "  <Limit All>\n    Order deny,allow\n    Allow all\n  </Limit>\n</Policy>\n");
   WriteFile(folder_.File("cups-files.conf"),
             "FileDevice Yes\n"
-            "ServerRoot " + folder + "/root\n"
-            "RequestRoot " + folder + "/spool\n"
-            "TempDir " + folder + "/spool\n"
-            "CacheDir " + folder + "/cache\n"
-            "StateDir " + folder + "/state\n"
-            "AccessLog " + folder + "/log/access_log\n"
-            "ErrorLog " + folder + "/log/error_log\n"
-            "PageLog " + folder + "/log/page_log\n");
+            "ServerRoot " +
+                folder +
+                "/root\n"
+                "RequestRoot " +
+                folder +
+                "/spool\n"
+                "TempDir " +
+                folder +
+                "/spool\n"
+                "CacheDir " +
+                folder +
+                "/cache\n"
+                "StateDir " +
+                folder +
+                "/state\n"
+                "AccessLog " +
+                folder +
+                "/log/access_log\n"
+                "ErrorLog " +
+                folder +
+                "/log/error_log\n"
+                "PageLog " +
+                folder + "/log/page_log\n");
 
-  const std::vector<std::string> argv{"/usr/sbin/cupsd", "-f", "-c", folder + "/cupsd.conf", "-s",
-                                      folder + "/cups-files.conf"};
+  const std::vector<std::string> argv{"/usr/sbin/cupsd",      "-f", "-c",
+                                      folder + "/cupsd.conf", "-s", folder + "/cups-files.conf"};
   std::vector<char*> arguments;
   for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);

@@ -18,7 +18,7 @@ namespace testsupport {
 
 struct TestQueue {
   std::string name;
-  bool duplex = false;  // a duplex unit: sides two-sided-long-edge and -short-edge
+  bool duplex = false;    // a duplex unit: sides two-sided-long-edge and -short-edge
   bool accepting = true;  // else it refuses every job, as after cupsreject
 };
 

@@ -28,9 +28,9 @@ class FakeView : public FramePagesView, public MessageBoxService {
   int inputRounds = 0;
 
   // The user between the core's steps; each may be left empty.
-  std::function<bool()> onReadFields;                          // what reading the fields answers
+  std::function<bool()> onReadFields;                           // what reading the fields answers
   std::function<void(const std::string& line)> onProgressLine;  // may throw, as building the line may
-  std::function<void()> onInput;                               // Esc, the close box, a second click
+  std::function<void()> onInput;                                // Esc, the close box, a second click
   std::function<bool(PrintSettings&)> onEditPrintSettings;
 
   bool ReadFields() override {

@@ -26,9 +26,7 @@ class FramePagesCoreTest : public testing::Test {
     core.SetProgressDelay(std::chrono::milliseconds(0));
   }
 
-  void WriteOlderFile(const std::filesystem::path& path) {
-    std::ofstream(path, std::ios::binary) << "older bytes";
-  }
+  void WriteOlderFile(const std::filesystem::path& path) { std::ofstream(path, std::ios::binary) << "older bytes"; }
 
   testsupport::TempFolder folder;
   FakeView view;
@@ -174,12 +172,12 @@ TEST_P(RefusedPrintSettingsTest, AreRefusedAsFramepagesRefusesThemAndNothingIsWr
 
 INSTANTIATE_TEST_SUITE_P(
     NegativeLengths, RefusedPrintSettingsTest,
-    testing::Values(
-        RefusedSettings{"Bleed", -3.0, std::nullopt,
-                        "Bleed: \"-3\" is not a number of millimetres of 0 or more, such as 3"},
-        RefusedSettings{"Slug", 0.0, -5.0, "Slug: \"-5\" is not a number of millimetres of 0 or more, such as 3"},
-        RefusedSettings{"BleedFirst", -0.5, -5.0,
-                        "Bleed: \"-0.5\" is not a number of millimetres of 0 or more, such as 3"}),
+    testing::Values(RefusedSettings{"Bleed", -3.0, std::nullopt,
+                                    "Bleed: \"-3\" is not a number of millimetres of 0 or more, such as 3"},
+                    RefusedSettings{"Slug", 0.0, -5.0,
+                                    "Slug: \"-5\" is not a number of millimetres of 0 or more, such as 3"},
+                    RefusedSettings{"BleedFirst", -0.5, -5.0,
+                                    "Bleed: \"-0.5\" is not a number of millimetres of 0 or more, such as 3"}),
     [](const testing::TestParamInfo<RefusedSettings>& tested) { return std::string(tested.param.name); });
 
 // The slug comes with the marks that need one: the ladders alone leave the sheet the page's size.

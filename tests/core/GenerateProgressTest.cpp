@@ -68,8 +68,8 @@ TEST(GenerateProgressMessages, AMessageEndsTheBusyStateFirstAndTheRunEndsItOnce)
     progress.ShowMessage("PDF error: disk full", MessageIcon::Warning);
     EXPECT_FALSE(progress.PageWritten(2, 10)) << "no page after the run was reported";
   }
-  EXPECT_EQ(view.events, (std::vector<std::string>{"busy", "progress 10", "line Writing page 1 of 10", "hidden",
-                                                   "idle", "message PDF error: disk full"}));
+  EXPECT_EQ(view.events, (std::vector<std::string>{"busy", "progress 10", "line Writing page 1 of 10", "hidden", "idle",
+                                                   "message PDF error: disk full"}));
 }
 
 TEST(GenerateProgressMessages, CancelAndCloseAnswerFalseFromTheNextPageOn) {

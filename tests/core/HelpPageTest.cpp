@@ -43,8 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"BuildTreeBesideOnly", "file", false, HelpFolders::BesideThenShare, "bin/Varnholt.html"},
         Layout{"InstalledUnderShareOnly", "", true, HelpFolders::BesideThenShare, "share/varnholt/Varnholt.html"},
         Layout{"BothBesideWins", "file", true, HelpFolders::BesideThenShare, "bin/Varnholt.html"},
-        Layout{"AFolderBesideIsNoPage", "folder", true, HelpFolders::BesideThenShare,
-               "share/varnholt/Varnholt.html"},
+        Layout{"AFolderBesideIsNoPage", "folder", true, HelpFolders::BesideThenShare, "share/varnholt/Varnholt.html"},
         Layout{"NeitherBesideToReport", "", false, HelpFolders::BesideThenShare, "bin/Varnholt.html"},
         Layout{"ZipLooksBesideOnly", "", true, HelpFolders::BesideOnly, "bin/Varnholt.html"}),
     [](const testing::TestParamInfo<Layout>& tested) { return std::string(tested.param.name); });

@@ -42,8 +42,7 @@ inline void ExpectLibraryFailure(const std::string& standardOutput, const std::s
                                  const std::string& apiName, const std::string& reason) {
   const std::string second = "[2004] " + apiName + ": ";
   ASSERT_EQ(standardOutput.rfind(std::string(kExceptionLine) + second, 0), 0u) << standardOutput;
-  const std::string message =
-      standardOutput.substr(std::string(kExceptionLine).size() + second.size());
+  const std::string message = standardOutput.substr(std::string(kExceptionLine).size() + second.size());
   ASSERT_FALSE(message.empty());
   EXPECT_EQ(message.back(), '\n');
   EXPECT_NE(message.find(reason), std::string::npos) << message;

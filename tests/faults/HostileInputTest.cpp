@@ -72,11 +72,10 @@ TEST_P(HostileTextTest, WritesTheFileWithUnshowableCharactersAsQuestionMarks) {
 // of every kind of text is its table (tests/pdf/TextTest.cpp).
 INSTANTIATE_TEST_SUITE_P(
     Texts, HostileTextTest,
-    ::testing::Values(
-        HostileText{"WinAnsiExtras", "\xE2\x82\xAC \xC3\xBC \xC5\x93", "\x80 \xFC \x9C"},
-        HostileText{"PdfSyntax", "(a) \\ ) endstream %%EOF", "(a) \\ ) endstream %%EOF"},
-        // An argument may hold at most 128 KiB; a megabyte goes straight to the writer below.
-        HostileText{"HundredKilobytes", std::string(100'000, 'W'), std::string(100'000, 'W')}),
+    ::testing::Values(HostileText{"WinAnsiExtras", "\xE2\x82\xAC \xC3\xBC \xC5\x93", "\x80 \xFC \x9C"},
+                      HostileText{"PdfSyntax", "(a) \\ ) endstream %%EOF", "(a) \\ ) endstream %%EOF"},
+                      // An argument may hold at most 128 KiB; a megabyte goes straight to the writer below.
+                      HostileText{"HundredKilobytes", std::string(100'000, 'W'), std::string(100'000, 'W')}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(FramePagesHostileInput, PathOf4000CharactersIsRefusedClearly) {
@@ -85,7 +84,8 @@ TEST_F(FramePagesHostileInput, PathOf4000CharactersIsRefusedClearly) {
   const auto run = RunFramePages({"-o", path});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.standardOutput, "");
-  EXPECT_EQ(run.standardError, "framepages: PDF error: Couldn't open the PDF file '" + path + "': File name too long.\n");
+  EXPECT_EQ(run.standardError,
+            "framepages: PDF error: Couldn't open the PDF file '" + path + "': File name too long.\n");
   EXPECT_TRUE(folder_.FileNames().empty());
   ExpectAPlainRunWorks();
 }
@@ -122,13 +122,13 @@ TEST_F(FramePagesHostileInput, PathWithNewlinesIsWrittenUnderThatName) {
 // file size limit, reported with exit status 1.
 TEST_F(FramePagesHostileInput, LargestPageCountIsStoppedByAFullDisk) {
   PlaceOlderFile(output_);
-  const auto run = RunFramePages({"-o", output_.string(), "--pages", "2147483647"},
-                                 [] { LimitFileSize(1024 * 1024); });
+  const auto run = RunFramePages({"-o", output_.string(), "--pages", "2147483647"}, [] { LimitFileSize(1024 * 1024); });
   ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal;
   EXPECT_EQ(run.exitCode, 1);
   const std::string prefix = "framepages: ";
   ASSERT_EQ(run.standardError.rfind(prefix, 0), 0u) << run.standardError;
-  ExpectLibraryFailure(run.standardOutput, run.standardError.substr(prefix.size(), run.standardError.size() - prefix.size() - 1),
+  ExpectLibraryFailure(run.standardOutput,
+                       run.standardError.substr(prefix.size(), run.standardError.size() - prefix.size() - 1),
                        "PDF_end_page_ext", "Couldn't write the PDF file '" + output_.string() + "': File too large.");
   EXPECT_EQ(ReadFileBytes(output_), kOlderContent);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"out.pdf"});
@@ -144,7 +144,8 @@ class WriterHostileInput : public ::testing::Test {
     setup.outputPath = output_.string();
     setup.pageText = pageText;
     WriteFramePages(setup, messages_, standardOutput_);
-    ASSERT_EQ(messages_.shown, (std::vector<framepagetest::ShownMessage>{{"PDF file generated", MessageIcon::Information}}));
+    ASSERT_EQ(messages_.shown,
+              (std::vector<framepagetest::ShownMessage>{{"PDF file generated", MessageIcon::Information}}));
     EXPECT_EQ(standardOutput_.str(), "");
   }
 

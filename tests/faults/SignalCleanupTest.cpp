@@ -32,9 +32,7 @@ namespace fs = std::filesystem;
 const std::string kOlderContent = "an older file that must survive\n";
 constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+void WriteFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,8 +52,7 @@ pid_t StartFramePages(const fs::path& output, int pages) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    execl(FRAMEPAGES_PATH, FRAMEPAGES_PATH, "--pages", count.c_str(), "-o", path.c_str(),
-          static_cast<char*>(nullptr));
+    execl(FRAMEPAGES_PATH, FRAMEPAGES_PATH, "--pages", count.c_str(), "-o", path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   return child;

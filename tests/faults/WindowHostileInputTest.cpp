@@ -83,8 +83,12 @@ class WindowHostileInputTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QByteArray>("shown");  // the page line's WinAnsi bytes, before " Page 1"
     QTest::newRow("one megabyte") << QString(1'000'000, QLatin1Char('M')) << QByteArray(1'000'000, 'M');
-    QTest::newRow("control characters") << QStringLiteral("a\x01\x1b[31m\x7f" "b") << QByteArray("a??[31m?b");
-    QTest::newRow("right to left") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u202Eabc") << QByteArray("???? ?abc");
+    QTest::newRow("control characters") << QStringLiteral(
+                                               "a\x01\x1b[31m\x7f"
+                                               "b")
+                                        << QByteArray("a??[31m?b");
+    QTest::newRow("right to left") << QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD \u202Eabc")
+                                   << QByteArray("???? ?abc");
     QTest::newRow("emoji") << QString::fromUtf8("\U0001F642 ok \U0001F468\u200D\U0001F469\u200D\U0001F467")
                            << QByteArray("? ok ?????");
   }

@@ -136,10 +136,11 @@ TEST_F(MidDocumentFault, KilledWriterLeavesTheOlderFile) {
     close(ready[0]);
     framepagetest::RecordingMessages ignored;
     std::ostringstream standardOutput;
-    WriteFramePages(SetupFor(output_, kLargestPageCount), ignored, standardOutput, [&](std::int32_t written, std::int32_t) {
-      if (written == 3000) (void)!write(ready[1], "k", 1);  // well past the first buffer: bytes on disk
-      return true;
-    });
+    WriteFramePages(SetupFor(output_, kLargestPageCount), ignored, standardOutput,
+                    [&](std::int32_t written, std::int32_t) {
+                      if (written == 3000) (void)!write(ready[1], "k", 1);  // well past the first buffer: bytes on disk
+                      return true;
+                    });
     std::_Exit(3);  // never reached in time
   }
   close(ready[1]);

@@ -67,17 +67,38 @@ class FuzzInput {
   }
 
  private:
-  static constexpr double kSpecial[] = {
-      0.0, -0.0, 1.0, -1.0, 3.0, 14400.0, 2.9999999999999996, 14400.000000000002,
-      1.0583333333333333,  // 3 points in mm
-      5080.0,              // 14400 points in mm
-      757.5528, 757.55280000000005, 3.4e38, 3.4028234663852886e38, 1e300, -1e300, 1e-300,
-      1.1754943508222875e-38, 1e-40, 4.9406564584124654e-324, 2147483647.0, 2147483648.0, -2147483649.0,
-      757614333.0, 757614334.0,  // where the whole-point conversion meets the 32-bit range
-      std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
-      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-      std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-      std::numeric_limits<double>::signaling_NaN()};
+  static constexpr double kSpecial[] = {0.0,
+                                        -0.0,
+                                        1.0,
+                                        -1.0,
+                                        3.0,
+                                        14400.0,
+                                        2.9999999999999996,
+                                        14400.000000000002,
+                                        1.0583333333333333,  // 3 points in mm
+                                        5080.0,              // 14400 points in mm
+                                        757.5528,
+                                        757.55280000000005,
+                                        3.4e38,
+                                        3.4028234663852886e38,
+                                        1e300,
+                                        -1e300,
+                                        1e-300,
+                                        1.1754943508222875e-38,
+                                        1e-40,
+                                        4.9406564584124654e-324,
+                                        2147483647.0,
+                                        2147483648.0,
+                                        -2147483649.0,
+                                        757614333.0,
+                                        757614334.0,  // where the whole-point conversion meets the 32-bit range
+                                        std::numeric_limits<double>::max(),
+                                        std::numeric_limits<double>::lowest(),
+                                        std::numeric_limits<double>::infinity(),
+                                        -std::numeric_limits<double>::infinity(),
+                                        std::numeric_limits<double>::quiet_NaN(),
+                                        -std::numeric_limits<double>::quiet_NaN(),
+                                        std::numeric_limits<double>::signaling_NaN()};
 
   const std::uint8_t* data_;
   std::size_t size_;

@@ -109,9 +109,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              m.sheets[0].refusal.c_str());
   for (const measure::TestPage& p : m.pages) {
     FUZZ_CHECK(p.sheet == 1 && p.page >= 0, "sheet %d page %lld", p.sheet, p.page);
-    if (std::isfinite(p.rotation)) FUZZ_CHECK(InRange(p.rotation, 0.0, 360.0) && p.rotation < 360.0, "rotation %g", p.rotation);
-    FUZZ_CHECK(!(p.width < 0.0) && !(p.height < 0.0) && !(p.fitError < 0.0), "negative %g %g %g", p.width,
-               p.height, p.fitError);
+    if (std::isfinite(p.rotation))
+      FUZZ_CHECK(InRange(p.rotation, 0.0, 360.0) && p.rotation < 360.0, "rotation %g", p.rotation);
+    FUZZ_CHECK(!(p.width < 0.0) && !(p.height < 0.0) && !(p.fitError < 0.0), "negative %g %g %g", p.width, p.height,
+               p.fitError);
     for (const measure::SideCuts& cuts : {p.cropCut, p.trimCut}) {
       FUZZ_CHECK(!(cuts.left < 0.0) && !(cuts.top < 0.0) && !(cuts.right < 0.0) && !(cuts.bottom < 0.0),
                  "negative cut %g %g %g %g", cuts.left, cuts.top, cuts.right, cuts.bottom);

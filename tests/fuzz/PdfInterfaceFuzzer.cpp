@@ -34,9 +34,17 @@ const char* const kParameterValues[] = {"false", "true", "", "1"};
 const char* const kInfoKeys[] = {"Title", "Creator", "Author", "Producer", "Subject", "", "A b/c#d(e)"};
 const char* const kFontNames[] = {"Helvetica-Bold", "Helvetica", "", "Helvetica-Bold "};
 const char* const kEncodings[] = {"host", "winansi", "unicode", ""};
-const char* const kTextLineOptions[] = {"position {50 50}", "", "position 50", "position {0 100}", "position {",
-                                        "position {50 50 50}", "position {x y}", "size 3", "position {1e308 -1e308}",
-                                        "}", "position {nan 0}"};
+const char* const kTextLineOptions[] = {"position {50 50}",
+                                        "",
+                                        "position 50",
+                                        "position {0 100}",
+                                        "position {",
+                                        "position {50 50 50}",
+                                        "position {x y}",
+                                        "size 3",
+                                        "position {1e308 -1e308}",
+                                        "}",
+                                        "position {nan 0}"};
 const char* const kNoOptions[] = {"", " ", "x", "{}"};
 
 class Sequence {
@@ -77,7 +85,8 @@ class Sequence {
         PDF_set_info(p_, key, value);
         break;
       }
-      case 4: case 5: BeginPage(); break;
+      case 4:
+      case 5: BeginPage(); break;
       case 6: {
         const char* options = Key(kNoOptions);
         Named("PDF_end_page_ext");
@@ -93,28 +102,34 @@ class Sequence {
         PDF_setfont(p_, font, size);
         break;
       }
-      case 9: case 10: FitTextLine(); break;
+      case 9:
+      case 10: FitTextLine(); break;
       case 11: {
         const double width = in_.Double();
         Named("PDF_setlinewidth");
         PDF_setlinewidth(p_, width);
         break;
       }
-      case 12: case 13: {
+      case 12:
+      case 13: {
         const double x = in_.Double();
         const double y = in_.Double();
         Named("PDF_moveto");
         PDF_moveto(p_, x, y);
         break;
       }
-      case 14: case 15: {
+      case 14:
+      case 15: {
         const double x = in_.Double();
         const double y = in_.Double();
         Named("PDF_lineto");
         PDF_lineto(p_, x, y);
         break;
       }
-      case 16: Named("PDF_stroke"); PDF_stroke(p_); break;
+      case 16:
+        Named("PDF_stroke");
+        PDF_stroke(p_);
+        break;
       case 17: ReadErrorState(); break;
       case 18: NullObjectCalls(); break;
       default: Renew(); break;
@@ -187,7 +202,8 @@ class Sequence {
   void LoadFont() {
     const char* name = Key(kFontNames);
     const char* encoding = Key(kEncodings);
-    const int length = (in_.Byte() & 3) == 0 ? static_cast<int>(std::min<std::size_t>(std::strlen(name), in_.Byte())) : 0;
+    const int length =
+        (in_.Byte() & 3) == 0 ? static_cast<int>(std::min<std::size_t>(std::strlen(name), in_.Byte())) : 0;
     const char* options = Key(kNoOptions);
     Named("PDF_load_font");
     const int font = PDF_load_font(p_, name, length, encoding, options);
@@ -238,8 +254,7 @@ class Sequence {
     const int number = PDF_get_errnum(p_);
     FUZZ_CHECK((number >= kPdfErrorScope && number <= kPdfErrorMemory) || number == kPdfErrorInternal,
                "%s failed with the error number %d", api, number);
-    FUZZ_CHECK(std::strcmp(PDF_get_apiname(p_), api) == 0, "%s failed, the error names %s", api,
-               PDF_get_apiname(p_));
+    FUZZ_CHECK(std::strcmp(PDF_get_apiname(p_), api) == 0, "%s failed, the error names %s", api, PDF_get_apiname(p_));
     FUZZ_CHECK(std::strlen(PDF_get_errmsg(p_)) > 10, "%s failed with the message '%s'", api, PDF_get_errmsg(p_));
   }
 

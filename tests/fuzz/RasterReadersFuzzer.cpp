@@ -28,8 +28,8 @@ void CheckVerdicts(const measure::Measurement& measurement) {
   const measure::Nominal none;
   for (const measure::TestPage& page : measurement.pages) {
     const measure::FigureUncertainty& u = page.uncertainty;
-    for (const double value : {u.x, u.y, u.width, u.height, u.innerX, u.innerY, u.innerWidth, u.innerHeight,
-                               u.rotation}) {
+    for (const double value :
+         {u.x, u.y, u.width, u.height, u.innerX, u.innerY, u.innerWidth, u.innerHeight, u.rotation}) {
       FUZZ_CHECK(std::isfinite(value) && value >= 0.0, "an uncertainty of %f", value);
     }
     const measure::Verdict verdict = measure::Judge(page, none);

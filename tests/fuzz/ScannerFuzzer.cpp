@@ -63,16 +63,16 @@ std::optional<std::int32_t> ExpectedInteger(std::string_view field) {
 void CheckScans(std::string_view field) {
   const auto number = framework::ScanNumber(field);
   const auto expectedNumber = ExpectedNumber(field);
-  FUZZ_CHECK(number.has_value() == expectedNumber.has_value(), "number found: %d, expected: %d",
-             number.has_value(), expectedNumber.has_value());
+  FUZZ_CHECK(number.has_value() == expectedNumber.has_value(), "number found: %d, expected: %d", number.has_value(),
+             expectedNumber.has_value());
   if (number) {
     FUZZ_CHECK(SameDouble(*number, *expectedNumber), "scanned %.17g, expected %.17g", *number, *expectedNumber);
   }
 
   const auto integer = framework::ScanInteger(field);
   const auto expectedInteger = ExpectedInteger(field);
-  FUZZ_CHECK(integer.has_value() == expectedInteger.has_value(), "integer found: %d, expected: %d",
-             integer.has_value(), expectedInteger.has_value());
+  FUZZ_CHECK(integer.has_value() == expectedInteger.has_value(), "integer found: %d, expected: %d", integer.has_value(),
+             expectedInteger.has_value());
   if (integer) FUZZ_CHECK(*integer == *expectedInteger, "scanned %d, expected %d", *integer, *expectedInteger);
 }
 

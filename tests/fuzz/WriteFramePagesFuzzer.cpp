@@ -83,8 +83,7 @@ FuzzCase Decode(fuzzing::FuzzInput& in, const fs::path& folder) {
 bool PathOpens(const FuzzCase& c) {
   if (c.pathKind == PathKind::MissingFolder || c.pathKind == PathKind::FolderAtPath) return false;
   const std::string& name = c.fileName;
-  return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
-         name.find('\0') == std::string::npos;
+  return !name.empty() && name != "." && name != ".." && name.size() <= 255 && name.find('\0') == std::string::npos;
 }
 
 // The whole-point size: toward zero, held within the 32-bit range.
@@ -116,8 +115,8 @@ PageSize PageSizeOf(const PageSetup& s) {
 framepagetest::Frames FramesOf(const PageSetup& s) {
   const double x0 = s.offsetX * kPointsPerMm;
   const double y0 = (s.outerHeight - s.offsetY) * kPointsPerMm;
-  return {s.outerWidth * kPointsPerMm, s.outerHeight * kPointsPerMm,   x0,
-          y0,                          x0 + s.innerWidth * kPointsPerMm, y0 - s.innerHeight * kPointsPerMm};
+  return {s.outerWidth * kPointsPerMm,      s.outerHeight * kPointsPerMm,     x0, y0,
+          x0 + s.innerWidth * kPointsPerMm, y0 - s.innerHeight * kPointsPerMm};
 }
 
 bool SetupDrawable(const PageSetup& s) {
@@ -239,9 +238,9 @@ void CheckWrittenFile(const FuzzCase& c, const fs::path& path) {
   }
   FUZZ_CHECK(!pdf.anyWarnings, "libqpdf warns: %s", pdf.warnings.empty() ? "" : pdf.warnings.front().c_str());
   FUZZ_CHECK(pdf.pages.size() == static_cast<std::size_t>(s.pageCount), "%zu pages", pdf.pages.size());
-  FUZZ_CHECK(pdf.info["/Title"] == "PDF test page" && pdf.info["/Creator"] == "Morvantic" &&
-                 pdf.info["/Author"] == "Quennet",
-             "document information differs");
+  FUZZ_CHECK(
+      pdf.info["/Title"] == "PDF test page" && pdf.info["/Creator"] == "Morvantic" && pdf.info["/Author"] == "Quennet",
+      "document information differs");
 
   const PageSize size = PageSizeOf(s);
   std::vector<Point> frames = framepagetest::FramePath(FramesOf(s));
@@ -260,7 +259,8 @@ void CheckWrittenFile(const FuzzCase& c, const fs::path& path) {
     if (widths.empty()) {
       FUZZ_CHECK(lineWidth == 1.0, "no line width set for %g", lineWidth);
     } else {
-      FUZZ_CHECK(widths.back().operands.at(0).number == lineWidth, "line width %g", widths.back().operands.at(0).number);
+      FUZZ_CHECK(widths.back().operands.at(0).number == lineWidth, "line width %g",
+                 widths.back().operands.at(0).number);
     }
     const auto texts = framepagetest::PlacedTexts(page.operations);
     FUZZ_CHECK(texts.size() == 2, "page %zu has %zu text lines", index + 1, texts.size());

@@ -33,7 +33,8 @@ TEST_P(CoarseImageBlocks, MeanAndDarkestOfEachBlock) {
     coarse.AddRow(static_cast<std::uint32_t>(y), sheet.ptr<std::uint8_t>(y));
     meanOnly.AddRow(static_cast<std::uint32_t>(y), sheet.ptr<std::uint8_t>(y));
   }
-  const int rows = (test.height + test.factor - 1) / test.factor, columns = (test.width + test.factor - 1) / test.factor;
+  const int rows = (test.height + test.factor - 1) / test.factor,
+            columns = (test.width + test.factor - 1) / test.factor;
   ASSERT_EQ(coarse.image().rows, rows);
   ASSERT_EQ(coarse.image().cols, columns);
   ASSERT_EQ(coarse.darkest().size(), coarse.image().size());
@@ -62,7 +63,6 @@ TEST_P(CoarseImageBlocks, MeanAndDarkestOfEachBlock) {
 INSTANTIATE_TEST_SUITE_P(Factors, CoarseImageBlocks,
                          ::testing::Values(Reduction{37, 23, 1}, Reduction{61, 45, 2}, Reduction{100, 31, 3},
                                            Reduction{203, 97, 4}, Reduction{160, 64, 8}, Reduction{333, 70, 16},
-                                           Reduction{250, 120, 5}, Reduction{91, 41, 17},
-                                           Reduction{700, 610, 300}));
+                                           Reduction{250, 120, 5}, Reduction{91, 41, 17}, Reduction{700, 610, 300}));
 
 }  // namespace

@@ -74,8 +74,7 @@ const PageCase kPageCases[] = {
     {"mirrored", {}, {.mirrored = true}, {.scaleY = -1}, {"mirrored"}},
     {"a_side_cut", {}, {.cut = {0, 0, 0.342, 0}}, {.cut = {0, 0, 0.342, 0}}, {"cut right"}},
     {"cut_in_both_alike", {.cut = {5, 0, 0, 0}}, {.cut = {5, 0, 0, 0}}, {}, {}},
-    {"cut_less_than_the_original", {.cut = {5, 1, 0, 0}}, {.cut = {0, 1, 0, 0}}, {.cut = {-5, 0, 0, 0}},
-     {"cut left"}},
+    {"cut_less_than_the_original", {.cut = {5, 1, 0, 0}}, {.cut = {0, 1, 0, 0}}, {.cut = {-5, 0, 0, 0}}, {"cut left"}},
     {"no_longer_a_rectangle", {}, {.fitError = 0.2}, {}, {"fit"}},
 };
 
@@ -83,8 +82,8 @@ class ComparePage : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(ComparePage, GivesEachDifferenceAndJudgesIt) {
   const PageCase& c = GetParam();
-  const Comparison comparison = measure::Compare(MeasurementOf({PageOf(1, c.original)}),
-                                                 MeasurementOf({PageOf(1, c.processed)}), kTolerance);
+  const Comparison comparison =
+      measure::Compare(MeasurementOf({PageOf(1, c.original)}), MeasurementOf({PageOf(1, c.processed)}), kTolerance);
   ASSERT_TRUE(comparison.Paired());
   ASSERT_EQ(comparison.pages.size(), 1u);
   const measure::PageComparison& page = comparison.pages[0];
@@ -136,8 +135,10 @@ TEST_P(Pairing, PairsByPageNumberAndNamesWhatIsLeftOver) {
   const PairingCase& c = GetParam();
   std::vector<TestPage> original, processed;
   // Each page lands 1 mm further right than the one before: the pairing shows in x.
-  for (const long long number : c.original) original.push_back(PageOf(number, {.x = static_cast<double>(original.size())}));
-  for (const long long number : c.processed) processed.push_back(PageOf(number, {.x = static_cast<double>(processed.size())}, 2));
+  for (const long long number : c.original)
+    original.push_back(PageOf(number, {.x = static_cast<double>(original.size())}));
+  for (const long long number : c.processed)
+    processed.push_back(PageOf(number, {.x = static_cast<double>(processed.size())}, 2));
   const Comparison comparison = measure::Compare(MeasurementOf(original), MeasurementOf(processed), kTolerance);
   std::vector<long long> paired;
   for (const measure::PageComparison& page : comparison.pages) {

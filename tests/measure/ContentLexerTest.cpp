@@ -69,18 +69,16 @@ std::vector<std::string> LexerTokens(const std::string& content, std::size_t lim
 
 class LexerCases : public testing::TestWithParam<std::string> {};
 
-TEST_P(LexerCases, SplitsAsQpdfDoes) {
-  EXPECT_EQ(LexerTokens(GetParam(), 1u << 20), QpdfTokens(GetParam(), 1u << 20));
-}
+TEST_P(LexerCases, SplitsAsQpdfDoes) { EXPECT_EQ(LexerTokens(GetParam(), 1u << 20), QpdfTokens(GetParam(), 1u << 20)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Content, LexerCases,
     testing::Values("/F1 40 Tf 162.58 434.71 Td (Test page Page 1)Tj", "0 0 m 1 .5 l -.5 +3 l 4. -0 l h S",
-                    "1.2.3 1e5 + - . +. -- 5- 12a true false null truex", "(a(b)c) (\\(\\)\\\\) (\\101\\60\\0601) (\\q)",
-                    "(line\\\ncontinued) (cr\rlf\r\nlf\n) (\\\r\nx)", "<48 65 6c6C6f> <414> <> <4 1 > <4g> <<>>",
-                    "/Name /A#42C /stray#zz /#4 /end# /nul#00x / [/x]", "[1 (a) [2] <<x>>] {1} } ) > >x >>",
-                    "%comment\n1 2 % another\r(x) %", "BT\x00\x0b\x0c(x)Tj ET"s, "(unterminated", "<41",
-                    "(\\", "\\x ab\\ /a\\b"));
+                    "1.2.3 1e5 + - . +. -- 5- 12a true false null truex",
+                    "(a(b)c) (\\(\\)\\\\) (\\101\\60\\0601) (\\q)", "(line\\\ncontinued) (cr\rlf\r\nlf\n) (\\\r\nx)",
+                    "<48 65 6c6C6f> <414> <> <4 1 > <4g> <<>>", "/Name /A#42C /stray#zz /#4 /end# /nul#00x / [/x]",
+                    "[1 (a) [2] <<x>>] {1} } ) > >x >>", "%comment\n1 2 % another\r(x) %", "BT\x00\x0b\x0c(x)Tj ET"s,
+                    "(unterminated", "<41", "(\\", "\\x ab\\ /a\\b"));
 
 TEST(LexerRandom, SplitsRandomBytesAsQpdfDoes) {
   const std::string alphabet = "01234.+-eEabfnrtTJ ()<>[]{}/%#\\\r\n\t\f\v\x80"s + '\0';
@@ -94,9 +92,10 @@ TEST(LexerRandom, SplitsRandomBytesAsQpdfDoes) {
 }
 
 TEST(LexerLimit, EndsAtATokenOverTheLimitAsQpdfDoes) {
-  for (const std::string& content : std::vector<std::string>{"(" + std::string(20, 'x') + ") 1 2", std::string(20, 'a') + " S",
-                                    "/" + std::string(20, 'n') + " x", "<" + std::string(20, '4') + "> y",
-                                    "(" + std::string(8, 'x') + ")", std::string(9, '1') + " ", "(1234567)"}) {
+  for (const std::string& content :
+       std::vector<std::string>{"(" + std::string(20, 'x') + ") 1 2", std::string(20, 'a') + " S",
+                                "/" + std::string(20, 'n') + " x", "<" + std::string(20, '4') + "> y",
+                                "(" + std::string(8, 'x') + ")", std::string(9, '1') + " ", "(1234567)"}) {
     EXPECT_EQ(LexerTokens(content, 9), QpdfTokens(content, 9)) << "content: " << content;
   }
 }

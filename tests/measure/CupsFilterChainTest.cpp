@@ -138,9 +138,10 @@ TEST_P(CupsFilterChain, RastersAgreeWithThePdfStage) {
   if (!GetParam().framesInsideMargins) {
     // Only the inner frames are whole: each is found and known for an inner frame, its outer one not printed.
     const auto& notes = cups.measurement.sheets.at(0).notes;
-    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
-                            [](const std::string& note) { return note.find("is an inner frame") != std::string::npos; }),
-              2);
+    EXPECT_EQ(
+        std::count_if(notes.begin(), notes.end(),
+                      [](const std::string& note) { return note.find("is an inner frame") != std::string::npos; }),
+        2);
     ASSERT_EQ(cups.measurement.pages.size(), 2u);
     for (const measure::TestPage& page : cups.measurement.pages) EXPECT_FALSE(page.outerPrinted);
     return;

@@ -63,8 +63,8 @@ class CupsQueue {
 
   fs::path Filter(const fs::path& pdf, const std::string& mime, const std::vector<std::string>& options,
                   const std::string& name) const {
-    std::vector<std::string> arguments{"/usr/sbin/cupsfilter", "-p", folder_.File("wide.ppd").string(), "-m", mime,
-                                       "-o", "PageSize=A4"};
+    std::vector<std::string> arguments{
+        "/usr/sbin/cupsfilter", "-p", folder_.File("wide.ppd").string(), "-m", mime, "-o", "PageSize=A4"};
     for (const std::string& option : options) {
       arguments.push_back("-o");
       arguments.push_back(option);
@@ -93,8 +93,8 @@ std::string Unwrapped(const std::string& text) {
   return joined;
 }
 
-const std::vector<std::string> kNominalFlags{"--outer-width", "210", "--outer-height", "297", "--inner-width", "190",
-                                             "--inner-height", "277", "--offset-x", "10", "--offset-y", "10"};
+const std::vector<std::string> kNominalFlags{"--outer-width",  "210", "--outer-height", "297", "--inner-width", "190",
+                                             "--inner-height", "277", "--offset-x",     "10",  "--offset-y",    "10"};
 
 TEST(HardwareMargins, WithoutNominalValuesTheOuterFrameIsNotPrintedAndNotJudged) {
   const CupsQueue queue;
@@ -179,8 +179,8 @@ TEST_P(NupReadingOrder, PagesComeInTheOrderTheyAreRead) {
   ASSERT_EQ(truth.pages.size(), 4u);
   // The sheets as a printer's raster shows them; 600 dpi keeps the shrunk pages' codes readable.
   const fs::path raster = queue.Folder().File("sheets.png");
-  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r600", "-dFirstPage=1",
-           "-dLastPage=1", "-sOutputFile=" + raster.string(), stage.string()});
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r600", "-dFirstPage=1", "-dLastPage=1",
+           "-sOutputFile=" + raster.string(), stage.string()});
   const measure::RasterMeasurement result = measure::MeasureRasterFile(raster.string(), {});
   const std::size_t onSheet = static_cast<std::size_t>(test.numberUp);
   ASSERT_EQ(result.measurement.pages.size(), onSheet);

@@ -20,9 +20,9 @@ constexpr double kMmPerInch = 25.4;
 constexpr double kPaper = 230.0;  // the paper's gray, of 255
 
 // A 4 x 5 inch sheet: the outer frame 95.6 x 121 mm from (3, 3) mm, the inner 10 mm in.
-const std::vector<std::string> kFaintPage{"--outer-width", "95.6", "--outer-height", "121",  "--inner-width", "75.6",
-                                          "--inner-height", "101", "--offset-x",     "10",   "--offset-y",    "10",
-                                          "--bleed",        "3",   "--line-width",   "0.05", "--text",        "T"};
+const std::vector<std::string> kFaintPage{"--outer-width",  "95.6", "--outer-height", "121",  "--inner-width", "75.6",
+                                          "--inner-height", "101",  "--offset-x",     "10",   "--offset-y",    "10",
+                                          "--bleed",        "3",    "--line-width",   "0.05", "--text",        "T"};
 // mm on the sheet: the outer frame's corners, top-left first.
 const std::array<cv::Point2d, 4> kOuter{{{3, 3}, {98.6, 3}, {98.6, 124}, {3, 124}}};
 
@@ -58,9 +58,8 @@ TEST_P(FaintLines, FoundAndPlaced) {
   }
   measure::RasterOptions options;
   options.scan = measure::ScanMode::NotScan;
-  const auto result =
-      measure::MeasureRasterBytes(measure::MemoryBytes(testsupport::Jpeg(picture, test.scanned ? 85 : 100, test.dpi)),
-                                  options);
+  const auto result = measure::MeasureRasterBytes(
+      measure::MemoryBytes(testsupport::Jpeg(picture, test.scanned ? 85 : 100, test.dpi)), options);
   ASSERT_EQ(result.measurement.pages.size(), 1u);
   const measure::TestPage& page = result.measurement.pages[0];
   ASSERT_TRUE(page.inner.has_value()) << "the inner frame was not found";

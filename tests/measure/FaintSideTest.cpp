@@ -26,7 +26,7 @@ namespace {
 using measure::Point;
 
 constexpr double kPixelsPerMm = 300.0 / 25.4;
-constexpr double kPaper = 19.0;                      // the paper's darkness: white 236 of 255
+constexpr double kPaper = 19.0;                       // the paper's darkness: white 236 of 255
 constexpr double kLineInk = 0.25 * (255.0 - kPaper);  // a line 25 % darker than the paper
 constexpr double kLineWidth = 0.05 * kPixelsPerMm;
 constexpr int kFactor = 2;  // 300 dpi reduced to 150 for the coarse find
@@ -175,8 +175,8 @@ TEST_P(FaintSide, MostProfilesPlaceIt) {
   const measure::SideSamples side = SampledSide(darkness, a + Point{0, 2}, b + Point{0, 2}, kHalfWidth);
   const double span = b.x - a.x;
   EXPECT_GT(static_cast<double>(side.samples.size()), 0.5 * span);
-  const std::optional<measure::FittedSide> fitted = measure::FitSide(side, 0.0, static_cast<std::uint32_t>(size.width),
-                                                                             static_cast<std::uint32_t>(size.height));
+  const std::optional<measure::FittedSide> fitted =
+      measure::FitSide(side, 0.0, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
   ASSERT_TRUE(fitted.has_value());
   // Where the fitted line crosses the side's first and last columns.
   for (const Point end : {a, b}) {

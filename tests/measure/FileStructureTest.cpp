@@ -191,7 +191,8 @@ TEST(OptionalContent, HidesWhatTheDefaultConfigurationTurnsOff) {
         {"no group at all", QPDFObjectHandle::newNull(), false},
     };
     for (const auto& c : cases) {
-      EXPECT_EQ(content.Hides(measure::PdfObject(c.value)), c.hidden) << c.name << (baseStateOff ? ", base state off" : "");
+      EXPECT_EQ(content.Hides(measure::PdfObject(c.value)), c.hidden)
+          << c.name << (baseStateOff ? ", base state off" : "");
     }
   }
 }

@@ -36,10 +36,16 @@ TEST_P(StatedUncertainty, CoversTheTrueError) {
   testsupport::TempFolder folder;
   const fs::path pdf = folder.File("page.pdf"), tiff = folder.File("page.tif");
   // 10 x 13 inches: the outer frame 248 x 324.2 mm from (3, 3) mm, the inner 210 x 297 mm 10 mm in.
-  testsupport::MustRun({FRAMEPAGES_PATH, "--output", pdf.string(), "--outer-width", "248", "--outer-height", "324.2",
-                        "--bleed", "3"});
-  std::vector<std::string> gs{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + render.device,
-                              "-r" + std::to_string(render.dpi), "-sOutputFile=" + tiff.string()};
+  testsupport::MustRun(
+      {FRAMEPAGES_PATH, "--output", pdf.string(), "--outer-width", "248", "--outer-height", "324.2", "--bleed", "3"});
+  std::vector<std::string> gs{"gs",
+                              "-q",
+                              "-dNOPAUSE",
+                              "-dBATCH",
+                              "-dSAFER",
+                              "-sDEVICE=" + render.device,
+                              "-r" + std::to_string(render.dpi),
+                              "-sOutputFile=" + tiff.string()};
   if (render.antialiased) gs.insert(gs.end(), {"-dGraphicsAlphaBits=4", "-dTextAlphaBits=4"});
   gs.push_back(pdf.string());
   testsupport::MustRun(gs);
@@ -53,16 +59,15 @@ TEST_P(StatedUncertainty, CoversTheTrueError) {
     double measured, truth, uncertainty;
   };
   const double rotation = page.rotation > 180.0 ? page.rotation - 360.0 : page.rotation;
-  const std::vector<Figure> figures{
-      {"x", page.corners[0].x, 3.0, u.x},
-      {"y", page.corners[0].y, 3.0, u.y},
-      {"width", page.width, 248.0, u.width},
-      {"height", page.height, 324.2, u.height},
-      {"inner x", page.inner->offsetX, 10.0, u.innerX},
-      {"inner y", page.inner->offsetY, 10.0, u.innerY},
-      {"inner width", page.inner->width, 210.0, u.innerWidth},
-      {"inner height", page.inner->height, 297.0, u.innerHeight},
-      {"rotation", rotation, 0.0, u.rotation}};
+  const std::vector<Figure> figures{{"x", page.corners[0].x, 3.0, u.x},
+                                    {"y", page.corners[0].y, 3.0, u.y},
+                                    {"width", page.width, 248.0, u.width},
+                                    {"height", page.height, 324.2, u.height},
+                                    {"inner x", page.inner->offsetX, 10.0, u.innerX},
+                                    {"inner y", page.inner->offsetY, 10.0, u.innerY},
+                                    {"inner width", page.inner->width, 210.0, u.innerWidth},
+                                    {"inner height", page.inner->height, 297.0, u.innerHeight},
+                                    {"rotation", rotation, 0.0, u.rotation}};
   const double twoPixels = 2.0 * kMmPerInch / render.dpi;
   for (const Figure& figure : figures) {
     const double error = std::abs(figure.measured - figure.truth);

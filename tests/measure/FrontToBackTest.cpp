@@ -43,8 +43,7 @@ std::string Number(double value) {
 // both ways; a bleed keeps a moved back on its sheet.
 void WriteDuplex(const std::string& binding, const fs::path& file) {
   const ToolResult run = FramePages({"--duplex", binding, "--pages", "4", "--offset-x", "7", "--inner-width", "180",
-                                     "--offset-y", "12", "--inner-height", "280", "--bleed", "3", "-o",
-                                     file.string()});
+                                     "--offset-y", "12", "--inner-height", "280", "--bleed", "3", "-o", file.string()});
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
 }
 
@@ -80,8 +79,8 @@ struct MeasureCase {
   double moveX, moveY;              // mm the backs are moved by, x right, y up
   double dx, dy;                    // mm: the offset seen through the sheet from the front, x right, y down
   bool raster;
-  double within;                    // mm
-  bool backsUpsideDown = false;     // turned by qpdf, as a back scanned the wrong way up
+  double within;                 // mm
+  bool backsUpsideDown = false;  // turned by qpdf, as a back scanned the wrong way up
 };
 
 class FrontToBack : public ::testing::TestWithParam<MeasureCase> {};
@@ -189,9 +188,9 @@ TEST_P(NearSquareFrontToBack, RegisteredBacksMeasureNoOffset) {
   const NearSquareCase& c = GetParam();
   testsupport::TempFolder folder;
   fs::path file = folder.File("square.pdf");
-  const ToolResult write = FramePages({"--outer-width", c.width, "--outer-height", c.height, "--inner-width", "180",
-                                       "--inner-height", "170", "--offset-x", "7", "--offset-y", "12", "--duplex",
-                                       c.binding, "--pages", "2", "-o", file.string()});
+  const ToolResult write =
+      FramePages({"--outer-width", c.width, "--outer-height", c.height, "--inner-width", "180", "--inner-height", "170",
+                  "--offset-x", "7", "--offset-y", "12", "--duplex", c.binding, "--pages", "2", "-o", file.string()});
   ASSERT_EQ(write.exitStatus, 0) << write.standardError;
   std::vector<std::string> arguments{"measure", "--json", "--duplex", c.binding};
   if (c.raster) {

@@ -27,7 +27,7 @@ struct OnePage {
   std::string content = testpdf::kTestPageContent;
   bool deflate = false;
   std::string pageEntries, fontEntries, resourceEntries, catalogEntries;
-  std::vector<std::string> moreObjects;        // numbered from 6 on
+  std::vector<std::string> moreObjects;          // numbered from 6 on
   std::vector<std::string> moreDeflatedStreams;  // numbered after those
 };
 
@@ -64,9 +64,10 @@ void FontUnderManyNames(const Path& path, const std::string& font, const std::st
 }  // namespace
 
 void FontWithLargeMapUnderManyNames(const Path& path) {
-  const std::string map = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
-                          "1 begincodespacerange <00> <ff> endcodespacerange\n%" +
-                          std::string(2u << 20, 'x') + "\nendcmap end end\n";
+  const std::string map =
+      "/CIDInit /ProcSet findresource begin 12 dict begin begincmap\n"
+      "1 begincodespacerange <00> <ff> endcodespacerange\n%" +
+      std::string(2u << 20, 'x') + "\nendcmap end end\n";
   FontUnderManyNames(path, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 7 0 R >>", map);
 }
 
@@ -84,13 +85,14 @@ void DeepPageTree(const Path& path, int depth) {
   const int content = pdf.AddStream(testpdf::kTestPageContent);
   std::vector<int> nodes;
   for (int i = 0; i < depth; ++i) nodes.push_back(pdf.Add());
-  const int page = pdf.Add("<< /Type /Page /Parent " + Reference(nodes.back()) + " /MediaBox " +
-                           testpdf::kTestPageMediaBox + " /Resources << /Font << /F1 " + Reference(font) +
-                           " >> >> /Contents " + Reference(content) + " >>");
+  const int page =
+      pdf.Add("<< /Type /Page /Parent " + Reference(nodes.back()) + " /MediaBox " + testpdf::kTestPageMediaBox +
+              " /Resources << /Font << /F1 " + Reference(font) + " >> >> /Contents " + Reference(content) + " >>");
   for (int i = 0; i < depth; ++i) {
     const int kid = i + 1 < depth ? nodes[static_cast<std::size_t>(i + 1)] : page;
     const std::string parent = i > 0 ? " /Parent " + Reference(nodes[static_cast<std::size_t>(i - 1)]) : "";
-    pdf.Set(nodes[static_cast<std::size_t>(i)], "<< /Type /Pages /Kids [" + Reference(kid) + "] /Count 1" + parent + " >>");
+    pdf.Set(nodes[static_cast<std::size_t>(i)],
+            "<< /Type /Pages /Kids [" + Reference(kid) + "] /Count 1" + parent + " >>");
   }
   pdf.Set(catalog, "<< /Type /Catalog /Pages " + Reference(nodes.front()) + " >>");
   pdf.Write(path, catalog);
@@ -109,8 +111,9 @@ void MillionPagesSharingOneContent(const Path& path) {
     std::string kids;
     int count = 0;
     for (int i = first; i < std::min(kPages, first + kFanout); ++i, ++count) {
-      kids += Reference(pdf.Add("<< /Type /Page /Parent " + Reference(node) + " /Contents " + Reference(content) +
-                                " >>")) + " ";
+      kids +=
+          Reference(pdf.Add("<< /Type /Page /Parent " + Reference(node) + " /Contents " + Reference(content) + " >>")) +
+          " ";
     }
     pdf.Set(node, "<< /Type /Pages /Parent " + Reference(root) + " /Kids [" + kids + "] /Count " +
                       std::to_string(count) + " >>");
@@ -130,17 +133,19 @@ void SheetsSharingAFanOutForm(const Path& path) {
   const int resources = pdf.Add();
   std::string names;
   for (int level = 0; level < kLevels; ++level) {
-    const std::string body = level + 1 < kLevels ? Repeat("/X" + std::to_string(level + 1) + " Do ", 10) : "0 0 m 1 1 l S";
-    const int form = pdf.AddStream(body, "/Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Resources " +
-                                             Reference(resources));
+    const std::string body =
+        level + 1 < kLevels ? Repeat("/X" + std::to_string(level + 1) + " Do ", 10) : "0 0 m 1 1 l S";
+    const int form =
+        pdf.AddStream(body, "/Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Resources " + Reference(resources));
     names += "/X" + std::to_string(level) + " " + Reference(form) + " ";
   }
   pdf.Set(resources, "<< /XObject << " + names + ">> >>");
   const int content = pdf.AddStream("/X0 Do");
   std::string kids;
   for (int i = 0; i < kSheets; ++i) {
-    kids += Reference(pdf.Add("<< /Type /Page /Parent " + Reference(root) + " /Contents " + Reference(content) +
-                              " >>")) + " ";
+    kids +=
+        Reference(pdf.Add("<< /Type /Page /Parent " + Reference(root) + " /Contents " + Reference(content) + " >>")) +
+        " ";
   }
   pdf.Set(root, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kSheets) + " /MediaBox " +
                     testpdf::kTestPageMediaBox + " /Resources " + Reference(resources) + " >>");
@@ -165,10 +170,12 @@ void TestPageThenAFormCycle(const Path& path) {
   pdf.Set(form, "<< /Type /XObject /Subtype /Form /BBox [0 0 1000 1000] /Resources << /XObject << /X0 " +
                     Reference(form) + " >> >> /Length 6 >>\nstream\n/X0 Do\nendstream");
   const int second = pdf.AddStream("/X0 Do");
-  const std::string resources = " /Resources << /Font << /F1 " + Reference(font) + " >> /XObject << /X0 " +
-                                Reference(form) + " >> >>";
-  const int page1 = pdf.Add("<< /Type /Page /Parent " + Reference(root) + " /Contents " + Reference(first) + resources + " >>");
-  const int page2 = pdf.Add("<< /Type /Page /Parent " + Reference(root) + " /Contents " + Reference(second) + resources + " >>");
+  const std::string resources =
+      " /Resources << /Font << /F1 " + Reference(font) + " >> /XObject << /X0 " + Reference(form) + " >> >>";
+  const int page1 =
+      pdf.Add("<< /Type /Page /Parent " + Reference(root) + " /Contents " + Reference(first) + resources + " >>");
+  const int page2 =
+      pdf.Add("<< /Type /Page /Parent " + Reference(root) + " /Contents " + Reference(second) + resources + " >>");
   pdf.Set(root, "<< /Type /Pages /Kids [" + Reference(page1) + " " + Reference(page2) + "] /Count 2 /MediaBox " +
                     testpdf::kTestPageMediaBox + " >>");
   pdf.Set(catalog, "<< /Type /Catalog /Pages " + Reference(root) + " >>");
@@ -210,7 +217,8 @@ void TestPageInOptionalContentThatIsOff(const Path& path) {
 
 void InlineImageDataStartingWithEI(const Path& path) {
   OnePage page;  // 4 x 1 gray pixels: the 4 bytes "EI x"
-  page.content = std::string("q 10 0 0 10 0 0 cm BI /W 4 /H 1 /BPC 8 /CS /G ID EI x EI Q\n") + testpdf::kTestPageContent;
+  page.content =
+      std::string("q 10 0 0 10 0 0 cm BI /W 4 /H 1 /BPC 8 /CS /G ID EI x EI Q\n") + testpdf::kTestPageContent;
   WriteOnePage(path, page);
 }
 

@@ -44,14 +44,20 @@ void Write(const Path& path, const Bytes& bytes) {
 
 }  // namespace
 
-void TiffClaimingAHundredThousandPixelsASide(const Path& path) { Write(path, Tiff(Bilevel(100'000, 100'000, 200, 10))); }
+void TiffClaimingAHundredThousandPixelsASide(const Path& path) {
+  Write(path, Tiff(Bilevel(100'000, 100'000, 200, 10)));
+}
 
 void TiffOfNoWidth(const Path& path) { Write(path, Tiff(Bilevel(0, 64, 200, 10))); }
 
 void TiffWithItsStripPastItsEnd(const Path& path) { Write(path, Tiff(Bilevel(64, 64, 1'000'000, 512))); }
 
 void TiffOfFourBitSamples(const Path& path) {
-  Write(path, Tiff({{256, kLong, 64}, {257, kLong, 64}, {258, kShort, 4}, {262, kShort, 1}, {273, kLong, 8},
+  Write(path, Tiff({{256, kLong, 64},
+                    {257, kLong, 64},
+                    {258, kShort, 4},
+                    {262, kShort, 1},
+                    {273, kLong, 8},
                     {279, kLong, 2048}}));
 }
 

@@ -24,7 +24,8 @@ struct Sheet {
   double pixelsPerMm = kPixelsPerMm;
 
   Sheet(double widthMm, double heightMm, double pixelsPerMillimetre = kPixelsPerMm)
-      : darkness(cv::Mat::zeros(cvRound(heightMm * pixelsPerMillimetre), cvRound(widthMm * pixelsPerMillimetre), CV_8U)),
+      : darkness(
+            cv::Mat::zeros(cvRound(heightMm * pixelsPerMillimetre), cvRound(widthMm * pixelsPerMillimetre), CV_8U)),
         pixelsPerMm(pixelsPerMillimetre) {}
 
   cv::Point At(double x, double y) const { return {cvRound(x * pixelsPerMm), cvRound(y * pixelsPerMm)}; }
@@ -110,16 +111,16 @@ TEST_P(PageTurn, ReadFromWhereEachTurnPutsTheText) {
   EXPECT_NEAR(measure::Length(outer[3] - outer[0]) / turn.pixelsPerMm, turn.height, 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PageTurn,
-    ::testing::Values(TurnCase{"a4", 210, 297, 0}, TurnCase{"a4_quarter", 210, 297, 1},
-                      TurnCase{"a4_half", 210, 297, 2}, TurnCase{"a4_three_quarters", 210, 297, 3},
-                      TurnCase{"a2", 420, 594, 0, 1.5}, TurnCase{"a1", 594, 841, 0, 1.0},
-                      TurnCase{"a0", 841, 1189, 0, 0.7}, TurnCase{"a0_half", 841, 1189, 2, 0.7},
-                      TurnCase{"b3", 353, 500, 0, 1.5}, TurnCase{"b2", 500, 707, 0, 1.0},
-                      TurnCase{"b1", 707, 1000, 0, 1.0}, TurnCase{"b1_quarter", 707, 1000, 1, 1.0},
-                      TurnCase{"landscape", 297, 210, 0}, TurnCase{"landscape_three_quarters", 297, 210, 3}),
-    [](const ::testing::TestParamInfo<TurnCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, PageTurn,
+                         ::testing::Values(TurnCase{"a4", 210, 297, 0}, TurnCase{"a4_quarter", 210, 297, 1},
+                                           TurnCase{"a4_half", 210, 297, 2}, TurnCase{"a4_three_quarters", 210, 297, 3},
+                                           TurnCase{"a2", 420, 594, 0, 1.5}, TurnCase{"a1", 594, 841, 0, 1.0},
+                                           TurnCase{"a0", 841, 1189, 0, 0.7}, TurnCase{"a0_half", 841, 1189, 2, 0.7},
+                                           TurnCase{"b3", 353, 500, 0, 1.5}, TurnCase{"b2", 500, 707, 0, 1.0},
+                                           TurnCase{"b1", 707, 1000, 0, 1.0}, TurnCase{"b1_quarter", 707, 1000, 1, 1.0},
+                                           TurnCase{"landscape", 297, 210, 0},
+                                           TurnCase{"landscape_three_quarters", 297, 210, 3}),
+                         [](const ::testing::TestParamInfo<TurnCase>& param) { return param.param.name; });
 
 TEST(PageTurn, TextWhereNoTurnPutsItIsNotKnownAndTakenUpright) {
   Sheet sheet(250, 337);
@@ -241,8 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, TextSaysWhichFrame,
     ::testing::Values(TextCase{"a4_inner", 210, 297, 10, 0}, TextCase{"a4_inner_quarter", 210, 297, 10, 1},
                       TextCase{"a4_inner_half", 210, 297, 10, 2}, TextCase{"a5_inner_4mm", 148, 210, 4, 0},
-                      TextCase{"landscape_inner", 297, 210, 10, 3},
-                      TextCase{"a4_outer", 210, 297, 10, 0, false, false},
+                      TextCase{"landscape_inner", 297, 210, 10, 3}, TextCase{"a4_outer", 210, 297, 10, 0, false, false},
                       TextCase{"a5_outer_quarter", 148, 210, 10, 1, false, false}),
     [](const ::testing::TestParamInfo<TextCase>& param) { return param.param.name; });
 
@@ -282,8 +282,8 @@ TEST(ReadingOrder, PagesSideBySideAtDifferentHeightsReadLeftToRight) {
 
 TEST(ReadingOrder, RowsTopToBottomEachLeftToRight) {
   Sheet sheet(250, 250, 3.0);
-  DrawPage(sheet, 130.0, 8.0, 105, 148, 0);   // top right, a little lower than its neighbour
-  DrawPage(sheet, 10.0, 5.0, 105, 148, 0);    // top left
+  DrawPage(sheet, 130.0, 8.0, 105, 148, 0);  // top right, a little lower than its neighbour
+  DrawPage(sheet, 10.0, 5.0, 105, 148, 0);   // top left
   const measure::SheetFrames found = Identify(sheet);
   ASSERT_EQ(found.frames.size(), 2u);
   EXPECT_LT(TopLeftMm(*found.frames[0].outer, sheet).x, TopLeftMm(*found.frames[1].outer, sheet).x);
@@ -335,7 +335,8 @@ TEST_P(CrossedFrames, EachSideIsOneLineThroughTheTextAndEitherFrameIsFound) {
     lid(cv::Rect(sheet.At(5, 5), sheet.At(c.width + 2 * kAt - 5, c.height + 2 * kAt - 5))).setTo(0);
     sheet.darkness |= lid;
   }
-  sheet.Block(kAt + c.width / 2 - 12, kAt + c.height * 2 / 3 - 2.5, kAt + c.width / 2 + 12, kAt + c.height * 2 / 3 + 2.5);
+  sheet.Block(kAt + c.width / 2 - 12, kAt + c.height * 2 / 3 - 2.5, kAt + c.width / 2 + 12,
+              kAt + c.height * 2 / 3 + 2.5);
   const measure::SheetFrames found = Identify(sheet);
   ASSERT_EQ(found.frames.size(), 1u);
   const measure::FrameCandidate& page = found.frames[0];
@@ -381,9 +382,9 @@ TEST(CrossedFrames, SidesRunOnThroughTheTextAndAHiddenOneIsWhereItsNeighboursEnd
   Sheet sheet(40, 40);
   sheet.Frame(5, 5, 25, 25);
   sheet.Frame(9, 9, 17, 17);
-  sheet.Block(2, 13, 33, 18);    // across both frames' sides
+  sheet.Block(2, 13, 33, 18);     // across both frames' sides
   sheet.Block(3.8, 19, 4.6, 29);  // a stem beside the outer left side's lower piece
-  sheet.Block(7, 23, 28, 26);    // over the inner frame's bottom side, which is its lowest ink
+  sheet.Block(7, 23, 28, 26);     // over the inner frame's bottom side, which is its lowest ink
   const measure::SheetFrames found = Identify(sheet);
   ASSERT_EQ(found.frames.size(), 1u);
   const measure::FrameCandidate& page = found.frames[0];
@@ -404,7 +405,8 @@ TEST(CrossedFrames, ALargeSheetSkewedTwoDegreesKeepsItsLines) {
   const Point centre{(kWidth + 80) / 2, (kHeight + 80) / 2};
   const auto turned = [&](double x, double y) {
     const double dx = x - centre.x, dy = y - centre.y;
-    return sheet.At(centre.x + std::cos(turn) * dx - std::sin(turn) * dy, centre.y + std::sin(turn) * dx + std::cos(turn) * dy);
+    return sheet.At(centre.x + std::cos(turn) * dx - std::sin(turn) * dy,
+                    centre.y + std::sin(turn) * dx + std::cos(turn) * dy);
   };
   const auto frame = [&](double x, double y, double w, double h) {
     const std::vector<cv::Point> outline{turned(x, y), turned(x + w, y), turned(x + w, y + h), turned(x, y + h)};

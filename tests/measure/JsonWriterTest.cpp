@@ -36,7 +36,7 @@ TEST(JsonWriter, WritesNumbersAsDumpDoes) {
   for (int i = 0; i < 200000; ++i) {
     const double value = mm(random);
     check(std::round(value * 1000.0) / 1000.0 + 0.0);  // mm as reported
-    check(std::round(value * 1e6) / 1e6 + 0.0);       // scales as reported
+    check(std::round(value * 1e6) / 1e6 + 0.0);        // scales as reported
     check(value);
     std::uint64_t bits = random();
     double any = 0.0;
@@ -44,8 +44,8 @@ TEST(JsonWriter, WritesNumbersAsDumpDoes) {
     if (std::isfinite(any)) check(any);
   }
   for (int exponent = -330; exponent <= 310; ++exponent) check(1.5 * std::pow(10.0, exponent));
-  for (const double value : {0.0, -0.0, 1.0, -1.0, 1e15, 1e16, 123456789012345.0, 1234567890123456.0, 0.0001,
-                             0.00001, std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
+  for (const double value : {0.0, -0.0, 1.0, -1.0, 1e15, 1e16, 123456789012345.0, 1234567890123456.0, 0.0001, 0.00001,
+                             std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
                              std::numeric_limits<double>::denorm_min()}) {
     check(value);
   }
@@ -63,7 +63,7 @@ TEST(JsonWriter, EscapesStringsAsDumpDoes) {
   std::string everyAsciiByte;
   for (int c = 0; c < 0x80; ++c) everyAsciiByte += static_cast<char>(c);
   for (const std::string& text : {std::string(), everyAsciiByte, std::string("Maße \"A4\" \\ 10 µm, ½, 𝄞, \x7f"),
-                                 std::string("\xEF\xBF\xBD and \xF4\x8F\xBF\xBF")}) {
+                                  std::string("\xEF\xBF\xBD and \xF4\x8F\xBF\xBF")}) {
     EXPECT_EQ(OurString(text), Json(text).dump());
   }
 }
@@ -73,10 +73,10 @@ TEST(JsonWriter, ReplacesWhatIsNotUtf8) {
   const std::string replacement = "\xEF\xBF\xBD";
   for (const auto& [bytes, expected] : std::vector<std::pair<std::string, std::string>>{
            {"caf\xE9.pdf", "caf" + replacement + ".pdf"},
-           {"\xC0\xAF", replacement + replacement},                // overlong '/'
-           {"\xED\xA0\x80", replacement + replacement + replacement},  // a surrogate
+           {"\xC0\xAF", replacement + replacement},                                      // overlong '/'
+           {"\xED\xA0\x80", replacement + replacement + replacement},                    // a surrogate
            {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},  // beyond U+10FFFF
-           {"ab\xE2\x82", "ab" + replacement + replacement},       // cut short
+           {"ab\xE2\x82", "ab" + replacement + replacement},                             // cut short
            {"\xFF", replacement}}) {
     EXPECT_THROW((void)Json(bytes).dump(), nlohmann::json::type_error);
     const std::string written = OurString(bytes);

@@ -29,10 +29,10 @@ void Draw(cv::Mat& ink, const Quad& frame, std::size_t side) {
 struct LostCase {
   std::string name;
   double sheetWidth, sheetHeight;  // mm, the raster
-  Quad outer;                       // where the outer frame's line belongs
-  bool leftLineShown = false;       // the outer frame's left side printed
+  Quad outer;                      // where the outer frame's line belongs
+  bool leftLineShown = false;      // the outer frame's left side printed
   bool imageableOnly = false;
-  double least = 0.0, most = 0.0;   // mm on the top side (and every side but a shown left one)
+  double least = 0.0, most = 0.0;  // mm on the top side (and every side but a shown left one)
 };
 
 class LostSides : public ::testing::TestWithParam<LostCase> {};

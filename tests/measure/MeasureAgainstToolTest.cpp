@@ -78,7 +78,7 @@ TEST_P(MeasureSuiteAgainst, CopiesThatKeepThePagesMatch) {
   const struct {
     const char* name;
     std::vector<std::string> command;
-    double largest;                    // mm, scale in hundredths of it
+    double largest;  // mm, scale in hundredths of it
   } tools[] = {
       {"qpdf", {"qpdf", original_.string(), processed_.string()}, 0.0},
       {"qpdf --qdf", {"qpdf", "--qdf", "--object-streams=disable", original_.string(), processed_.string()}, 0.0},
@@ -154,11 +154,9 @@ TEST_F(MeasureAgainst, PagesThatCannotBePairedAreNamedAndExitTwo) {
     std::string message;
   } cases[] = {
       {original_, withoutTwo,
-       "framepages: '" + withoutTwo.string() + "' does not show page 2 of the original '" + original_.string() +
-           "'\n"},
+       "framepages: '" + withoutTwo.string() + "' does not show page 2 of the original '" + original_.string() + "'\n"},
       {original_, other,
-       "framepages: '" + other.string() + "' shows page 4, which the original '" + original_.string() +
-           "' does not\n"},
+       "framepages: '" + other.string() + "' shows page 4, which the original '" + original_.string() + "' does not\n"},
   };
   for (const auto& c : cases) {
     const ToolResult run = FramePages({"measure", "--against", c.original.string(), c.processed.string()});

@@ -31,8 +31,8 @@ namespace {
 
 using testsupport::MustRun;
 namespace fs = std::filesystem;
-using testsupport::ToolResult;
 using nlohmann::json;
+using testsupport::ToolResult;
 
 ToolResult FramePages(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), FRAMEPAGES_PATH);
@@ -53,9 +53,9 @@ std::string Contents(const fs::path& file) {
 // on its frames at every resolution (as in RasterMeasureToolTest), and the
 // page's own values to judge it against.
 const std::vector<std::string> kPageFlags{"--outer-width", "248", "--outer-height", "324.2", "--bleed", "3"};
-const std::vector<std::string> kNominalFlags{"--outer-width", "248", "--outer-height", "324.2", "--inner-width", "210",
-                                             "--inner-height", "297", "--offset-x", "10", "--offset-y", "10",
-                                             "--tolerance", "0.1"};
+const std::vector<std::string> kNominalFlags{"--outer-width",  "248", "--outer-height", "324.2", "--inner-width", "210",
+                                             "--inner-height", "297", "--offset-x",     "10",    "--offset-y",    "10",
+                                             "--tolerance",    "0.1"};
 
 class MeasureBatch : public ::testing::Test {
  protected:
@@ -80,12 +80,11 @@ class MeasureBatch : public ::testing::Test {
 
 // Python's csv module reads the rows back as a list of {column: cell}.
 json ReadCsvWithPython(const std::string& csv) {
-  const ToolResult read = testsupport::RunProgramWithInput(
-      {"python3", "-c",
-       "import csv, json, sys\n"
-       "rows = list(csv.DictReader(sys.stdin, strict=True))\n"
-       "json.dump(rows, sys.stdout)\n"},
-      csv);
+  const ToolResult read = testsupport::RunProgramWithInput({"python3", "-c",
+                                                            "import csv, json, sys\n"
+                                                            "rows = list(csv.DictReader(sys.stdin, strict=True))\n"
+                                                            "json.dump(rows, sys.stdout)\n"},
+                                                           csv);
   EXPECT_EQ(read.exitStatus, 0) << read.standardError;
   return json::parse(read.standardOutput);
 }
@@ -105,13 +104,20 @@ void ExpectCellHolds(const std::string& cell, const json& value, const std::stri
 
 // Columns and the page's JSON members they hold, nested ones among them.
 const std::pair<std::string, std::string> kColumnsRead[] = {
-    {"sheet", "/sheet"},         {"page", "/page"},
-    {"x", "/x"},                 {"y", "/y"},
-    {"width", "/width"},         {"height", "/height"},
-    {"scale_x", "/scale_x"},     {"scale_y", "/scale_y"},
-    {"rotation", "/rotation"},   {"mirrored", "/mirrored"},
-    {"verdict", "/verdict"},     {"not_judged_because", "/not_judged_because"},
-    {"inner_width", "/inner/width"}, {"trim_cut_left", "/trim_cut/left"},
+    {"sheet", "/sheet"},
+    {"page", "/page"},
+    {"x", "/x"},
+    {"y", "/y"},
+    {"width", "/width"},
+    {"height", "/height"},
+    {"scale_x", "/scale_x"},
+    {"scale_y", "/scale_y"},
+    {"rotation", "/rotation"},
+    {"mirrored", "/mirrored"},
+    {"verdict", "/verdict"},
+    {"not_judged_because", "/not_judged_because"},
+    {"inner_width", "/inner/width"},
+    {"trim_cut_left", "/trim_cut/left"},
     {"diagnosis_text", "/diagnosis/text"},
 };
 
@@ -151,14 +157,14 @@ TEST_F(MeasureBatch, ThreeRastersAndAPdfGiveOneCsvRowPerTestPageWithTheJsonsValu
 TEST_F(MeasureBatch, AgainstTheOriginalGivesTheComparisonsRows) {
   const fs::path original = Pdf("original.pdf", Joined(kPageFlags, {"--pages", "2"}));
   const std::vector<fs::path> files{original, Render(original, "tiffg4", 600, 1, 2, "both.tif")};
-  const ToolResult run = FramePages({"measure", "--csv", files[0].string(), files[1].string(), "--against",
-                                     original.string(), "--tolerance", "0.1"});
+  const ToolResult run = FramePages(
+      {"measure", "--csv", files[0].string(), files[1].string(), "--against", original.string(), "--tolerance", "0.1"});
   EXPECT_EQ(run.exitStatus, 0) << run.standardError;
   const json rows = ReadCsvWithPython(run.standardOutput);
   std::size_t row = 0;
   for (const fs::path& file : files) {
-    const ToolResult alone = FramePages(
-        {"measure", "--json", file.string(), "--against", original.string(), "--tolerance", "0.1"});
+    const ToolResult alone =
+        FramePages({"measure", "--json", file.string(), "--against", original.string(), "--tolerance", "0.1"});
     const json document = json::parse(alone.standardOutput);
     for (const json& page : document["pages"]) {
       ASSERT_LT(row, rows.size());
@@ -199,8 +205,9 @@ TEST_P(WorstStatus, IsTheWorstOfTheFilesAndEveryOtherFileIsStillReported) {
   const fs::path differ = Pdf("differ.pdf", {"--outer-width", "250", "--outer-height", "324.2", "--bleed", "3"});
   std::vector<std::string> arguments{"measure", "--json"}, measured;
   for (const std::string& kind : GetParam().files) {
-    const std::string path = kind == "match" ? match.string() : kind == "differ" ? differ.string()
-                                                                                 : folder_.File("gone.pdf").string();
+    const std::string path = kind == "match"    ? match.string()
+                             : kind == "differ" ? differ.string()
+                                                : folder_.File("gone.pdf").string();
     arguments.push_back(path);
     if (kind != "missing") measured.push_back(path);
   }
@@ -227,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Files, WorstStatus,
                                            WorstCase{{"match", "missing", "differ"}, 2}));
 
 TEST_F(MeasureBatch, MissingFilesOnlyGiveAnEmptyArray) {
-  const ToolResult run = FramePages({"measure", "--json", folder_.File("a.pdf").string(),
-                                     folder_.File("b.pdf").string()});
+  const ToolResult run =
+      FramePages({"measure", "--json", folder_.File("a.pdf").string(), folder_.File("b.pdf").string()});
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(json::parse(run.standardOutput), json::array());
 }

@@ -171,7 +171,8 @@ TEST_F(MeasureHostileFile, OddButReadableContentIsMeasured) {
 TEST_F(MeasureHostileFile, APageObjectThatCannotBeReadIsNamed) {
   const ToolResult run = Measure(Make("rotate.pdf", hostile::RotateOfTwoToThe64));
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_TRUE(Contains(run.standardError, "sheet 1 refused: its page object 5 0 R cannot be read (")) << run.standardError;
+  EXPECT_TRUE(Contains(run.standardError, "sheet 1 refused: its page object 5 0 R cannot be read ("))
+      << run.standardError;
   EXPECT_TRUE(Contains(run.standardError, "18446744073709551616")) << run.standardError;
 }
 

@@ -59,7 +59,7 @@ struct Placement {
 std::array<double, 6> MatrixOf(const Placement& p) {
   const double radians = p.degrees * kPi / 180.0;
   return {p.scale * std::cos(radians), p.scale * std::sin(radians), -p.scale * std::sin(radians),
-          p.scale * std::cos(radians), p.x * kPointsPerMm, p.y * kPointsPerMm};
+          p.scale * std::cos(radians), p.x * kPointsPerMm,          p.y * kPointsPerMm};
 }
 
 std::string MatrixText(const std::array<double, 6>& m) {
@@ -93,8 +93,8 @@ void Impose(const fs::path& source, const fs::path& out, double width, double he
     std::string content;
     int n = 0;
     for (const Placement& placement : placements) {
-      QPDFObjectHandle form = pdf.copyForeignObject(pages.at(static_cast<std::size_t>(placement.sourcePage))
-                                                        .getFormXObjectForPage());
+      QPDFObjectHandle form =
+          pdf.copyForeignObject(pages.at(static_cast<std::size_t>(placement.sourcePage)).getFormXObjectForPage());
       if (nesting) {
         form.getDict().replaceKey("/Matrix", MatrixArray(MatrixOf(nesting->pageForm)));
         auto inner = QPDFObjectHandle::newDictionary();
@@ -139,16 +139,23 @@ void SetCropBox(const fs::path& source, const fs::path& out, const std::string& 
 }
 
 struct ExpectedPage {
-  ExpectedPage(int sheet_, int page_, double shiftX_, double shiftY_, double scaleX_, double scaleY_,
-               double rotation_, std::optional<std::array<double, 2>> topLeft_ = std::nullopt,
+  ExpectedPage(int sheet_, int page_, double shiftX_, double shiftY_, double scaleX_, double scaleY_, double rotation_,
+               std::optional<std::array<double, 2>> topLeft_ = std::nullopt,
                std::optional<std::array<double, 4>> cropCut_ = std::nullopt)
-      : sheet(sheet_), page(page_), shiftX(shiftX_), shiftY(shiftY_), scaleX(scaleX_), scaleY(scaleY_),
-        rotation(rotation_), topLeft(topLeft_), cropCut(cropCut_) {}
+      : sheet(sheet_),
+        page(page_),
+        shiftX(shiftX_),
+        shiftY(shiftY_),
+        scaleX(scaleX_),
+        scaleY(scaleY_),
+        rotation(rotation_),
+        topLeft(topLeft_),
+        cropCut(cropCut_) {}
   int sheet;
   int page;
   double shiftX, shiftY, scaleX, scaleY, rotation;  // shift in mm, rotation in degrees
-  std::optional<std::array<double, 2>> topLeft;      // x, y
-  std::optional<std::array<double, 4>> cropCut;      // left, top, right, bottom
+  std::optional<std::array<double, 2>> topLeft;     // x, y
+  std::optional<std::array<double, 4>> cropCut;     // left, top, right, bottom
 };
 
 struct TransformCase {
@@ -165,9 +172,8 @@ void PrintTo(const TransformCase& c, std::ostream* out) { *out << c.name; }
 // The default page (230 x 317 mm) and a letter-size one, whose whole-point size
 // pdftocairo keeps (it fits other sizes to whole points, scaling the content).
 const std::vector<std::string> kDefaultPage{"--pages", "2"};
-const std::vector<std::string> kLetterPage{"--outer-width", "203.2", "--outer-height", "279.4", "--inner-width",
-                                           "180",           "--inner-height", "250", "--offset-x", "12",
-                                           "--offset-y",    "15"};
+const std::vector<std::string> kLetterPage{"--outer-width",  "203.2", "--outer-height", "279.4", "--inner-width", "180",
+                                           "--inner-height", "250",   "--offset-x",     "12",    "--offset-y",    "15"};
 
 const TransformCase kCases[] = {
     {"as_written", kDefaultPage, [](const fs::path& s, const fs::path& o) { fs::copy_file(s, o); },
@@ -333,7 +339,8 @@ TEST_F(MeasureTool, AChoppedPageShowsTheFrameItCutsAway) {
   const ToolResult run = FramePages({"measure", "--json", file.string()});
   ASSERT_EQ(run.exitStatus, 1) << run.standardError;
   const auto page = nlohmann::json::parse(run.standardOutput)["pages"].at(0);
-  EXPECT_EQ(page["differences"], nlohmann::json::parse(R"([{"what":"cut top","by":0.206},{"what":"cut right","by":0.342}])"));
+  EXPECT_EQ(page["differences"],
+            nlohmann::json::parse(R"([{"what":"cut top","by":0.206},{"what":"cut right","by":0.342}])"));
   EXPECT_EQ(page["width_difference"], 0.0);
   EXPECT_EQ(page["height_difference"], 0.0);
 }
@@ -359,7 +366,8 @@ TEST_F(MeasureTool, NominalValuesDecideTheExitStatusAndTheTableShowsTheDifferenc
     std::string shown;
   };
   const Check checks[] = {
-      {{"--outer-width", "230", "--outer-height", "317", "--inner-width", "210", "--offset-y", "10"}, 0,
+      {{"--outer-width", "230", "--outer-height", "317", "--inner-width", "210", "--offset-y", "10"},
+       0,
        "matches; checked width, height, offset y, inner width"},
       {{"--outer-width", "230.04"}, 0, "matches; checked width, height against nominal"},
       {{"--outer-width", "230.06"}, 1, "differs: width -0.060;"},
@@ -388,7 +396,8 @@ TEST_F(MeasureTool, FilesThatCannotBeMeasuredGiveOneLineAndExitTwo) {
   const fs::path text = folder_.File("text.pdf");
   MustRun({"cp", "/etc/os-release", text.string()});
   const fs::path damaged = folder_.File("damaged.pdf");
-  MustRun({"sh", "-c", "printf '%%PDF-1.4\\n1 0 obj <<>> endobj\\ntrailer <<>>\\n%%%%EOF\\n' > '" + damaged.string() + "'"});
+  MustRun({"sh", "-c",
+           "printf '%%PDF-1.4\\n1 0 obj <<>> endobj\\ntrailer <<>>\\n%%%%EOF\\n' > '" + damaged.string() + "'"});
 
   const struct {
     fs::path file;
@@ -416,9 +425,10 @@ TEST_F(MeasureTool, FilesThatCannotBeMeasuredGiveOneLineAndExitTwo) {
 }
 
 TEST_F(MeasureTool, BadUsageExitsTwo) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"measure"}, {"measure", "a.pdf", "--tolerance", "-1"},
-        {"measure", "a.pdf", "--outer-width", "12mm"}, {"measure", "a.pdf", "--unknown"}}) {
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{"measure"},
+                                                    {"measure", "a.pdf", "--tolerance", "-1"},
+                                                    {"measure", "a.pdf", "--outer-width", "12mm"},
+                                                    {"measure", "a.pdf", "--unknown"}}) {
     const ToolResult run = FramePages(arguments);
     EXPECT_EQ(run.exitStatus, 2) << ::testing::PrintToString(arguments);
     EXPECT_EQ(run.standardError.rfind("framepages: ", 0), 0u) << run.standardError;

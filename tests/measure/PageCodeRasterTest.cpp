@@ -43,8 +43,14 @@ TEST_P(PageCodeRender, IdentityAndNominalValuesComeFromTheCode) {
   std::vector<std::string> write{FRAMEPAGES_PATH, "--output", pdf.string()};
   write.insert(write.end(), c.flags.begin(), c.flags.end());
   MustRun(write);
-  std::vector<std::string> render{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + c.device,
-                                  "-r" + std::to_string(c.dpi), "-sOutputFile=" + raster.string()};
+  std::vector<std::string> render{"gs",
+                                  "-q",
+                                  "-dNOPAUSE",
+                                  "-dBATCH",
+                                  "-dSAFER",
+                                  "-sDEVICE=" + c.device,
+                                  "-r" + std::to_string(c.dpi),
+                                  "-sOutputFile=" + raster.string()};
   render.insert(render.end(), c.pages.begin(), c.pages.end());
   render.push_back(pdf.string());
   MustRun(render);
@@ -87,11 +93,10 @@ TEST_P(PageCodeRender, IdentityAndNominalValuesComeFromTheCode) {
 
 const std::vector<std::string> kDefaultCoded{"--marks", "code"};
 const CodedPage kDefaultPage{1, 1, 230, 317, {10, 10, 210, 297}, 0};
-const std::vector<std::string> kOffsetsThreePages{"--marks",      "code",         "--pages",     "3",
-                                                  "--outer-width", "210",          "--outer-height", "297",
-                                                  "--inner-width", "180.5",        "--inner-height", "250",
-                                                  "--offset-x",    "17.5",         "--offset-y",  "12.25",
-                                                  "--bleed",       "3"};
+const std::vector<std::string> kOffsetsThreePages{
+    "--marks",        "code", "--pages",       "3",     "--outer-width",  "210",
+    "--outer-height", "297",  "--inner-width", "180.5", "--inner-height", "250",
+    "--offset-x",     "17.5", "--offset-y",    "12.25", "--bleed",        "3"};
 
 INSTANTIATE_TEST_SUITE_P(
     Renders, PageCodeRender,

@@ -46,9 +46,9 @@ TEST(WrittenSize, OnlyWhatTheWriterPrintsIsASize) {
       {"210.00 x 297.00", std::make_pair(210.0, 297.0)},
       {"215.90x279.40", std::make_pair(215.9, 279.4)},
       {" 1189.00  x  841.00 ", std::make_pair(1189.0, 841.0)},
-      {"210.0 x 297.00", std::nullopt},   // a figure lost
-      {"21000 x 29700", std::nullopt},    // the full stops lost
-      {"210.00 297.00", std::nullopt},    // the x lost
+      {"210.0 x 297.00", std::nullopt},  // a figure lost
+      {"21000 x 29700", std::nullopt},   // the full stops lost
+      {"210.00 297.00", std::nullopt},   // the x lost
       {"210.00 x 297.00 x 3.00", std::nullopt},
       {"", std::nullopt},
   };
@@ -72,9 +72,10 @@ TEST(TextCapture, TurnsARegionUprightWhateverItsTurnAndTheRastersResolution) {
     measure::TextRegion region{{centre.x, centre.y}, {0.0, -pixelsPerMm}, {pixelsPerMm, 0.0}, 10.0, 5.0};
     const double blockAlong = -10.0 + 6.0, blockDown = -5.0 + 3.0;  // its top-left, mm from the region's centre
     const cv::Point2d corner(centre.x + blockDown * pixelsPerMm, centre.y - blockAlong * pixelsPerMm);
-    cv::rectangle(raster, cv::Rect(cv::Point2d(corner.x, corner.y - 4 * pixelsPerMm),
-                                   cv::Point2d(corner.x + 2 * pixelsPerMm, corner.y)),
-                  cv::Scalar(255), cv::FILLED);
+    cv::rectangle(
+        raster,
+        cv::Rect(cv::Point2d(corner.x, corner.y - 4 * pixelsPerMm), cv::Point2d(corner.x + 2 * pixelsPerMm, corner.y)),
+        cv::Scalar(255), cv::FILLED);
     measure::TextCapture capture(side, side, dpi, dpi);
     const std::size_t index = capture.Add(region);
     capture.Allocate();
@@ -98,22 +99,31 @@ TEST(TextCapture, TurnsARegionUprightWhateverItsTurnAndTheRastersResolution) {
 
 struct Written {
   double width, height;
-  std::string text;  // --text, empty for framepages' own
-  long long page;    // the page rendered, of as many
+  std::string text;               // --text, empty for framepages' own
+  long long page;                 // the page rendered, of as many
   std::vector<std::string> more;  // further flags
 };
 
 // framepages' PDF of a page W x H mm with its inner frame 10 mm in, every page up to `page`.
 fs::path Write(const testsupport::TempFolder& folder, const Written& w, const std::string& name) {
   const fs::path pdf = folder.File(name + ".pdf");
-  std::vector<std::string> arguments{FRAMEPAGES_PATH,         "--output",       pdf.string(),
-                                     "--outer-width",         std::to_string(w.width),
-                                     "--outer-height",        std::to_string(w.height),
-                                     "--inner-width",         std::to_string(w.width - 20),
-                                     "--inner-height",        std::to_string(w.height - 20),
-                                     "--offset-x",            "10",
-                                     "--offset-y",            "10",
-                                     "--pages",               std::to_string(w.page)};
+  std::vector<std::string> arguments{FRAMEPAGES_PATH,
+                                     "--output",
+                                     pdf.string(),
+                                     "--outer-width",
+                                     std::to_string(w.width),
+                                     "--outer-height",
+                                     std::to_string(w.height),
+                                     "--inner-width",
+                                     std::to_string(w.width - 20),
+                                     "--inner-height",
+                                     std::to_string(w.height - 20),
+                                     "--offset-x",
+                                     "10",
+                                     "--offset-y",
+                                     "10",
+                                     "--pages",
+                                     std::to_string(w.page)};
   if (!w.text.empty()) arguments.insert(arguments.end(), {"--text", w.text});
   arguments.insert(arguments.end(), w.more.begin(), w.more.end());
   MustRun(arguments);
@@ -136,7 +146,7 @@ cv::Mat RenderDarkness(const fs::path& pdf, long long page, int dpi, bool antial
 // centre onto a white canvas, blurred, given noise and saved as JPEG.
 struct ScanOf {
   double degrees = 0.0, scaleX = 1.0, scaleY = 1.0;
-  double blur = 0.0;  // sigma, pixels
+  double blur = 0.0;   // sigma, pixels
   double noise = 0.0;  // sigma, gray levels
   int quality = 90;    // JPEG
 };
@@ -149,8 +159,8 @@ struct Scanned {
 Scanned Scan(const cv::Mat& render, const ScanOf& s, int dpi) {
   const int margin = dpi / 4;  // paper beyond the render, a quarter inch each side
   const cv::Size canvas(render.cols + 2 * margin, render.rows + 2 * margin);
-  cv::Mat matrix = cv::getRotationMatrix2D(cv::Point2f(static_cast<float>(render.cols) / 2.0f,
-                                                       static_cast<float>(render.rows) / 2.0f), s.degrees, 1.0);
+  cv::Mat matrix = cv::getRotationMatrix2D(
+      cv::Point2f(static_cast<float>(render.cols) / 2.0f, static_cast<float>(render.rows) / 2.0f), s.degrees, 1.0);
   matrix.row(0) *= s.scaleX;
   matrix.row(1) *= s.scaleY;
   matrix.at<double>(0, 2) += margin + (1.0 - s.scaleX) * render.cols / 2.0;
@@ -197,7 +207,7 @@ struct RenderCase {
   Written written;
   int dpi;
   bool antialiased;
-  int quarterTurns;  // the render turned clockwise before it is read
+  int quarterTurns;                           // the render turned clockwise before it is read
   std::optional<ScanOf> scan = std::nullopt;  // then printed and scanned, after the turns
 };
 
@@ -287,43 +297,35 @@ Written A(double width, double height, long long page = 1, std::string text = ""
 // Twenty sizes from A7 to A0, the large ones at low resolutions only.
 INSTANTIATE_TEST_SUITE_P(
     Renders, PageLinesOnRenders,
-    ::testing::Values(RenderCase{"A7_1200_aa", A(74, 105), 1200, true, 0},
-                      RenderCase{"A7_landscape_150", A(105, 74, 2), 150, false, 0},
-                      RenderCase{"A6_1200", A(105, 148), 1200, false, 0},
-                      RenderCase{"A6_600_aa_turned", A(105, 148, 3), 600, true, 1},
-                      RenderCase{"A5_600", A(148, 210), 600, false, 0},
-                      RenderCase{"A5_landscape_300_aa", A(210, 148), 300, true, 0},
-                      RenderCase{"B6_400_aa", A(125, 176), 400, true, 0},
-                      RenderCase{"B5_400", A(176, 250, 2), 400, false, 0},
-                      RenderCase{"A4_600_aa", A(210, 297), 600, true, 0},
-                      RenderCase{"A4_150", A(210, 297, 4), 150, false, 2},
-                      RenderCase{"A4_landscape_300_turned", A(297, 210), 300, false, 1},
-                      RenderCase{"letter_300_aa", A(215.9, 279.4), 300, true, 0},
-                      RenderCase{"legal_200", A(215.9, 355.6, 12), 200, false, 0},
-                      RenderCase{"B4_300_aa", A(250, 353), 300, true, 0},
-                      RenderCase{"A3_200", A(297, 420), 200, false, 0},
-                      RenderCase{"A3_landscape_200_aa_turned", A(420, 297), 200, true, 3},
-                      RenderCase{"tabloid_150_aa", A(279.4, 431.8), 150, true, 0},
-                      RenderCase{"B3_150", A(353, 500), 150, false, 0},
-                      RenderCase{"A2_150_aa", A(420, 594), 150, true, 0},
-                      RenderCase{"B2_150", A(500, 707), 150, false, 0},
-                      RenderCase{"A1_150_aa", A(594, 841), 150, true, 0},
-                      RenderCase{"B1_150", A(707, 1000), 150, false, 0},
-                      RenderCase{"A0_150_aa", A(841, 1189, 2), 150, true, 0},
-                      RenderCase{"odd_size_300", A(123.45, 98.76), 300, false, 0},
-                      RenderCase{"own_text_300", A(210, 297, 2, "Proof 12b: press 4"), 300, false, 0},
-                      RenderCase{"own_text_150_aa", A(148, 210, 3, "Run Q"), 150, true, 0},
-                      // Printed and scanned: turned, scaled, blurred, noisy, JPEG.
-                      RenderCase{"A7_300_scan", A(74, 105, 2), 300, true, 0, ScanOf{0.8, 0.985, 0.99, 1.2, 4, 80}},
-                      RenderCase{"A6_1200_scan", A(105, 148), 1200, true, 0, ScanOf{1.0, 1.0, 1.0, 3.0, 6, 75}},
-                      RenderCase{"A5_300_scan_turned", A(148, 210, 5), 300, false, 3,
-                                 ScanOf{-2.5, 0.99, 0.985, 1.0, 3, 85}},
-                      RenderCase{"A4_600_scan", A(210, 297, 2), 600, true, 0, ScanOf{-1.5, 0.97, 0.975, 2.0, 5, 75}},
-                      RenderCase{"letter_150_scan", A(215.9, 279.4), 150, true, 0, ScanOf{0.3, 1.0, 1.0, 0.7, 3, 90}},
-                      RenderCase{"A3_200_scan", A(297, 420), 200, true, 0, ScanOf{2.5, 1.0, 1.0, 1.0, 3, 85}},
-                      RenderCase{"B2_150_scan_turned", A(500, 707, 3), 150, true, 1,
-                                 ScanOf{0.4, 0.99, 0.99, 0.8, 4, 90}},
-                      RenderCase{"A0_150_scan", A(841, 1189), 150, true, 0, ScanOf{-0.6, 0.98, 0.98, 1.0, 3, 80}}),
+    ::testing::Values(
+        RenderCase{"A7_1200_aa", A(74, 105), 1200, true, 0},
+        RenderCase{"A7_landscape_150", A(105, 74, 2), 150, false, 0},
+        RenderCase{"A6_1200", A(105, 148), 1200, false, 0},
+        RenderCase{"A6_600_aa_turned", A(105, 148, 3), 600, true, 1}, RenderCase{"A5_600", A(148, 210), 600, false, 0},
+        RenderCase{"A5_landscape_300_aa", A(210, 148), 300, true, 0},
+        RenderCase{"B6_400_aa", A(125, 176), 400, true, 0}, RenderCase{"B5_400", A(176, 250, 2), 400, false, 0},
+        RenderCase{"A4_600_aa", A(210, 297), 600, true, 0}, RenderCase{"A4_150", A(210, 297, 4), 150, false, 2},
+        RenderCase{"A4_landscape_300_turned", A(297, 210), 300, false, 1},
+        RenderCase{"letter_300_aa", A(215.9, 279.4), 300, true, 0},
+        RenderCase{"legal_200", A(215.9, 355.6, 12), 200, false, 0}, RenderCase{"B4_300_aa", A(250, 353), 300, true, 0},
+        RenderCase{"A3_200", A(297, 420), 200, false, 0},
+        RenderCase{"A3_landscape_200_aa_turned", A(420, 297), 200, true, 3},
+        RenderCase{"tabloid_150_aa", A(279.4, 431.8), 150, true, 0}, RenderCase{"B3_150", A(353, 500), 150, false, 0},
+        RenderCase{"A2_150_aa", A(420, 594), 150, true, 0}, RenderCase{"B2_150", A(500, 707), 150, false, 0},
+        RenderCase{"A1_150_aa", A(594, 841), 150, true, 0}, RenderCase{"B1_150", A(707, 1000), 150, false, 0},
+        RenderCase{"A0_150_aa", A(841, 1189, 2), 150, true, 0},
+        RenderCase{"odd_size_300", A(123.45, 98.76), 300, false, 0},
+        RenderCase{"own_text_300", A(210, 297, 2, "Proof 12b: press 4"), 300, false, 0},
+        RenderCase{"own_text_150_aa", A(148, 210, 3, "Run Q"), 150, true, 0},
+        // Printed and scanned: turned, scaled, blurred, noisy, JPEG.
+        RenderCase{"A7_300_scan", A(74, 105, 2), 300, true, 0, ScanOf{0.8, 0.985, 0.99, 1.2, 4, 80}},
+        RenderCase{"A6_1200_scan", A(105, 148), 1200, true, 0, ScanOf{1.0, 1.0, 1.0, 3.0, 6, 75}},
+        RenderCase{"A5_300_scan_turned", A(148, 210, 5), 300, false, 3, ScanOf{-2.5, 0.99, 0.985, 1.0, 3, 85}},
+        RenderCase{"A4_600_scan", A(210, 297, 2), 600, true, 0, ScanOf{-1.5, 0.97, 0.975, 2.0, 5, 75}},
+        RenderCase{"letter_150_scan", A(215.9, 279.4), 150, true, 0, ScanOf{0.3, 1.0, 1.0, 0.7, 3, 90}},
+        RenderCase{"A3_200_scan", A(297, 420), 200, true, 0, ScanOf{2.5, 1.0, 1.0, 1.0, 3, 85}},
+        RenderCase{"B2_150_scan_turned", A(500, 707, 3), 150, true, 1, ScanOf{0.4, 0.99, 0.99, 0.8, 4, 90}},
+        RenderCase{"A0_150_scan", A(841, 1189), 150, true, 0, ScanOf{-0.6, 0.98, 0.98, 1.0, 3, 80}}),
     [](const ::testing::TestParamInfo<RenderCase>& param) { return param.param.name; });
 
 // ---- Through the whole raster front ----
@@ -362,8 +364,14 @@ TEST_P(PageLinesMeasured, EveryPageTakesItsSizeAndNumberFromItsLines) {
     const std::vector<std::string> pages{"-dFirstPage=" + std::to_string(c.rendered.front()),
                                          "-dLastPage=" + std::to_string(c.rendered.back())};
     const fs::path tif = folder.File("sheets.tif");
-    std::vector<std::string> render{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=tiffgray",
-                                    "-r" + std::to_string(c.dpi), "-sOutputFile=" + tif.string()};
+    std::vector<std::string> render{"gs",
+                                    "-q",
+                                    "-dNOPAUSE",
+                                    "-dBATCH",
+                                    "-dSAFER",
+                                    "-sDEVICE=tiffgray",
+                                    "-r" + std::to_string(c.dpi),
+                                    "-sOutputFile=" + tif.string()};
     render.insert(render.end(), pages.begin(), pages.end());
     render.push_back(pdf.string());
     MustRun(render);
@@ -395,8 +403,8 @@ INSTANTIATE_TEST_SUITE_P(
         MeasuredCase{"scan_300_blur_jpeg_75", WithBleed(210, 297, 2), 300, {2}, ScanOf{0.7, 0.985, 0.99, 1.5, 5, 75}},
         MeasuredCase{"scan_600_blur_jpeg_85", WithBleed(176, 250, 3), 600, {3}, ScanOf{-1.2, 0.97, 0.975, 2.0, 4, 85}},
         MeasuredCase{"scan_150_jpeg_90", WithBleed(297, 210, 1), 150, {1}, ScanOf{0.3, 1.0, 1.0, 0.8, 3, 90}},
-        MeasuredCase{"scan_1200_blur_jpeg_80", WithBleed(105, 148, 1, "Q"), 1200, {1},
-                     ScanOf{2.0, 0.99, 0.99, 2.0, 6, 80}},
+        MeasuredCase{
+            "scan_1200_blur_jpeg_80", WithBleed(105, 148, 1, "Q"), 1200, {1}, ScanOf{2.0, 0.99, 0.99, 2.0, 6, 80}},
         // Without bleed the outer frame's half stroke, under half a pixel, is not on these
         // renders: the lines are read where the inner frame's text puts them.
         MeasuredCase{"A2_200_outer_frame_not_seen", Written{420, 594, "", 1, {}}, 200, {1}, std::nullopt},
@@ -411,8 +419,8 @@ TEST(PageLinesWithoutTheirLanguage, OneLineSaysWhatIsMissingAndThePagesStayAsFou
   testsupport::TempFolder folder;
   const fs::path pdf = Write(folder, WithBleed(210, 297, 1), "page");
   const fs::path png = folder.File("page.png");
-  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r150",
-           "-sOutputFile=" + png.string(), pdf.string()});
+  MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r150", "-sOutputFile=" + png.string(),
+           pdf.string()});
   const fs::path empty = folder.File("tessdata");
   fs::create_directories(empty);
   const char* before = std::getenv("TESSDATA_PREFIX");
@@ -421,8 +429,10 @@ TEST(PageLinesWithoutTheirLanguage, OneLineSaysWhatIsMissingAndThePagesStayAsFou
   measure::PageTextReader reader;
   const std::string unavailable = reader.Unavailable();
   const measure::RasterMeasurement result = measure::MeasureRasterFile(png.string(), {});
-  if (kept) setenv("TESSDATA_PREFIX", kept->c_str(), 1);
-  else unsetenv("TESSDATA_PREFIX");
+  if (kept)
+    setenv("TESSDATA_PREFIX", kept->c_str(), 1);
+  else
+    unsetenv("TESSDATA_PREFIX");
 
   EXPECT_NE(unavailable.find("eng.traineddata"), std::string::npos) << unavailable;
   EXPECT_NE(unavailable.find("install tesseract-ocr-eng"), std::string::npos) << unavailable;
@@ -470,8 +480,8 @@ namespace {
 TEST(PageTextLayout, PlacesTheLinesWhereThePagesDescriptionDoes) {
   for (const auto& [width, height] : {std::pair{230.0, 317.0}, std::pair{10.0, 10.0}, std::pair{1189.0, 841.0}}) {
     const auto page = varnholt::layout::DescribePage({width, height, 0.0, 0.0, 0.0, 0.0, 0.1}, "Test page", 1);
-    for (const auto& [line, described] : {std::pair{measure::kPageLine, page.lines.at(0)},
-                                          std::pair{measure::kSizeLine, page.lines.at(1)}}) {
+    for (const auto& [line, described] :
+         {std::pair{measure::kPageLine, page.lines.at(0)}, std::pair{measure::kSizeLine, page.lines.at(1)}}) {
       EXPECT_NEAR(line.acrossWidth * width, described.centreX, 1e-9) << width;
       EXPECT_NEAR(line.downHeight * height, described.centreY, 1e-9) << height;
       EXPECT_NEAR(measure::CapHeightMm(line), described.cap.bottom - described.cap.top, 1e-9);

@@ -19,7 +19,7 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 constexpr int kSuper = 4;
 constexpr double kWidth = 100.0, kHeight = 120.0, kInset = 10.0;  // mm: the page and its inner frame
-constexpr double kLid = 6.0;                                       // mm of lid around the paper
+constexpr double kLid = 6.0;                                      // mm of lid around the paper
 
 struct DrawnCase {
   int dpi = 600;

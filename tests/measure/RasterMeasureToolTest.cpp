@@ -41,9 +41,9 @@ constexpr double kOuterLeft = 3.0, kOuterTop = 3.0, kOuterWidth = 248.0, kOuterH
 constexpr double kInnerOffset = 10.0, kInnerWidth = 210.0, kInnerHeight = 297.0;
 
 // The rendered page's own values, to judge it against.
-const std::vector<std::string> kNominalFlags{"--outer-width", "248", "--outer-height", "324.2", "--inner-width", "210",
-                                             "--inner-height", "297", "--offset-x", "10", "--offset-y", "10",
-                                             "--tolerance", "0.1"};
+const std::vector<std::string> kNominalFlags{"--outer-width",  "248", "--outer-height", "324.2", "--inner-width", "210",
+                                             "--inner-height", "297", "--offset-x",     "10",    "--offset-y",    "10",
+                                             "--tolerance",    "0.1"};
 
 class RasterMeasureTool : public ::testing::Test {
  protected:
@@ -51,8 +51,8 @@ class RasterMeasureTool : public ::testing::Test {
   fs::path Render(const std::string& device, int dpi, const std::string& name, int pages = 1) {
     const fs::path pdf = folder_.File("page" + std::to_string(pages) + ".pdf");
     if (!fs::exists(pdf)) {
-      MustRun({FRAMEPAGES_PATH, "--output", pdf.string(), "--outer-width", "248", "--outer-height", "324.2",
-               "--bleed", "3", "--pages", std::to_string(pages)});
+      MustRun({FRAMEPAGES_PATH, "--output", pdf.string(), "--outer-width", "248", "--outer-height", "324.2", "--bleed",
+               "3", "--pages", std::to_string(pages)});
     }
     const fs::path out = folder_.File(name);
     MustRun({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + device, "-r" + std::to_string(dpi),
@@ -91,10 +91,10 @@ class RasterRenderThroughTool : public RasterMeasureTool, public ::testing::With
 TEST_P(RasterRenderThroughTool, ReportsThePdfsGeometryWithinHalfAPixel) {
   const RenderCase& c = GetParam();
   const fs::path raster = Render(c.device, c.dpi, std::string("render.") + c.device);
-  const auto doc = MeasureJson({raster.string(), "--outer-width", "248", "--outer-height", "324.2", "--inner-width",
-                                "210", "--inner-height", "297", "--offset-x", "10", "--offset-y", "10", "--tolerance",
-                                "0.1"},
-                               0);
+  const auto doc =
+      MeasureJson({raster.string(), "--outer-width", "248", "--outer-height", "324.2", "--inner-width", "210",
+                   "--inner-height", "297", "--offset-x", "10", "--offset-y", "10", "--tolerance", "0.1"},
+                  0);
   const double halfPixel = 0.5 * kMmPerInch / c.dpi;
   ASSERT_EQ(doc["pages"].size(), 1u);
   const auto& page = doc["pages"][0];
@@ -126,7 +126,9 @@ TEST_P(RasterRenderThroughTool, ReportsThePdfsGeometryWithinHalfAPixel) {
 INSTANTIATE_TEST_SUITE_P(Renders, RasterRenderThroughTool,
                          ::testing::Values(RenderCase{"tiffg4", 600, "TIFF XResolution and YResolution"},
                                            RenderCase{"pnggray", 300, "PNG pHYs"}),
-                         [](const auto& row) { return std::string(row.param.device) + "_" + std::to_string(row.param.dpi); });
+                         [](const auto& row) {
+                           return std::string(row.param.device) + "_" + std::to_string(row.param.dpi);
+                         });
 
 // The resolution given scales every length by the file's over the one given.
 TEST_F(RasterMeasureTool, DpiGivenOverridesTheFilesAndScalesTheSizes) {
@@ -315,10 +317,9 @@ TEST_F(RasterMeasureTool, RasterOptionsOnAPdfAreRefusedAndNothingWritten) {
 }
 
 TEST_F(RasterMeasureTool, BadRasterOptionsExitTwo) {
-  const std::vector<std::string> bad[] = {{"--dpi", "0"},           {"--dpi", "600,"},
-                                          {"--dpi", "abc"},         {"--dpi", "600,-1"},
-                                          {"--dpi", "30000"},       {"--scanner-scale", "1.2"},
-                                          {"--scanner-scale", "0"}, {"--scanner-scale", "1,97"}};
+  const std::vector<std::string> bad[] = {
+      {"--dpi", "0"},     {"--dpi", "600,"},          {"--dpi", "abc"},         {"--dpi", "600,-1"},
+      {"--dpi", "30000"}, {"--scanner-scale", "1.2"}, {"--scanner-scale", "0"}, {"--scanner-scale", "1,97"}};
   for (const auto& flags : bad) {
     std::vector<std::string> arguments{"measure", "a.tif"};
     arguments.insert(arguments.end(), flags.begin(), flags.end());

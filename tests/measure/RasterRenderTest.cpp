@@ -369,17 +369,17 @@ TEST_P(SmallPageRender, FramesFoundThroughTheTextOrNone) {
   const SmallPage& small = GetParam();
   testsupport::TempFolder folder;
   const std::string side = std::to_string(small.side), inner = std::to_string(small.side - 4.0);
-  const fs::path pdf = WriteTestFile(folder, {"--outer-width", side, "--outer-height", side, "--inner-width", inner,
-                                              "--inner-height", inner, "--offset-x", "2", "--offset-y", "2",
-                                              "--line-width", "0.3", "--bleed", "2"});
+  const fs::path pdf =
+      WriteTestFile(folder, {"--outer-width", side, "--outer-height", side, "--inner-width", inner, "--inner-height",
+                             inner, "--offset-x", "2", "--offset-y", "2", "--line-width", "0.3", "--bleed", "2"});
   measure::RasterOptions options;
   if (small.nominal) {
     options.nominal.outerWidth = options.nominal.outerHeight = small.side;
     options.nominal.innerWidth = options.nominal.innerHeight = small.side - 4.0;
     options.nominal.offsetX = options.nominal.offsetY = 2.0;
   }
-  const measure::RasterMeasurement result = measure::MeasureRasterFile(
-      RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, 600}).string(), options);
+  const measure::RasterMeasurement result =
+      measure::MeasureRasterFile(RenderFile(folder, pdf, {"pnggray", Renderer::kGhostscript, 600}).string(), options);
   if (!small.found) {
     EXPECT_TRUE(result.measurement.pages.empty());
     std::string notes;
@@ -403,9 +403,9 @@ TEST_P(SmallPageRender, FramesFoundThroughTheTextOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, SmallPageRender,
                          ::testing::Values(SmallPage{"side_10_hidden", 10, true, false},
-                                           SmallPage{"side_15_with_nominal", 15, true},
-                                           SmallPage{"side_20", 20}, SmallPage{"side_30", 30},
-                                           SmallPage{"side_40", 40}, SmallPage{"side_50", 50}),
+                                           SmallPage{"side_15_with_nominal", 15, true}, SmallPage{"side_20", 20},
+                                           SmallPage{"side_30", 30}, SmallPage{"side_40", 40},
+                                           SmallPage{"side_50", 50}),
                          [](const ::testing::TestParamInfo<SmallPage>& param) { return param.param.name; });
 
 // --offset-x 14 on A4 without bleed: the outer frame lies on the raster's
@@ -534,13 +534,12 @@ TEST_P(MirroredRender, TheOffsetsOrTheSizeLineTellOrANoteSaysNothingDid) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Film, MirroredRender,
-    ::testing::Values(MirrorCase{"upright_off_centre", false, 20.0, true},
-                      MirrorCase{"mirrored_off_centre", true, 20.0, true},
-                      MirrorCase{"mirrored_centred", true, 15.0, false},
-                      MirrorCase{"mirrored_centred_its_size_line_read", true, 15.0, true, true},
-                      MirrorCase{"upright_centred_its_size_line_read", false, 15.0, true, true}),
-    [](const ::testing::TestParamInfo<MirrorCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Film, MirroredRender,
+                         ::testing::Values(MirrorCase{"upright_off_centre", false, 20.0, true},
+                                           MirrorCase{"mirrored_off_centre", true, 20.0, true},
+                                           MirrorCase{"mirrored_centred", true, 15.0, false},
+                                           MirrorCase{"mirrored_centred_its_size_line_read", true, 15.0, true, true},
+                                           MirrorCase{"upright_centred_its_size_line_read", false, 15.0, true, true}),
+                         [](const ::testing::TestParamInfo<MirrorCase>& param) { return param.param.name; });
 
 }  // namespace

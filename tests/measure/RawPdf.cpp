@@ -54,7 +54,9 @@ int RawPdf::Add(std::string body) {
   return static_cast<int>(objects_.size());
 }
 
-void RawPdf::Set(int number, std::string body) { objects_.at(static_cast<std::size_t>(number - 1)).body = std::move(body); }
+void RawPdf::Set(int number, std::string body) {
+  objects_.at(static_cast<std::size_t>(number - 1)).body = std::move(body);
+}
 
 int RawPdf::AddStream(const std::string& data, const std::string& dictionaryEntries, bool deflate) {
   const std::string stored = deflate ? Deflate(data) : data;

@@ -45,8 +45,14 @@ cv::Mat RenderPage(const std::vector<std::string>& flags, const std::string& dev
   std::vector<std::string> arguments{FRAMEPAGES_PATH, "--output", pdf.string()};
   arguments.insert(arguments.end(), flags.begin(), flags.end());
   MustRun(arguments);
-  std::vector<std::string> gs{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=" + device,
-                              "-r" + std::to_string(dpi), "-sOutputFile=" + out.string()};
+  std::vector<std::string> gs{"gs",
+                              "-q",
+                              "-dNOPAUSE",
+                              "-dBATCH",
+                              "-dSAFER",
+                              "-sDEVICE=" + device,
+                              "-r" + std::to_string(dpi),
+                              "-sOutputFile=" + out.string()};
   gs.insert(gs.end(), extra.begin(), extra.end());
   gs.push_back(pdf.string());
   MustRun(gs);
@@ -65,9 +71,7 @@ cv::Point2d ScannedAt(const ScanLook& look, cv::Point2d point) {
 
 cv::Mat Scanned(const cv::Mat& sheet, const ScanLook& look) {
   // OpenCV counts pixel centres from 0, we count pixel edges: half a pixel apart.
-  const auto opencv = [&](double x, double y) {
-    return ScannedAt(look, {x + 0.5, y + 0.5}) - cv::Point2d(0.5, 0.5);
-  };
+  const auto opencv = [&](double x, double y) { return ScannedAt(look, {x + 0.5, y + 0.5}) - cv::Point2d(0.5, 0.5); };
   const cv::Point2d origin = opencv(0, 0), alongX = opencv(1, 0) - origin, alongY = opencv(0, 1) - origin;
   const cv::Matx23d matrix(alongX.x, alongY.x, origin.x, alongX.y, alongY.y, origin.y);
   cv::Mat scanned;

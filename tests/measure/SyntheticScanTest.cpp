@@ -120,17 +120,17 @@ INSTANTIATE_TEST_SUITE_P(Scans, SyntheticScan,
 // the paper's): the outer frame 95.6 x 121 mm from (3, 3) mm, ladders at the
 // middle of each side reaching into the bleed up to the paper's edge.
 const std::vector<std::string> kScannedPage{
-    "--outer-width", "95.6", "--outer-height", "121",     "--inner-width", "75.6", "--inner-height", "101",
-    "--offset-x",    "10",   "--offset-y",     "10",      "--bleed",       "3",    "--marks",        "ladders",
-    "--text",        "T"};
+    "--outer-width",  "95.6", "--outer-height", "121",     "--inner-width", "75.6",
+    "--inner-height", "101",  "--offset-x",     "10",      "--offset-y",    "10",
+    "--bleed",        "3",    "--marks",        "ladders", "--text",        "T"};
 constexpr double kPaperWidth = 101.6, kPaperHeight = 127.0;
 const std::array<cv::Point2d, 4> kOuterFrame{{{3.0, 3.0}, {98.6, 3.0}, {98.6, 124.0}, {3.0, 124.0}}};
 
 struct ScanCase {
   int dpi = 600;
-  Scan scan;                  // shifts are the paper's margin on the canvas, in pixels
+  Scan scan;  // shifts are the paper's margin on the canvas, in pixels
   bool scannerScaleGiven = true;
-  double tolerance = 0.05;    // mm, for positions from the paper's corner
+  double tolerance = 0.05;  // mm, for positions from the paper's corner
   measure::ScanMode mode = measure::ScanMode::Detect;
 };
 
@@ -258,24 +258,24 @@ TEST_P(ScannedPaper, FramesCountedFromThePapersCorner) {
 }
 
 // A scanner's drive off by 2 % along x and 0.3 % along y, at 600 and 300 dpi.
-INSTANTIATE_TEST_SUITE_P(
-    Scans, ScannedPaper,
-    ::testing::Values(ScanCase{600, Scan{0.3, 0.98, 1.003, 150.0, 230.0, 25}, true, 0.05},
-                      ScanCase{600, Scan{1.7, 0.98, 1.003, 260.0, 120.0, 40}, true, 0.05},
-                      ScanCase{600, Scan{90.2, 0.98, 1.003, 180.0, 300.0, 15}, true, 0.05},
-                      ScanCase{600, Scan{1.7, 0.98, 1.003, 200.0, 200.0, 25}, false, 0.05},
-                      ScanCase{300, Scan{0.3, 0.98, 1.003, 80.0, 110.0, 25}, true, 0.1},
-                      ScanCase{300, Scan{1.7, 0.98, 1.003, 120.0, 70.0, 40}, true, 0.1},
-                      ScanCase{300, Scan{90.2, 0.98, 1.003, 90.0, 150.0, 15}, true, 0.1},
-                      ScanCase{300, Scan{-0.3, 0.98, 1.003, 100.0, 100.0, 25}, false, 0.1},
-                      ScanCase{300, Scan{-1.7, 0.98, 1.003, 100.0, 100.0, 70}, true, 0.1, measure::ScanMode::Scan}));
+INSTANTIATE_TEST_SUITE_P(Scans, ScannedPaper,
+                         ::testing::Values(ScanCase{600, Scan{0.3, 0.98, 1.003, 150.0, 230.0, 25}, true, 0.05},
+                                           ScanCase{600, Scan{1.7, 0.98, 1.003, 260.0, 120.0, 40}, true, 0.05},
+                                           ScanCase{600, Scan{90.2, 0.98, 1.003, 180.0, 300.0, 15}, true, 0.05},
+                                           ScanCase{600, Scan{1.7, 0.98, 1.003, 200.0, 200.0, 25}, false, 0.05},
+                                           ScanCase{300, Scan{0.3, 0.98, 1.003, 80.0, 110.0, 25}, true, 0.1},
+                                           ScanCase{300, Scan{1.7, 0.98, 1.003, 120.0, 70.0, 40}, true, 0.1},
+                                           ScanCase{300, Scan{90.2, 0.98, 1.003, 90.0, 150.0, 15}, true, 0.1},
+                                           ScanCase{300, Scan{-0.3, 0.98, 1.003, 100.0, 100.0, 25}, false, 0.1},
+                                           ScanCase{300, Scan{-1.7, 0.98, 1.003, 100.0, 100.0, 70}, true, 0.1,
+                                                    measure::ScanMode::Scan}));
 
 // Each figure's stated uncertainty against its true error on scans: the
 // scanner's scale given, so every figure is the PDF's own, turned, blurred,
 // noisy and saved as JPEG at 300 and 600 dpi.
 struct UncertainScan {
   int dpi = 600;
-  Scan scan;  // shifts are the paper's margin on the canvas, in pixels
+  Scan scan;          // shifts are the paper's margin on the canvas, in pixels
   double blur = 0.8;  // pixels of the scan, 0.5 to 2
   double noise = 3.0;
   int quality = 90;
@@ -327,14 +327,13 @@ TEST_P(ScannedUncertainty, CoversTheTrueError) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scans, ScannedUncertainty,
-    ::testing::Values(UncertainScan{600, Scan{0.3, 0.98, 1.003, 150.0, 230.0, 25}, 1.6},
-                      UncertainScan{600, Scan{-2.4, 1.015, 0.99, 120.0, 160.0, 60}, 2.0, 4.0, 80},
-                      UncertainScan{600, Scan{1.1, 1.0, 1.0, 200.0, 140.0, 40}, 1.0, 2.0, 75},
-                      UncertainScan{300, Scan{0.3, 0.98, 1.003, 80.0, 110.0, 25}, 0.8},
-                      UncertainScan{300, Scan{-1.7, 1.01, 0.985, 100.0, 90.0, 50}, 1.2, 3.0, 85},
-                      UncertainScan{300, Scan{2.9, 1.0, 1.02, 90.0, 120.0, 35}, 0.5, 3.0, 95}));
+INSTANTIATE_TEST_SUITE_P(Scans, ScannedUncertainty,
+                         ::testing::Values(UncertainScan{600, Scan{0.3, 0.98, 1.003, 150.0, 230.0, 25}, 1.6},
+                                           UncertainScan{600, Scan{-2.4, 1.015, 0.99, 120.0, 160.0, 60}, 2.0, 4.0, 80},
+                                           UncertainScan{600, Scan{1.1, 1.0, 1.0, 200.0, 140.0, 40}, 1.0, 2.0, 75},
+                                           UncertainScan{300, Scan{0.3, 0.98, 1.003, 80.0, 110.0, 25}, 0.8},
+                                           UncertainScan{300, Scan{-1.7, 1.01, 0.985, 100.0, 90.0, 50}, 1.2, 3.0, 85},
+                                           UncertainScan{300, Scan{2.9, 1.0, 1.02, 90.0, 120.0, 35}, 0.5, 3.0, 95}));
 
 // The paper alone, turned far and on lids from black to mid gray: its skew and size.
 class PaperTurned : public ::testing::TestWithParam<Scan> {};
@@ -358,8 +357,7 @@ TEST_P(PaperTurned, SkewAndSizeFromItsEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Lids, PaperTurned,
                          ::testing::Values(Scan{-12.0, 1.0, 1.0, 0.0, 0.0, 0}, Scan{44.0, 1.0, 1.0, 0.0, 0.0, 100},
-                                           Scan{180.5, 1.0, 1.0, 0.0, 0.0, 160},
-                                           Scan{270.3, 1.0, 1.0, 0.0, 0.0, 180}));
+                                           Scan{180.5, 1.0, 1.0, 0.0, 0.0, 160}, Scan{270.3, 1.0, 1.0, 0.0, 0.0, 180}));
 
 TEST(ScannedPaper, ScanModeOnAWhiteBackgroundIsRefused) {
   const cv::Mat& render = Render(kScannedPage, 300);
@@ -439,10 +437,10 @@ TEST(ScannedPaperTool, ScanAndScannerScaleThroughFramepages) {
   const auto bytes = Scanned(render, scan, canvas, 300.0);
   testsupport::TempFolder folder;
   const fs::path file = folder.File("scan.jpg");
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
-  const std::vector<std::string> nominal{"--outer-width", "95.6",  "--outer-height", "121", "--inner-width", "75.6",
-                                         "--inner-height", "101", "--offset-x",     "10",  "--offset-y",    "10",
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::vector<std::string> nominal{"--outer-width",  "95.6", "--outer-height", "121", "--inner-width", "75.6",
+                                         "--inner-height", "101",  "--offset-x",     "10",  "--offset-y",    "10",
                                          "--tolerance",    "0.1"};
   struct Run {
     std::vector<std::string> flags;

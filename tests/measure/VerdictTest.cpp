@@ -60,17 +60,17 @@ TEST_P(VerdictBand, AValueCountsOnlyBeyondItsUncertainty) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VerdictBand,
-    ::testing::Values(BandCase{"exact", 230.0, 0.0, VerdictState::Matches},
-                      BandCase{"just_within_the_tolerance", 230.0499, 0.0, VerdictState::Matches},
-                      BandCase{"just_beyond", 230.0501, 0.0, VerdictState::Differs},
-                      BandCase{"inside_less_uncertainty", 230.029, 0.02, VerdictState::Matches},
-                      BandCase{"within_the_band_below", 230.04, 0.02, VerdictState::NotJudged},
-                      BandCase{"within_the_band_above", 229.94, 0.02, VerdictState::NotJudged},
-                      BandCase{"beyond_with_uncertainty", 230.071, 0.02, VerdictState::Differs},
-                      BandCase{"uncertainty_over_the_tolerance", 230.0, 0.06, VerdictState::NotJudged}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, VerdictBand,
+                         ::testing::Values(BandCase{"exact", 230.0, 0.0, VerdictState::Matches},
+                                           BandCase{"just_within_the_tolerance", 230.0499, 0.0, VerdictState::Matches},
+                                           BandCase{"just_beyond", 230.0501, 0.0, VerdictState::Differs},
+                                           BandCase{"inside_less_uncertainty", 230.029, 0.02, VerdictState::Matches},
+                                           BandCase{"within_the_band_below", 230.04, 0.02, VerdictState::NotJudged},
+                                           BandCase{"within_the_band_above", 229.94, 0.02, VerdictState::NotJudged},
+                                           BandCase{"beyond_with_uncertainty", 230.071, 0.02, VerdictState::Differs},
+                                           BandCase{"uncertainty_over_the_tolerance", 230.0, 0.06,
+                                                    VerdictState::NotJudged}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Verdict, NothingToHoldItAgainstIsNotJudgedNeverMatches) {
   TestPage page = Page(230.0, 317.0);
@@ -128,16 +128,16 @@ TEST(Verdict, APageWhoseOuterFrameWasNotPrintedIsJudgedByItsInnerFrameAndItsLost
   EXPECT_EQ(lost.State(), VerdictState::Differs);
   EXPECT_EQ(measure::DifferenceList(lost), "lost left +4.200");
   // The least lost, where nothing bounds the most; a known loss where both bounds meet.
-  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
-                "outer frame not printed: at least 4.20 mm of the left edge lost", 0),
+  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner)
+                .text.rfind("outer frame not printed: at least 4.20 mm of the left edge lost", 0),
             0u);
   page.outerLostAtMost = measure::SideCuts{9.9, 0.0, 0.0, 0.0};
-  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
-                "outer frame not printed: at least 4.20 (at most 9.90) mm of the left edge lost", 0),
+  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner)
+                .text.rfind("outer frame not printed: at least 4.20 (at most 9.90) mm of the left edge lost", 0),
             0u);
   page.outerLostAtMost = page.outerLost;
-  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner).text.rfind(
-                "outer frame not printed: 4.20 mm of the left edge lost", 0),
+  EXPECT_EQ(measure::Diagnose(page, lost, measure::Place::SheetCorner)
+                .text.rfind("outer frame not printed: 4.20 mm of the left edge lost", 0),
             0u);
   // A margin that takes the line away where the paper shows no more than its visible half: still cut.
   page.outerLost = measure::SideCuts{0.05, 0.05, 0.05, 0.05};
@@ -158,9 +158,11 @@ TEST(Verdict, ALineAlongThePaperEdgeLeavesThePageOpen) {
   const std::string reason = measure::NotJudgedReason(open, 0.05);
   EXPECT_NE(reason.find("lost top +0.025 ± 0.025, lost bottom +0.025 ± 0.025"), std::string::npos) << reason;
   EXPECT_NE(reason.find("with a lighter background"), std::string::npos) << reason;
-  EXPECT_EQ(measure::Diagnose(page, open, measure::Place::SheetCorner).text.rfind(
-                "outer frame along the paper's top and bottom edges: up to 0.05 mm of its line may lie beyond them", 0),
-            0u);
+  EXPECT_EQ(
+      measure::Diagnose(page, open, measure::Place::SheetCorner)
+          .text.rfind(
+              "outer frame along the paper's top and bottom edges: up to 0.05 mm of its line may lie beyond them", 0),
+      0u);
   page.outerPrinted = false;
   page.outerLost = measure::SideCuts{0.0, 0.0, 0.4, 0.0};
   EXPECT_EQ(Judge(page, Outer(230.0, 317.0)).State(), VerdictState::Differs);
@@ -227,9 +229,9 @@ TEST(Diagnosis, SaysWhatMovedScaledAndTurnedBeyondItsUncertainty) {
 }
 
 TEST(Diagnosis, TurnsAreStatedInTheHalfOpenIntervalAroundZero) {
-  for (const auto& [in, out] : {std::pair{0.0, 0.0}, std::pair{360.0, 0.0}, std::pair{270.0, -90.0},
-                                std::pair{180.0, 180.0}, std::pair{-180.0, 180.0}, std::pair{90.0, 90.0},
-                                std::pair{359.9996, -0.0004}}) {
+  for (const auto& [in, out] :
+       {std::pair{0.0, 0.0}, std::pair{360.0, 0.0}, std::pair{270.0, -90.0}, std::pair{180.0, 180.0},
+        std::pair{-180.0, 180.0}, std::pair{90.0, 90.0}, std::pair{359.9996, -0.0004}}) {
     EXPECT_NEAR(measure::SignedRotation(in), out, 1e-9) << in;
   }
 }

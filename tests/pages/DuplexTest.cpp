@@ -160,8 +160,8 @@ void Write(const PageSetup& setup) {
 
 // A page of outer x outer mm whose inner frame is at left, top, width, height mm.
 Frames FramesMm(double outerWidth, double outerHeight, double left, double top, double width, double height) {
-  return {Pt(outerWidth), Pt(outerHeight), Pt(left), Pt(outerHeight - top), Pt(left + width),
-          Pt(outerHeight - top - height)};
+  return {Pt(outerWidth),        Pt(outerHeight),  Pt(left),
+          Pt(outerHeight - top), Pt(left + width), Pt(outerHeight - top - height)};
 }
 
 // --- the inner frame of a back ----------------------------------------------------
@@ -189,13 +189,12 @@ TEST_P(Backs, InnerFrameLiesAtTheMirroredPlace) {
   const double w = setup.outerWidth, h = setup.outerHeight;
   const auto front = framepagetest::StrokedPath(read.pages[0].operations);
   const auto back = framepagetest::StrokedPath(read.pages[1].operations);
-  EXPECT_EQ(framepagetest::PathDifference(
-                front, framepagetest::FramePath(FramesMm(w, h, setup.offsetX, setup.offsetY, setup.innerWidth,
-                                                         setup.innerHeight))),
-            "");
-  EXPECT_EQ(framepagetest::PathDifference(
-                back, framepagetest::FramePath(FramesMm(w, h, c.backLeft, c.backTop, setup.innerWidth,
-                                                        setup.innerHeight))),
+  EXPECT_EQ(
+      framepagetest::PathDifference(front, framepagetest::FramePath(FramesMm(w, h, setup.offsetX, setup.offsetY,
+                                                                             setup.innerWidth, setup.innerHeight))),
+      "");
+  EXPECT_EQ(framepagetest::PathDifference(back, framepagetest::FramePath(FramesMm(
+                                                    w, h, c.backLeft, c.backTop, setup.innerWidth, setup.innerHeight))),
             "");
 
   // The back keeps its number line for measure, and says whose back it is.
@@ -206,17 +205,16 @@ TEST_P(Backs, InnerFrameLiesAtTheMirroredPlace) {
   EXPECT_EQ(backTexts[2], c.backLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Duplex, Backs,
-    ::testing::Values(BackCase{"LongEdgePortraitSwapsLeftAndRight", DuplexBinding::LongEdge, false, 43.0, 12.0,
-                               "back of page 1 (long edge)"},
-                      BackCase{"ShortEdgePortraitSwapsTopAndBottom", DuplexBinding::ShortEdge, false, 7.0, 25.0,
-                               "back of page 1 (short edge)"},
-                      BackCase{"LongEdgeLandscapeSwapsTopAndBottom", DuplexBinding::LongEdge, true, 12.0, 43.0,
-                               "back of page 1 (long edge)"},
-                      BackCase{"ShortEdgeLandscapeSwapsLeftAndRight", DuplexBinding::ShortEdge, true, 25.0, 7.0,
-                               "back of page 1 (short edge)"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Duplex, Backs,
+                         ::testing::Values(BackCase{"LongEdgePortraitSwapsLeftAndRight", DuplexBinding::LongEdge, false,
+                                                    43.0, 12.0, "back of page 1 (long edge)"},
+                                           BackCase{"ShortEdgePortraitSwapsTopAndBottom", DuplexBinding::ShortEdge,
+                                                    false, 7.0, 25.0, "back of page 1 (short edge)"},
+                                           BackCase{"LongEdgeLandscapeSwapsTopAndBottom", DuplexBinding::LongEdge, true,
+                                                    12.0, 43.0, "back of page 1 (long edge)"},
+                                           BackCase{"ShortEdgeLandscapeSwapsLeftAndRight", DuplexBinding::ShortEdge,
+                                                    true, 25.0, 7.0, "back of page 1 (short edge)"}),
+                         CaseName);
 
 // --- the marks of a back ------------------------------------------------------------
 

@@ -16,11 +16,16 @@ std::vector<Point> FramePath(const Frames& f) {
   const double w = f.outerWidth;
   const double h = f.outerHeight;
   return {
-      {0.0, 0.0},                    {0.0, h},
-      {w, h},                        {w, 0.0},
-      {0.0, 0.0},                    {f.innerLeft, f.innerTop},
-      {f.innerLeft, f.innerBottom},  {f.innerRight, f.innerBottom},
-      {f.innerRight, f.innerTop},    {f.innerLeft, f.innerTop},
+      {0.0, 0.0},
+      {0.0, h},
+      {w, h},
+      {w, 0.0},
+      {0.0, 0.0},
+      {f.innerLeft, f.innerTop},
+      {f.innerLeft, f.innerBottom},
+      {f.innerRight, f.innerBottom},
+      {f.innerRight, f.innerTop},
+      {f.innerLeft, f.innerTop},
   };
 }
 

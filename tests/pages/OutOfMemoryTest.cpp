@@ -34,8 +34,8 @@ TEST(FramePageWriterOutOfMemory, NoLibraryObjectGivesTheWarningAndNoFile) {
     ASSERT_EQ(noLibraryObject.Failed(), 1);
   }
 
-  EXPECT_EQ(messages.shown, (std::vector<ShownMessage>{
-                                {"Couldn't create PDFlib object (out of memory)!", MessageIcon::Warning}}));
+  EXPECT_EQ(messages.shown,
+            (std::vector<ShownMessage>{{"Couldn't create PDFlib object (out of memory)!", MessageIcon::Warning}}));
   EXPECT_EQ(standardOutput.str(), "");
   EXPECT_TRUE(folder.FileNames().empty());
 }
@@ -65,10 +65,10 @@ TEST(FramePageWriterOutOfMemory, PageLineThatCannotBeBuiltFailsTheRunAndLeavesTh
   }
 
   EXPECT_EQ(outcome, WriteOutcome::Failed);
-  EXPECT_EQ(messages.shown, (std::vector<ShownMessage>{
-                                {"Couldn't write the PDF file '" + setup.outputPath +
-                                     "': out of memory while drawing page 1 of 3. No file was written.",
-                                 MessageIcon::Warning}}));
+  EXPECT_EQ(messages.shown,
+            (std::vector<ShownMessage>{{"Couldn't write the PDF file '" + setup.outputPath +
+                                            "': out of memory while drawing page 1 of 3. No file was written.",
+                                        MessageIcon::Warning}}));
   EXPECT_EQ(standardOutput.str(), "");
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"testpage.pdf"});
   EXPECT_EQ(testsupport::ReadFileBytes(output), olderFile);

@@ -60,22 +60,29 @@ TEST_P(PageCodeTextRoundTrip, IgnoresAGermanLocale) {
   EXPECT_EQ(read, std::optional(GetParam().readBack));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PageCodeTextRoundTrip,
-    ::testing::Values(
-        TextCase{"DefaultPage", {1, 1, 230, 317, 10, 10, 210, 297, 0}, "VARNHOLT1 P1/1 T230X317 O10/10 I210X297 B0",
-                 {1, 1, 230, 317, 10, 10, 210, 297, 0}},
-        TextCase{"Decimals", {3, 10, 215.9, 279.4, 12.5, 7.25, 190.125, 260.1, 3.175},
-                 "VARNHOLT1 P3/10 T215.9X279.4 O12.5/7.25 I190.125X260.1 B3.175",
-                 {3, 10, 215.9, 279.4, 12.5, 7.25, 190.125, 260.1, 3.175}},
-        TextCase{"RoundedToMicrons", {2, 3, 100.00049, 99.9996, 0.0004, 1.23456, 1e-9, 50, 0.0005},
-                 "VARNHOLT1 P2/3 T100X100 O0/1.235 I0X50 B0.001", {2, 3, 100, 100, 0, 1.235, 0, 50, 0.001}},
-        TextCase{"NegativeOffsets", {1, 2, 80, 60, -5, -0.0001, 90, 70, 0}, "VARNHOLT1 P1/2 T80X60 O-5/0 I90X70 B0",
-                 {1, 2, 80, 60, -5, 0, 90, 70, 0}},
-        TextCase{"LargestCounts", {2147483647, 2147483647, 5080, 5080, 2540, 2540, 0.5, 0.5, 100},
-                 "VARNHOLT1 P2147483647/2147483647 T5080X5080 O2540/2540 I0.5X0.5 B100",
-                 {2147483647, 2147483647, 5080, 5080, 2540, 2540, 0.5, 0.5, 100}}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Texts, PageCodeTextRoundTrip,
+                         ::testing::Values(TextCase{"DefaultPage",
+                                                    {1, 1, 230, 317, 10, 10, 210, 297, 0},
+                                                    "VARNHOLT1 P1/1 T230X317 O10/10 I210X297 B0",
+                                                    {1, 1, 230, 317, 10, 10, 210, 297, 0}},
+                                           TextCase{"Decimals",
+                                                    {3, 10, 215.9, 279.4, 12.5, 7.25, 190.125, 260.1, 3.175},
+                                                    "VARNHOLT1 P3/10 T215.9X279.4 O12.5/7.25 I190.125X260.1 B3.175",
+                                                    {3, 10, 215.9, 279.4, 12.5, 7.25, 190.125, 260.1, 3.175}},
+                                           TextCase{"RoundedToMicrons",
+                                                    {2, 3, 100.00049, 99.9996, 0.0004, 1.23456, 1e-9, 50, 0.0005},
+                                                    "VARNHOLT1 P2/3 T100X100 O0/1.235 I0X50 B0.001",
+                                                    {2, 3, 100, 100, 0, 1.235, 0, 50, 0.001}},
+                                           TextCase{"NegativeOffsets",
+                                                    {1, 2, 80, 60, -5, -0.0001, 90, 70, 0},
+                                                    "VARNHOLT1 P1/2 T80X60 O-5/0 I90X70 B0",
+                                                    {1, 2, 80, 60, -5, 0, 90, 70, 0}},
+                                           TextCase{
+                                               "LargestCounts",
+                                               {2147483647, 2147483647, 5080, 5080, 2540, 2540, 0.5, 0.5, 100},
+                                               "VARNHOLT1 P2147483647/2147483647 T5080X5080 O2540/2540 I0.5X0.5 B100",
+                                               {2147483647, 2147483647, 5080, 5080, 2540, 2540, 0.5, 0.5, 100}}),
+                         CaseName);
 
 struct NotACode {
   const char* name;
@@ -86,22 +93,22 @@ class PageCodeTextRefusal : public ::testing::TestWithParam<NotACode> {};
 
 TEST_P(PageCodeTextRefusal, IsNotRead) { EXPECT_EQ(ParsePageCodeText(GetParam().text), std::nullopt); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, PageCodeTextRefusal,
-    ::testing::Values(NotACode{"Empty", ""}, NotACode{"ForeignCode", "https://example.org/"},
-                      NotACode{"LaterVersion", "VARNHOLT2 P1/1 T230X317 O10/10 I210X297 B0"},
-                      NotACode{"FieldMissing", "VARNHOLT1 P1/1 T230X317 O10/10 I210X297"},
-                      NotACode{"FieldAdded", "VARNHOLT1 P1/1 T230X317 O10/10 I210X297 B0 Q1"},
-                      NotACode{"FieldsSwapped", "VARNHOLT1 T230X317 P1/1 O10/10 I210X297 B0"},
-                      NotACode{"TwoSpaces", "VARNHOLT1  P1/1 T230X317 O10/10 I210X297 B0"},
-                      NotACode{"DecimalComma", "VARNHOLT1 P1/1 T230,5X317 O10/10 I210X297 B0"},
-                      NotACode{"Exponent", "VARNHOLT1 P1/1 T2.3e2X317 O10/10 I210X297 B0"},
-                      NotACode{"NotANumber", "VARNHOLT1 P1/1 TnanX317 O10/10 I210X297 B0"},
-                      NotACode{"PlusSign", "VARNHOLT1 P+1/1 T230X317 O10/10 I210X297 B0"},
-                      NotACode{"PageTooLarge", "VARNHOLT1 P99999999999999999999/1 T230X317 O10/10 I210X297 B0"},
-                      NotACode{"SizeWithoutX", "VARNHOLT1 P1/1 T230 O10/10 I210X297 B0"},
-                      NotACode{"LowerCaseX", "VARNHOLT1 P1/1 T230x317 O10/10 I210X297 B0"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Texts, PageCodeTextRefusal,
+                         ::testing::Values(NotACode{"Empty", ""}, NotACode{"ForeignCode", "https://example.org/"},
+                                           NotACode{"LaterVersion", "VARNHOLT2 P1/1 T230X317 O10/10 I210X297 B0"},
+                                           NotACode{"FieldMissing", "VARNHOLT1 P1/1 T230X317 O10/10 I210X297"},
+                                           NotACode{"FieldAdded", "VARNHOLT1 P1/1 T230X317 O10/10 I210X297 B0 Q1"},
+                                           NotACode{"FieldsSwapped", "VARNHOLT1 T230X317 P1/1 O10/10 I210X297 B0"},
+                                           NotACode{"TwoSpaces", "VARNHOLT1  P1/1 T230X317 O10/10 I210X297 B0"},
+                                           NotACode{"DecimalComma", "VARNHOLT1 P1/1 T230,5X317 O10/10 I210X297 B0"},
+                                           NotACode{"Exponent", "VARNHOLT1 P1/1 T2.3e2X317 O10/10 I210X297 B0"},
+                                           NotACode{"NotANumber", "VARNHOLT1 P1/1 TnanX317 O10/10 I210X297 B0"},
+                                           NotACode{"PlusSign", "VARNHOLT1 P+1/1 T230X317 O10/10 I210X297 B0"},
+                                           NotACode{"PageTooLarge",
+                                                    "VARNHOLT1 P99999999999999999999/1 T230X317 O10/10 I210X297 B0"},
+                                           NotACode{"SizeWithoutX", "VARNHOLT1 P1/1 T230 O10/10 I210X297 B0"},
+                                           NotACode{"LowerCaseX", "VARNHOLT1 P1/1 T230x317 O10/10 I210X297 B0"}),
+                         CaseName);
 
 // --- the encoder -------------------------------------------------------------
 
@@ -179,10 +186,10 @@ TEST_P(PageCodeEncoderFailure, IsAWritingFailure) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Warning);
   const std::string& text = messages.shown[0].text;
-  EXPECT_EQ(text.rfind("Couldn't write the PDF file '" + setup.outputPath +
-                           "': the page's QR code cannot hold \"VARNHOLT1 P",
-                       0),
-            0u)
+  EXPECT_EQ(
+      text.rfind("Couldn't write the PDF file '" + setup.outputPath + "': the page's QR code cannot hold \"VARNHOLT1 P",
+                 0),
+      0u)
       << text;
   EXPECT_TRUE(text.ends_with(" while preparing the document. No file was written.")) << text;
   EXPECT_EQ(standardOutput.str(), "");
@@ -194,8 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
     Setups, PageCodeEncoderFailure,
     ::testing::Values(FailureCase{"Code", PageSetup{.marks = {.code = true}}},
                       FailureCase{"InTheInnerFrame", PageSetup{.slug = 0.0, .marks = {.info = true, .code = true}}},
-                      FailureCase{"AllAsPdfx", PageSetup{.bleed = 3, .marks = {true, true, true, true, true, true, true},
-                                                         .pdfx = true}}),
+                      FailureCase{
+                          "AllAsPdfx",
+                          PageSetup{.bleed = 3, .marks = {true, true, true, true, true, true, true}, .pdfx = true}}),
     CaseName);
 
 // --- the mark ----------------------------------------------------------------
@@ -270,28 +278,40 @@ TEST_P(PageCodeMark, ZbarimgReadsEachPagesTextFromA300DpiRender) {
                                "-sOutputFile=" + folder.File("page-%d.png").string(), setup.outputPath});
   ASSERT_EQ(render.exitStatus, 0) << render.standardError;
   for (std::size_t i = 0; i < c.texts.size(); ++i) {
-    const testsupport::ToolResult read = testsupport::RunProgram(
-        {"zbarimg", "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable", folder.File("page-" + std::to_string(i + 1) + ".png").string()});
+    const testsupport::ToolResult read =
+        testsupport::RunProgram({"zbarimg", "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable",
+                                 folder.File("page-" + std::to_string(i + 1) + ".png").string()});
     EXPECT_EQ(read.exitStatus, 0) << read.standardError;
     EXPECT_EQ(read.standardOutput, c.texts[i] + "\n") << "page " << i + 1;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, PageCodeMark,
-    ::testing::Values(
-        MarkCase{"InTheDefaultSlug",
-                 PageSetup{.pageCount = 2, .marks = {.code = true}},
-                 {"VARNHOLT1 P1/2 T230X317 O10/10 I210X297 B0", "VARNHOLT1 P2/2 T230X317 O10/10 I210X297 B0"},
-                 20.0, true},
-        MarkCase{"InTheInnerFrameBesideTheInfoLine",
-                 PageSetup{.outerWidth = 215.9, .innerWidth = 190, .innerHeight = 260, .outerHeight = 279.4,
-                           .offsetX = 12.5, .offsetY = 7.25, .bleed = 3, .slug = 0.0,
-                           .marks = {.info = true, .code = true}},
-                 {"VARNHOLT1 P1/1 T215.9X279.4 O12.5/7.25 I190X260 B3"}, 0.0, false},
-        MarkCase{"InTheFrameWhenTheSlugIsTooSmall",
-                 PageSetup{.slug = 12.0, .marks = {.trim = true, .scale = true, .code = true}},
-                 {"VARNHOLT1 P1/1 T230X317 O10/10 I210X297 B0"}, 12.0, false}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Layouts, PageCodeMark,
+                         ::testing::Values(MarkCase{"InTheDefaultSlug",
+                                                    PageSetup{.pageCount = 2, .marks = {.code = true}},
+                                                    {"VARNHOLT1 P1/2 T230X317 O10/10 I210X297 B0",
+                                                     "VARNHOLT1 P2/2 T230X317 O10/10 I210X297 B0"},
+                                                    20.0,
+                                                    true},
+                                           MarkCase{"InTheInnerFrameBesideTheInfoLine",
+                                                    PageSetup{.outerWidth = 215.9,
+                                                              .innerWidth = 190,
+                                                              .innerHeight = 260,
+                                                              .outerHeight = 279.4,
+                                                              .offsetX = 12.5,
+                                                              .offsetY = 7.25,
+                                                              .bleed = 3,
+                                                              .slug = 0.0,
+                                                              .marks = {.info = true, .code = true}},
+                                                    {"VARNHOLT1 P1/1 T215.9X279.4 O12.5/7.25 I190X260 B3"},
+                                                    0.0,
+                                                    false},
+                                           MarkCase{"InTheFrameWhenTheSlugIsTooSmall",
+                                                    PageSetup{.slug = 12.0,
+                                                              .marks = {.trim = true, .scale = true, .code = true}},
+                                                    {"VARNHOLT1 P1/1 T230X317 O10/10 I210X297 B0"},
+                                                    12.0,
+                                                    false}),
+                         CaseName);
 
 }  // namespace

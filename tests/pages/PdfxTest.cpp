@@ -44,10 +44,16 @@ class EpochSet {
  public:
   explicit EpochSet(const char* value) {
     if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved_ = old;
-    if (value != nullptr) setenv("SOURCE_DATE_EPOCH", value, 1); else unsetenv("SOURCE_DATE_EPOCH");
+    if (value != nullptr)
+      setenv("SOURCE_DATE_EPOCH", value, 1);
+    else
+      unsetenv("SOURCE_DATE_EPOCH");
   }
   ~EpochSet() {
-    if (saved_) setenv("SOURCE_DATE_EPOCH", saved_->c_str(), 1); else unsetenv("SOURCE_DATE_EPOCH");
+    if (saved_)
+      setenv("SOURCE_DATE_EPOCH", saved_->c_str(), 1);
+    else
+      unsetenv("SOURCE_DATE_EPOCH");
   }
   EpochSet(const EpochSet&) = delete;
   EpochSet& operator=(const EpochSet&) = delete;
@@ -72,8 +78,9 @@ PageSetup AcceptanceSetup(const fs::path& output) {
 std::string Write(const PageSetup& setup, const std::string& fontFile = {}) {
   RecordingMessages messages;
   std::ostringstream standardOutput;
-  const WriteOutcome outcome = fontFile.empty() ? WriteFramePages(setup, messages, standardOutput)
-                                                : WriteFramePagesWithFontFile(setup, fontFile, messages, standardOutput);
+  const WriteOutcome outcome = fontFile.empty()
+                                   ? WriteFramePages(setup, messages, standardOutput)
+                                   : WriteFramePagesWithFontFile(setup, fontFile, messages, standardOutput);
   if (outcome == WriteOutcome::Written) return {};
   return standardOutput.str() + (messages.shown.empty() ? "" : messages.shown.front().text);
 }
@@ -140,7 +147,8 @@ class PdfxRules : public ::testing::TestWithParam<Rule> {
     file->pdf->processFile(file->path.string().c_str());
     const std::string p = file->path.string();
     file->pdffonts = testsupport::RunProgram({"pdffonts", p}).standardOutput;
-    file->pdfinfoBoxes = testsupport::RunProgram({"pdfinfo", "-box", "-f", "1", "-l", std::to_string(kPages), p}).standardOutput;
+    file->pdfinfoBoxes =
+        testsupport::RunProgram({"pdfinfo", "-box", "-f", "1", "-l", std::to_string(kPages), p}).standardOutput;
     file->pdfinfoMeta = testsupport::RunProgram({"pdfinfo", "-meta", p}).standardOutput;
     file->pdfinfoCustom = testsupport::RunProgram({"pdfinfo", "-custom", p}).standardOutput;
     const auto check = testsupport::QpdfCheck(file->path);
@@ -221,24 +229,28 @@ class ColourOperators : public QPDFObjectHandle::ParserCallbacks {
 };
 
 const Rule kRules[] = {
-    {"HeaderVersion16", [](const PdfxFile& f) {
+    {"HeaderVersion16",
+     [](const PdfxFile& f) {
        EXPECT_EQ(f.bytes.substr(0, 9), "%PDF-1.6\n");
        EXPECT_EQ(f.pdf->getPDFVersion(), "1.6");
        // No catalog /Version that would say otherwise.
        EXPECT_FALSE(f.pdf->getRoot().hasKey("/Version"));
      }},
-    {"TrailerIdTwoEqual16ByteStrings", [](const PdfxFile& f) {
+    {"TrailerIdTwoEqual16ByteStrings",
+     [](const PdfxFile& f) {
        QPDFObjectHandle id = f.pdf->getTrailer().getKey("/ID");
        ASSERT_TRUE(id.isArray());
        ASSERT_EQ(id.getArrayNItems(), 2);
        EXPECT_EQ(id.getArrayItem(0).getStringValue().size(), 16u);
        EXPECT_EQ(id.getArrayItem(0).getStringValue(), id.getArrayItem(1).getStringValue());
      }},
-    {"NotEncrypted", [](const PdfxFile& f) {
+    {"NotEncrypted",
+     [](const PdfxFile& f) {
        EXPECT_FALSE(f.pdf->isEncrypted());
        EXPECT_FALSE(f.pdf->getTrailer().hasKey("/Encrypt"));
      }},
-    {"InfoTitleDatesTrappedAndVersion", [](const PdfxFile& f) {
+    {"InfoTitleDatesTrappedAndVersion",
+     [](const PdfxFile& f) {
        QPDFObjectHandle info = Info(f);
        EXPECT_EQ(info.getKey("/Title").getUTF8Value(), "PDF test page");
        EXPECT_EQ(info.getKey("/CreationDate").getUTF8Value(), kPdfDate);
@@ -248,11 +260,14 @@ const Rule kRules[] = {
        EXPECT_EQ(info.getKey("/GTS_PDFXVersion").getUTF8Value(), "PDF/X-4");
        // poppler reads the same entries.
        EXPECT_NE(f.pdfinfoCustom.find("GTS_PDFXVersion: PDF/X-4\n"), std::string::npos) << f.pdfinfoCustom;
-       EXPECT_NE(f.pdfinfoCustom.find("CreationDate:    Mon Dec 15 12:00:00 2025 UTC\n"), std::string::npos) << f.pdfinfoCustom;
-       EXPECT_NE(f.pdfinfoCustom.find("ModDate:         Mon Dec 15 12:00:00 2025 UTC\n"), std::string::npos) << f.pdfinfoCustom;
+       EXPECT_NE(f.pdfinfoCustom.find("CreationDate:    Mon Dec 15 12:00:00 2025 UTC\n"), std::string::npos)
+           << f.pdfinfoCustom;
+       EXPECT_NE(f.pdfinfoCustom.find("ModDate:         Mon Dec 15 12:00:00 2025 UTC\n"), std::string::npos)
+           << f.pdfinfoCustom;
        EXPECT_NE(f.pdfinfoCustom.find("Title:           PDF test page\n"), std::string::npos) << f.pdfinfoCustom;
      }},
-    {"XmpUncompressedInTheCatalog", [](const PdfxFile& f) {
+    {"XmpUncompressedInTheCatalog",
+     [](const PdfxFile& f) {
        QPDFObjectHandle metadata = f.pdf->getRoot().getKey("/Metadata");
        ASSERT_TRUE(metadata.isStream());
        EXPECT_EQ(metadata.getDict().getKey("/Type").getName(), "/Metadata");
@@ -264,7 +279,8 @@ const Rule kRules[] = {
        // poppler finds and prints the same packet.
        EXPECT_NE(f.pdfinfoMeta.find(xmp.substr(0, 200)), std::string::npos) << f.pdfinfoMeta;
      }},
-    {"XmpAgreesWithInfo", [](const PdfxFile& f) {
+    {"XmpAgreesWithInfo",
+     [](const PdfxFile& f) {
        const std::string xmp = Xmp(f);
        QPDFObjectHandle info = Info(f);
        EXPECT_EQ(XmpValue(xmp, "pdfxid:GTS_PDFXVersion"), info.getKey("/GTS_PDFXVersion").getUTF8Value());
@@ -292,7 +308,8 @@ const Rule kRules[] = {
        }
        EXPECT_EQ(documentId.substr(5, 8), hex.substr(0, 8)) << documentId << " " << hex;
      }},
-    {"OutputIntentFogra39WithItsCmykPrinterProfile", [](const PdfxFile& f) {
+    {"OutputIntentFogra39WithItsCmykPrinterProfile",
+     [](const PdfxFile& f) {
        QPDFObjectHandle intents = f.pdf->getRoot().getKey("/OutputIntents");
        ASSERT_TRUE(intents.isArray());
        ASSERT_EQ(intents.getArrayNItems(), 1);
@@ -318,7 +335,8 @@ const Rule kRules[] = {
        EXPECT_TRUE(icc[8] == 2 || icc[8] == 4) << static_cast<int>(icc[8]);
        EXPECT_EQ(icc.substr(36, 4), "acsp");
      }},
-    {"ColoursOnlyGrayCmykOrSeparationWithCmykAlternate", [](const PdfxFile& f) {
+    {"ColoursOnlyGrayCmykOrSeparationWithCmykAlternate",
+     [](const PdfxFile& f) {
        int namedSpaces = 0;
        for (QPDFPageObjectHelper page : Pages(f)) {
          std::set<std::string> spaces;
@@ -335,7 +353,8 @@ const Rule kRules[] = {
        }
        EXPECT_GT(namedSpaces, 0) << "the marks are drawn in the registration colour";
      }},
-    {"EveryFontEmbedded", [](const PdfxFile& f) {
+    {"EveryFontEmbedded",
+     [](const PdfxFile& f) {
        // pdffonts: two heading lines, then one line per font whose "emb" column says yes.
        std::istringstream lines(f.pdffonts);
        std::string line;
@@ -350,7 +369,8 @@ const Rule kRules[] = {
        }
        EXPECT_EQ(fonts, 1) << f.pdffonts;
        EXPECT_EQ(f.pdffonts.find("NimbusSans-Bold                      Type 1C           WinAnsi          yes"),
-                 f.pdffonts.find('\n', f.pdffonts.find('\n') + 1) + 1) << f.pdffonts;
+                 f.pdffonts.find('\n', f.pdffonts.find('\n') + 1) + 1)
+           << f.pdffonts;
        QPDFObjectHandle font = Pages(f).front().getAttribute("/Resources", false).getKey("/Font").getKey("/F1");
        QPDFObjectHandle descriptor = font.getKey("/FontDescriptor");
        EXPECT_EQ(descriptor.getKey("/FontFile3").getDict().getKey("/Subtype").getName(), "/Type1C");
@@ -359,7 +379,8 @@ const Rule kRules[] = {
          EXPECT_TRUE(descriptor.hasKey(key)) << key;
        }
      }},
-    {"TrimBoxAndBleedBoxOnEveryPage", [](const PdfxFile& f) {
+    {"TrimBoxAndBleedBoxOnEveryPage",
+     [](const PdfxFile& f) {
        const auto pages = Pages(f);
        ASSERT_EQ(pages.size(), kPages);
        for (QPDFPageObjectHelper page : pages) {
@@ -369,16 +390,21 @@ const Rule kRules[] = {
        // 3 mm bleed around the trim, 12 mm of slug for the marks: poppler reads the same.
        for (std::size_t n = 1; n <= kPages; ++n) {
          const std::string page = "Page    " + std::to_string(n);
-         EXPECT_NE(f.pdfinfoBoxes.find(page + " TrimBox:      42.52    42.52   694.49   941.10\n"), std::string::npos) << f.pdfinfoBoxes;
-         EXPECT_NE(f.pdfinfoBoxes.find(page + " BleedBox:     34.02    34.02   702.99   949.61\n"), std::string::npos) << f.pdfinfoBoxes;
+         EXPECT_NE(f.pdfinfoBoxes.find(page + " TrimBox:      42.52    42.52   694.49   941.10\n"), std::string::npos)
+             << f.pdfinfoBoxes;
+         EXPECT_NE(f.pdfinfoBoxes.find(page + " BleedBox:     34.02    34.02   702.99   949.61\n"), std::string::npos)
+             << f.pdfinfoBoxes;
        }
      }},
-    {"NoArtBox", [](const PdfxFile& f) {
+    {"NoArtBox",
+     [](const PdfxFile& f) {
        for (QPDFPageObjectHelper page : Pages(f)) EXPECT_FALSE(page.getObjectHandle().hasKey("/ArtBox"));
        // poppler then shows the crop box, the default, as the art box.
-       EXPECT_NE(f.pdfinfoBoxes.find("Page    1 ArtBox:        0.00     0.00   737.01   983.62\n"), std::string::npos) << f.pdfinfoBoxes;
+       EXPECT_NE(f.pdfinfoBoxes.find("Page    1 ArtBox:        0.00     0.00   737.01   983.62\n"), std::string::npos)
+           << f.pdfinfoBoxes;
      }},
-    {"QpdfCheckClean", [](const PdfxFile& f) {
+    {"QpdfCheckClean",
+     [](const PdfxFile& f) {
        EXPECT_EQ(f.qpdfCheckStatus, 0) << f.qpdfCheck;
        EXPECT_EQ(f.qpdfCheck.find("WARNING"), std::string::npos) << f.qpdfCheck;
      }},

@@ -215,8 +215,8 @@ class PrintProduction : public ::testing::Test {
 struct ProductionCase {
   const char* name;
   std::function<void(PageSetup&)> change;
-  double slugMm;            // what the slug comes to
-  bool placesForm = false;  // marks that are the same on every page: one form XObject
+  double slugMm;                           // what the slug comes to
+  bool placesForm = false;                 // marks that are the same on every page: one form XObject
   double trimWidth = kDefaultTrimWidth;    // points
   double trimHeight = kDefaultTrimHeight;  // points
   Box artMm{10, 10, 220, 307};             // the inner frame from the trim's lower-left corner
@@ -277,29 +277,52 @@ TEST_P(ProductionSetups, BoxesAndMarksWhereTheyBelong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setups, ProductionSetups,
-    ::testing::Values(
-        ProductionCase{"BoxesOnly", [](PageSetup&) {}, 0.0},
-        ProductionCase{"Bleed3", [](PageSetup& s) { s.bleed = 3; }, 0.0},
-        ProductionCase{"BleedAndSlug", [](PageSetup& s) { s.bleed = 3; s.slug = 5; }, 5.0},
-        ProductionCase{"TrimMarks", [](PageSetup& s) { s.bleed = 3; s.marks.trim = true; }, 12.0, true},
-        ProductionCase{"TrimMarksNoBleed", [](PageSetup& s) { s.marks.trim = true; }, 12.0, true},
-        ProductionCase{"RegistrationTargets", [](PageSetup& s) { s.bleed = 2; s.marks.registration = true; }, 12.0,
-                       true},
-        ProductionCase{"CentreMarksSmallSlug", [](PageSetup& s) { s.bleed = 1; s.slug = 4; s.marks.centre = true; },
-                       4.0, true},
-        ProductionCase{"LaddersWithBleed", [](PageSetup& s) { s.bleed = 3; s.marks.ladders = true; }, 0.0, true},
-        ProductionCase{"ScaleBars", [](PageSetup& s) { s.marks.scale = true; }, 0.0, true},
-        // 210.5 x 297.3 mm = 596.69 x 842.74 pt, cut to 596 x 842; the inner frame
-        // keeps its unrounded place: from 297.3 - 10 = 287.3 mm down to -9.7 mm.
-        ProductionCase{"AllMarksChopped",
-                       [](PageSetup& s) {
-                         s.outerWidth = 210.5;
-                         s.outerHeight = 297.3;
-                         s.chopDecimals = 1;
-                         s.bleed = 3;
-                         s.marks = {true, true, true, true, true, true};
-                       },
-                       12.0, true, 596.0, 842.0, Box{10, -9.7, 220, 287.3}}),
+    ::testing::Values(ProductionCase{"BoxesOnly", [](PageSetup&) {}, 0.0},
+                      ProductionCase{"Bleed3", [](PageSetup& s) { s.bleed = 3; }, 0.0},
+                      ProductionCase{"BleedAndSlug",
+                                     [](PageSetup& s) {
+                                       s.bleed = 3;
+                                       s.slug = 5;
+                                     },
+                                     5.0},
+                      ProductionCase{"TrimMarks",
+                                     [](PageSetup& s) {
+                                       s.bleed = 3;
+                                       s.marks.trim = true;
+                                     },
+                                     12.0, true},
+                      ProductionCase{"TrimMarksNoBleed", [](PageSetup& s) { s.marks.trim = true; }, 12.0, true},
+                      ProductionCase{"RegistrationTargets",
+                                     [](PageSetup& s) {
+                                       s.bleed = 2;
+                                       s.marks.registration = true;
+                                     },
+                                     12.0, true},
+                      ProductionCase{"CentreMarksSmallSlug",
+                                     [](PageSetup& s) {
+                                       s.bleed = 1;
+                                       s.slug = 4;
+                                       s.marks.centre = true;
+                                     },
+                                     4.0, true},
+                      ProductionCase{"LaddersWithBleed",
+                                     [](PageSetup& s) {
+                                       s.bleed = 3;
+                                       s.marks.ladders = true;
+                                     },
+                                     0.0, true},
+                      ProductionCase{"ScaleBars", [](PageSetup& s) { s.marks.scale = true; }, 0.0, true},
+                      // 210.5 x 297.3 mm = 596.69 x 842.74 pt, cut to 596 x 842; the inner frame
+                      // keeps its unrounded place: from 297.3 - 10 = 287.3 mm down to -9.7 mm.
+                      ProductionCase{"AllMarksChopped",
+                                     [](PageSetup& s) {
+                                       s.outerWidth = 210.5;
+                                       s.outerHeight = 297.3;
+                                       s.chopDecimals = 1;
+                                       s.bleed = 3;
+                                       s.marks = {true, true, true, true, true, true};
+                                     },
+                                     12.0, true, 596.0, 842.0, Box{10, -9.7, 220, 287.3}}),
     CaseName);
 
 // --- ladders and scale bars ----------------------------------------------------
@@ -388,15 +411,17 @@ std::vector<Word> WordsOnFirstPage(const fs::path& file, double mediaHeight) {
 bool Touches(const Segment& s, const Box& box) {
   double enter = 0.0, leave = 1.0;
   const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
-  for (const auto& [p, q] : {std::pair{-dx, s.x1 - box[0]}, std::pair{dx, box[2] - s.x1},
-                             std::pair{-dy, s.y1 - box[1]}, std::pair{dy, box[3] - s.y1}}) {
+  for (const auto& [p, q] : {std::pair{-dx, s.x1 - box[0]}, std::pair{dx, box[2] - s.x1}, std::pair{-dy, s.y1 - box[1]},
+                             std::pair{dy, box[3] - s.y1}}) {
     if (p == 0.0) {
       if (q < 0.0) return false;
       continue;
     }
     const double t = q / p;
-    if (p < 0.0) enter = std::max(enter, t);
-    else leave = std::min(leave, t);
+    if (p < 0.0)
+      enter = std::max(enter, t);
+    else
+      leave = std::min(leave, t);
   }
   return enter <= leave;
 }
@@ -441,48 +466,64 @@ TEST_P(LabelsOfMarks, TouchNoLineAndStayWholeOnTheSheet) {
   EXPECT_GT(labels, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Marks, LabelsOfMarks,
-    ::testing::Values(
-        LabelCase{"AllMarksWithBleed", [](PageSetup& s) { s.bleed = 3; s.marks = {true, true, true, true, true, true}; }},
-        LabelCase{"AllMarksNoBleed", [](PageSetup& s) { s.marks = {true, true, true, true, true, true}; }},
-        // The ladder's zero on the sheet's edge, its ten on the inner frame's line.
-        LabelCase{"LaddersWithoutBleedOrSlug", [](PageSetup& s) { s.slug = 0.0; s.marks.ladders = true; }},
-        LabelCase{"LaddersOnAnInnerFrameSevenIn",
-                  [](PageSetup& s) {
-                    s.bleed = 2;
-                    s.offsetX = 7;
-                    s.offsetY = 7;
-                    s.marks.ladders = true;
-                  }},
-        LabelCase{"ScaleBarsAndInfoWithoutSlug", [](PageSetup& s) { s.slug = 0.0; s.marks.scale = s.marks.info = true; }},
-        LabelCase{"InfoInAHalfMillimetreSlug", [](PageSetup& s) { s.slug = 0.5; s.marks.info = true; }},
-        LabelCase{"InfoAndCentreMarksOnAnA4Trim",
-                  [](PageSetup& s) {
-                    s.outerWidth = 210;
-                    s.outerHeight = 297;
-                    s.innerWidth = 190;
-                    s.innerHeight = 277;
-                    s.marks.centre = s.marks.info = true;
-                  }},
-        LabelCase{"TenMillimetrePage",
-                  [](PageSetup& s) {
-                    s.outerWidth = s.outerHeight = 10;
-                    s.innerWidth = s.innerHeight = 6;
-                    s.offsetX = s.offsetY = 2;
-                    s.bleed = 1;
-                    s.marks = {true, true, true, true, true, true};
-                  }},
-        LabelCase{"A6WithAllMarks",
-                  [](PageSetup& s) {
-                    s.outerWidth = 105;
-                    s.outerHeight = 148;
-                    s.innerWidth = 85;
-                    s.innerHeight = 128;
-                    s.bleed = 3;
-                    s.marks = {true, true, true, true, true, true};
-                  }}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Marks, LabelsOfMarks,
+                         ::testing::Values(LabelCase{"AllMarksWithBleed",
+                                                     [](PageSetup& s) {
+                                                       s.bleed = 3;
+                                                       s.marks = {true, true, true, true, true, true};
+                                                     }},
+                                           LabelCase{
+                                               "AllMarksNoBleed",
+                                               [](PageSetup& s) { s.marks = {true, true, true, true, true, true}; }},
+                                           // The ladder's zero on the sheet's edge, its ten on the inner frame's line.
+                                           LabelCase{"LaddersWithoutBleedOrSlug",
+                                                     [](PageSetup& s) {
+                                                       s.slug = 0.0;
+                                                       s.marks.ladders = true;
+                                                     }},
+                                           LabelCase{"LaddersOnAnInnerFrameSevenIn",
+                                                     [](PageSetup& s) {
+                                                       s.bleed = 2;
+                                                       s.offsetX = 7;
+                                                       s.offsetY = 7;
+                                                       s.marks.ladders = true;
+                                                     }},
+                                           LabelCase{"ScaleBarsAndInfoWithoutSlug",
+                                                     [](PageSetup& s) {
+                                                       s.slug = 0.0;
+                                                       s.marks.scale = s.marks.info = true;
+                                                     }},
+                                           LabelCase{"InfoInAHalfMillimetreSlug",
+                                                     [](PageSetup& s) {
+                                                       s.slug = 0.5;
+                                                       s.marks.info = true;
+                                                     }},
+                                           LabelCase{"InfoAndCentreMarksOnAnA4Trim",
+                                                     [](PageSetup& s) {
+                                                       s.outerWidth = 210;
+                                                       s.outerHeight = 297;
+                                                       s.innerWidth = 190;
+                                                       s.innerHeight = 277;
+                                                       s.marks.centre = s.marks.info = true;
+                                                     }},
+                                           LabelCase{"TenMillimetrePage",
+                                                     [](PageSetup& s) {
+                                                       s.outerWidth = s.outerHeight = 10;
+                                                       s.innerWidth = s.innerHeight = 6;
+                                                       s.offsetX = s.offsetY = 2;
+                                                       s.bleed = 1;
+                                                       s.marks = {true, true, true, true, true, true};
+                                                     }},
+                                           LabelCase{"A6WithAllMarks",
+                                                     [](PageSetup& s) {
+                                                       s.outerWidth = 105;
+                                                       s.outerHeight = 148;
+                                                       s.innerWidth = 85;
+                                                       s.innerHeight = 128;
+                                                       s.bleed = 3;
+                                                       s.marks = {true, true, true, true, true, true};
+                                                     }}),
+                         CaseName);
 
 struct BarCase {
   const char* name;
@@ -529,8 +570,7 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, ScaleBarLengths,
     ::testing::Values(BarCase{"DefaultPage", 230, 317, 210, 297, 10, 100, 100},
                       // 8 mm in from 10 mm: 100 mm would end at 118 of the frame's 95 mm across.
-                      BarCase{"A6", 105, 148, 85, 128, 10, 50, 100},
-                      BarCase{"Forty", 40, 40, 30, 30, 5, 20, 20},
+                      BarCase{"A6", 105, 148, 85, 128, 10, 50, 100}, BarCase{"Forty", 40, 40, 30, 30, 5, 20, 20},
                       BarCase{"TenMillimetres", 10, 10, 6, 6, 2, 0, 0},
                       // The inner frame's lower left corner off the sheet: no bar rather than one running off it.
                       BarCase{"InnerFrameOffTheSheet", 60, 200, 210, 297, 10, 0, 0}),
@@ -557,8 +597,10 @@ TEST_F(PrintProduction, InfoLineNamesThePageTheTrimTheBleedAndTheBoxes) {
   setup.marks.info = true;
   Write(setup);
   const std::string text = testsupport::PdfToText(output_).standardOutput;
-  EXPECT_NE(text.find("Page 2 of 2 | trim 230.00 x 317.00 mm (651.97 x 898.58 pt) | bleed 3.00 mm | boxes Trim Bleed Art"),
-            std::string::npos) << text;
+  EXPECT_NE(
+      text.find("Page 2 of 2 | trim 230.00 x 317.00 mm (651.97 x 898.58 pt) | bleed 3.00 mm | boxes Trim Bleed Art"),
+      std::string::npos)
+      << text;
 }
 
 // --- a rendering check ----------------------------------------------------------
@@ -571,8 +613,8 @@ struct GreyImage {
 };
 
 GreyImage Render(const fs::path& file, const fs::path& stem, int dpi) {
-  const auto run = testsupport::RunProgram({"pdftoppm", "-gray", "-r", std::to_string(dpi), "-singlefile",
-                                            file.string(), stem.string()});
+  const auto run = testsupport::RunProgram(
+      {"pdftoppm", "-gray", "-r", std::to_string(dpi), "-singlefile", file.string(), stem.string()});
   if (run.exitStatus != 0) throw std::runtime_error("pdftoppm failed: " + run.standardError);
   std::ifstream in(stem.string() + ".pgm", std::ios::binary);
   GreyImage image;
@@ -638,7 +680,8 @@ TEST_P(OptionsOff, WriteTheSameBytesAsBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Before, OptionsOff,
-    ::testing::Values(IdentityCase{"Defaults", [](PageSetup&) {}, "195a744acef5fa8a299330697b41eb41d0b0201fd78c466d0b894ed1c4aeb8b5"},
+    ::testing::Values(IdentityCase{"Defaults", [](PageSetup&) {},
+                                   "195a744acef5fa8a299330697b41eb41d0b0201fd78c466d0b894ed1c4aeb8b5"},
                       IdentityCase{"ThreePagesChopped",
                                    [](PageSetup& s) {
                                      s.pageCount = 3;

@@ -78,7 +78,8 @@ std::vector<std::pair<char, GlyphBox>> NimbusSansBoldBoxes() {
     if (!std::isalnum(static_cast<unsigned char>(c)) && std::string(". -").find(c) == std::string::npos) continue;
     const std::size_t at = line.find("; B ");
     int left = 0, bottom = 0, right = 0, top = 0;
-    if (at == std::string::npos || std::sscanf(line.c_str() + at, "; B %d %d %d %d", &left, &bottom, &right, &top) != 4) {
+    if (at == std::string::npos ||
+        std::sscanf(line.c_str() + at, "; B %d %d %d %d", &left, &bottom, &right, &top) != 4) {
       continue;
     }
     boxes.push_back({c, {bottom, top}});
@@ -200,15 +201,18 @@ TEST_P(DescribedPage, IsWhatTheWriterDraws) {
     }
   }
   EXPECT_EQ(described.lines.front().role, layout::LineRole::Page);
-  EXPECT_EQ(described.lines.back().role, c.duplex == DuplexBinding::None ? layout::LineRole::Size : layout::LineRole::Back);
+  EXPECT_EQ(described.lines.back().role,
+            c.duplex == DuplexBinding::None ? layout::LineRole::Size : layout::LineRole::Back);
 
   // The frames, stroked after the text: the outer from its lower left up, the inner from its top left down.
-  const framepagetest::Frames frames{Pt(described.outer.width), Pt(described.outer.height),
-                                     Pt(described.inner.left),  height - Pt(described.inner.top),
+  const framepagetest::Frames frames{Pt(described.outer.width),
+                                     Pt(described.outer.height),
+                                     Pt(described.inner.left),
+                                     height - Pt(described.inner.top),
                                      Pt(described.inner.left + described.inner.width),
                                      height - Pt(described.inner.top + described.inner.height)};
-  EXPECT_EQ(framepagetest::PathDifference(framepagetest::StrokedPath(page.operations), framepagetest::FramePath(frames)),
-            "");
+  EXPECT_EQ(
+      framepagetest::PathDifference(framepagetest::StrokedPath(page.operations), framepagetest::FramePath(frames)), "");
   EXPECT_EQ(described.outer.left, 0.0);
   EXPECT_EQ(described.outer.top, 0.0);
   EXPECT_NEAR(described.outer.stroke, 0.3, 1e-15);
@@ -220,14 +224,12 @@ TEST_P(DescribedPage, IsWhatTheWriterDraws) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, DescribedPage,
-    ::testing::Values(PageCase{"TenMillimetres", {10, 10, 6, 6, 2, 2}},
-                      PageCase{"A6", {105, 148, 85, 128, 10, 10}},
+    ::testing::Values(PageCase{"TenMillimetres", {10, 10, 6, 6, 2, 2}}, PageCase{"A6", {105, 148, 85, 128, 10, 10}},
                       PageCase{"A4Landscape", {297, 210, 277, 190, 10, 10}},
                       PageCase{"NearSquare", {200.3, 200, 180, 170, 7, 12}},
                       PageCase{"NearSquareLongEdgeBack", {200.3, 200, 180, 170, 7, 12}, DuplexBinding::LongEdge},
                       PageCase{"A4ShortEdgeBack", {210, 297, 180, 280, 7, 12}, DuplexBinding::ShortEdge},
-                      PageCase{"A0", {841, 1189, 821, 1169, 10, 10}},
-                      PageCase{"B1", {707, 1000, 687, 980, 10, 10}}),
+                      PageCase{"A0", {841, 1189, 821, 1169, 10, 10}}, PageCase{"B1", {707, 1000, 687, 980, 10, 10}}),
     CaseName);
 
 // --- ladders and the geometry note ---------------------------------------------

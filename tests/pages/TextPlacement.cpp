@@ -18,8 +18,7 @@ std::vector<PlacedText> PlacedTexts(const std::vector<testsupport::ContentOperat
     } else if (operation.op == "Td" && operands.size() == 2) {
       lineStart = {lineStart.x + operands[0].number, lineStart.y + operands[1].number};
     } else if (operation.op == "Tm" && operands.size() == 6) {
-      if (operands[0].number != 1 || operands[1].number != 0 || operands[2].number != 0 ||
-          operands[3].number != 1) {
+      if (operands[0].number != 1 || operands[1].number != 0 || operands[2].number != 0 || operands[3].number != 1) {
         throw std::runtime_error("text matrix scales or rotates; the checks assume it does not");
       }
       lineStart = {operands[4].number, operands[5].number};
@@ -36,14 +35,46 @@ std::vector<PlacedText> PlacedTexts(const std::vector<testsupport::ContentOperat
 double HelveticaBoldWidth(std::string_view text) {
   // WX values from NimbusSans-Bold.afm (metric-compatible with Adobe's Helvetica-Bold).
   static const std::map<char, double> kWidths = {
-      {' ', 278}, {'.', 278}, {'0', 556}, {'1', 556}, {'2', 556}, {'3', 556}, {'4', 556}, {'5', 556},
-      {'6', 556}, {'7', 556}, {'8', 556}, {'9', 556}, {'P', 667}, {'T', 611}, {'a', 556}, {'e', 556},
-      {'g', 611}, {'p', 611}, {'s', 556}, {'t', 333}, {'x', 556},
+      {' ', 278},
+      {'.', 278},
+      {'0', 556},
+      {'1', 556},
+      {'2', 556},
+      {'3', 556},
+      {'4', 556},
+      {'5', 556},
+      {'6', 556},
+      {'7', 556},
+      {'8', 556},
+      {'9', 556},
+      {'P', 667},
+      {'T', 611},
+      {'a', 556},
+      {'e', 556},
+      {'g', 611},
+      {'p', 611},
+      {'s', 556},
+      {'t', 333},
+      {'x', 556},
       // The marks' texts: the info line, the ladders' numbers, the scale bars' labels.
-      {'(', 333}, {')', 333}, {'+', 584}, {'|', 280}, {'b', 611}, {'d', 611}, {'f', 333}, {'i', 278},
-      {'l', 278}, {'m', 889}, {'n', 611}, {'o', 611}, {'r', 389},
+      {'(', 333},
+      {')', 333},
+      {'+', 584},
+      {'|', 280},
+      {'b', 611},
+      {'d', 611},
+      {'f', 333},
+      {'i', 278},
+      {'l', 278},
+      {'m', 889},
+      {'n', 611},
+      {'o', 611},
+      {'r', 389},
       // A duplex back's line.
-      {'c', 556}, {'h', 611}, {'k', 556}, {'-', 333},
+      {'c', 556},
+      {'h', 611},
+      {'k', 556},
+      {'-', 333},
   };
   double width = 0.0;
   for (const char c : text) {

@@ -43,10 +43,8 @@ constexpr auto CaseName = [](const auto& test) { return std::string(test.param.n
 
 // A failing case prints as its name, not as its bytes.
 template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class FramePageWriter : public ::testing::Test {
  protected:
@@ -281,16 +279,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WrittenCase{"Defaults", [](PageSetup&) {}, kDefaultWidth, kDefaultHeight, kDefaultLine, kDefaultFrames,
                     "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
-        WrittenCase{"ThreePages", [](PageSetup& s) { s.pageCount = 3; }, kDefaultWidth, kDefaultHeight,
-                    kDefaultLine, kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"ThreePages", [](PageSetup& s) { s.pageCount = 3; }, kDefaultWidth, kDefaultHeight, kDefaultLine,
+                    kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
         // The page number's digits grow from one to two on the same line of text.
-        WrittenCase{"TwelvePages", [](PageSetup& s) { s.pageCount = 12; }, kDefaultWidth, kDefaultHeight,
-                    kDefaultLine, kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"TwelvePages", [](PageSetup& s) { s.pageCount = 12; }, kDefaultWidth, kDefaultHeight, kDefaultLine,
+                    kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
         // 651.97 x 898.58 pt cut to 651 x 898; the frames keep their unrounded numbers.
-        WrittenCase{"ChopDecimalsCutsOnlyThePage", [](PageSetup& s) { s.chopDecimals = 1; }, 651.0, 898.0,
-                    kDefaultLine, kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
-        WrittenCase{"EmptyPageText", [](PageSetup& s) { s.pageText.clear(); }, kDefaultWidth, kDefaultHeight,
-                    kDefaultLine, kDefaultFrames, "230.00 x 317.00", {255.94425196850395, 434.7113385826772},
+        WrittenCase{"ChopDecimalsCutsOnlyThePage", [](PageSetup& s) { s.chopDecimals = 1; }, 651.0, 898.0, kDefaultLine,
+                    kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
+        WrittenCase{"EmptyPageText",
+                    [](PageSetup& s) { s.pageText.clear(); },
+                    kDefaultWidth,
+                    kDefaultHeight,
+                    kDefaultLine,
+                    kDefaultFrames,
+                    "230.00 x 317.00",
+                    {255.94425196850395, 434.7113385826772},
                     kDefaultSmallOrigin},
         // 210.5 x 297.3 mm = 596.69 x 842.74 pt, cut to 596 x 842. Inner frame:
         // left 10 mm, right 220 mm, top 297.3 - 10 = 287.3 mm, bottom 287.3 - 297 = -9.7 mm.
@@ -300,10 +304,13 @@ INSTANTIATE_TEST_SUITE_P(
                       s.outerHeight = 297.3;
                       s.chopDecimals = 1;
                     },
-                    596.0, 842.0, kDefaultLine,
+                    596.0,
+                    842.0,
+                    kDefaultLine,
                     Frames{596.69291338582673, 842.74015748031491, 28.346456692913385, 814.3937007874016,
                            623.62204724409446, -27.496062992125985},
-                    "210.50 x 297.30", {134.9464566929134, 406.79007874015747},
+                    "210.50 x 297.30",
+                    {134.9464566929134, 406.79007874015747},
                     {226.0664566929134, 273.62338582677165}},
         // Inner frame: left -50 mm, right -50 + 400 = 350 mm, top and bottom 317 - 400 = -83 mm.
         WrittenCase{"InnerFrameOffThePage",
@@ -314,8 +321,8 @@ INSTANTIATE_TEST_SUITE_P(
                       s.innerHeight = 0;
                     },
                     kDefaultWidth, kDefaultHeight, kDefaultLine,
-                    Frames{kDefaultWidth, kDefaultHeight, -141.73228346456693, -235.2755905511811,
-                           992.12598425196848, -235.2755905511811},
+                    Frames{kDefaultWidth, kDefaultHeight, -141.73228346456693, -235.2755905511811, 992.12598425196848,
+                           -235.2755905511811},
                     "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin},
         WrittenCase{"ZeroLineWidth", [](PageSetup& s) { s.lineWidth = 0; }, kDefaultWidth, kDefaultHeight, 0.0,
                     kDefaultFrames, "230.00 x 317.00", kDefaultBigOrigin, kDefaultSmallOrigin}),
@@ -357,13 +364,17 @@ TEST_P(PageTexts, StayInsideTheirString) {
 // The page text reaches its line with " Page n" after it, the user's host
 // encoding read as such. How every kind of text is kept inside its string and
 // mapped to WinAnsi is the library's table (tests/pdf/TextTest.cpp).
-INSTANTIATE_TEST_SUITE_P(
-    PageSetups, PageTexts,
-    ::testing::Values(
-        PageTextCase{"Parentheses", "(a) b) (c", "(a) b) (c Page 1", "(a) b) (c Page 1"},
-        PageTextCase{"WinAnsiLetters", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC", "Gr\xFC\xDF" "e \x80 Page 1",
-                     "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC Page 1"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(PageSetups, PageTexts,
+                         ::testing::Values(PageTextCase{"Parentheses", "(a) b) (c", "(a) b) (c Page 1",
+                                                        "(a) b) (c Page 1"},
+                                           PageTextCase{"WinAnsiLetters",
+                                                        "Gr\xC3\xBC\xC3\x9F"
+                                                        "e \xE2\x82\xAC",
+                                                        "Gr\xFC\xDF"
+                                                        "e \x80 Page 1",
+                                                        "Gr\xC3\xBC\xC3\x9F"
+                                                        "e \xE2\x82\xAC Page 1"}),
+                         CaseName);
 
 // --- refusals of the PDF library, reached through the writer -----------------
 
@@ -388,8 +399,8 @@ TEST_P(LibraryRefusals, TwoLinesAndAWarningAndTheOlderFileStays) {
   const std::string lines = standardOutput_.str();
   ASSERT_EQ(lines.rfind(firstLine + head, 0), 0u) << lines;
   ASSERT_EQ(lines.back(), '\n');
-  const std::string message = lines.substr(firstLine.size() + head.size(),
-                                           lines.size() - firstLine.size() - head.size() - 1);
+  const std::string message =
+      lines.substr(firstLine.size() + head.size(), lines.size() - firstLine.size() - head.size() - 1);
   EXPECT_FALSE(message.empty());
   EXPECT_EQ(message.find('\n'), std::string::npos) << lines;
   EXPECT_EQ(messages_.shown, (std::vector<ShownMessage>{{"PDF error: " + message, MessageIcon::Warning}}));
@@ -405,8 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ZeroOuterWidth", [](PageSetup& s) { s.outerWidth = 0; }, "PDF_begin_page_ext", kPdfErrorValue},
         RefusalCase{"NegativeOuterHeight", [](PageSetup& s) { s.outerHeight = -5; }, "PDF_begin_page_ext",
                     kPdfErrorValue},
-        RefusalCase{"NaNOuterWidth", [](PageSetup& s) { s.outerWidth = kNaN; }, "PDF_begin_page_ext",
-                    kPdfErrorValue},
+        RefusalCase{"NaNOuterWidth", [](PageSetup& s) { s.outerWidth = kNaN; }, "PDF_begin_page_ext", kPdfErrorValue},
         RefusalCase{"PageBeyondThePdfLimit", [](PageSetup& s) { s.outerHeight = 5081; }, "PDF_begin_page_ext",
                     kPdfErrorValue},
         RefusalCase{"ChoppedSizeBeyond32BitsSaturates",
@@ -415,19 +425,16 @@ INSTANTIATE_TEST_SUITE_P(
                       s.chopDecimals = 1;
                     },
                     "PDF_begin_page_ext", kPdfErrorValue},
-        RefusalCase{"NegativeLineWidth", [](PageSetup& s) { s.lineWidth = -1; }, "PDF_setlinewidth",
-                    kPdfErrorValue},
+        RefusalCase{"NegativeLineWidth", [](PageSetup& s) { s.lineWidth = -1; }, "PDF_setlinewidth", kPdfErrorValue},
         RefusalCase{"InfiniteLineWidth", [](PageSetup& s) { s.lineWidth = kInfinity; }, "PDF_setlinewidth",
                     kPdfErrorValue},
         RefusalCase{"NaNOffset", [](PageSetup& s) { s.offsetX = kNaN; }, "PDF_moveto", kPdfErrorValue},
-        RefusalCase{"OffsetBeyondPdfNumbers", [](PageSetup& s) { s.offsetY = 1e40; }, "PDF_moveto",
-                    kPdfErrorValue},
+        RefusalCase{"OffsetBeyondPdfNumbers", [](PageSetup& s) { s.offsetY = 1e40; }, "PDF_moveto", kPdfErrorValue},
         RefusalCase{"InfiniteInnerHeight", [](PageSetup& s) { s.innerHeight = kInfinity; }, "PDF_lineto",
                     kPdfErrorValue},
         RefusalCase{"ZeroPages", [](PageSetup& s) { s.pageCount = 0; }, "PDF_end_document", kPdfErrorScope},
         RefusalCase{"NegativePages", [](PageSetup& s) { s.pageCount = -1; }, "PDF_end_document", kPdfErrorScope},
-        RefusalCase{"SmallestPageCount",
-                    [](PageSetup& s) { s.pageCount = std::numeric_limits<std::int32_t>::min(); },
+        RefusalCase{"SmallestPageCount", [](PageSetup& s) { s.pageCount = std::numeric_limits<std::int32_t>::min(); },
                     "PDF_end_document", kPdfErrorScope}),
     CaseName);
 
@@ -461,15 +468,18 @@ TEST_P(UnopenablePaths, OneWarningNamingThePathAndNothingElse) {
 // How the writer reports a path the library cannot open; which paths those
 // are, and why, is the library's table (tests/pdf/OutputFileTest.cpp). A NUL
 // byte is the writer's own case: it hands over the path's full length.
-INSTANTIATE_TEST_SUITE_P(
-    PageSetups, UnopenablePaths,
-    ::testing::Values(
-        UnopenableCase{"MissingFolder", [](const testsupport::TempFolder& f) { return f.File("missing") / "a.pdf"; },
-                       true},
-        UnopenableCase{"NulByteInThePath",
-                       [](const testsupport::TempFolder& f) { return fs::path(f.File("a").string() + '\0' + "b"); },
-                       false}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(PageSetups, UnopenablePaths,
+                         ::testing::Values(UnopenableCase{"MissingFolder",
+                                                          [](const testsupport::TempFolder& f) {
+                                                            return f.File("missing") / "a.pdf";
+                                                          },
+                                                          true},
+                                           UnopenableCase{"NulByteInThePath",
+                                                          [](const testsupport::TempFolder& f) {
+                                                            return fs::path(f.File("a").string() + '\0' + "b");
+                                                          },
+                                                          false}),
+                         CaseName);
 
 // --- progress, cancel and the page loop's bound ------------------------------
 
@@ -555,13 +565,14 @@ TEST_P(ThrowingProgress, FailsWithAWarningAndLeavesTheOlderFile) {
   ExpectOnlyTheOlderFile();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PageSetups, ThrowingProgress,
-    ::testing::Values(
-        ThrowingProgressCase{"ErrorAfterTheFirstPage", 1, [] { throw std::runtime_error("the window is gone"); },
-                             "the window is gone"},
-        ThrowingProgressCase{"OutOfMemoryMidDocument", 2, [] { throw std::bad_alloc(); }, "out of memory"},
-        ThrowingProgressCase{"NotAStandardExceptionAfterTheLastPage", 3, [] { throw 42; }, "an unknown error"}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(PageSetups, ThrowingProgress,
+                         ::testing::Values(ThrowingProgressCase{"ErrorAfterTheFirstPage", 1,
+                                                                [] { throw std::runtime_error("the window is gone"); },
+                                                                "the window is gone"},
+                                           ThrowingProgressCase{"OutOfMemoryMidDocument", 2,
+                                                                [] { throw std::bad_alloc(); }, "out of memory"},
+                                           ThrowingProgressCase{"NotAStandardExceptionAfterTheLastPage", 3,
+                                                                [] { throw 42; }, "an unknown error"}),
+                         CaseName);
 
 }  // namespace

@@ -35,9 +35,9 @@ TEST_P(WrittenBytes, AreTheSameAsBefore) {
   EXPECT_EQ(hash.standardOutput.substr(0, 64), GetParam().sha256);
 }
 
-const std::vector<std::string> kNearSquare{"--outer-width", "200.3", "--outer-height", "200", "--inner-width", "180",
-                                           "--inner-height", "170", "--offset-x", "7", "--offset-y", "12", "--pages",
-                                           "2", "--duplex"};
+const std::vector<std::string> kNearSquare{"--outer-width",  "200.3", "--outer-height", "200", "--inner-width", "180",
+                                           "--inner-height", "170",   "--offset-x",     "7",   "--offset-y",    "12",
+                                           "--pages",        "2",     "--duplex"};
 
 std::vector<std::string> With(std::vector<std::string> arguments, const std::vector<std::string>& more) {
   arguments.insert(arguments.end(), more.begin(), more.end());
@@ -85,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{"NearSquareShortEdge", With(kNearSquare, {"short"}),
                   "1e8f8f0beb468c1d39632b1d863f9954c07cd812ccbdf36c497c98e4c381acf5"},
         BytesCase{"OwnText",
-                  {"--text", "Pr\xC3\xBC" "fseite", "--pages", "2"},
+                  {"--text",
+                   "Pr\xC3\xBC"
+                   "fseite",
+                   "--pages", "2"},
                   "1605734f166e3f91e62980c02174ac18625723a289dfe2ae348ea2711540008a"}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -155,8 +155,7 @@ TEST_F(DocumentStructureTest, ContentCarriesTheExactValuesPassed) {
   EXPECT_FALSE(pdf.anyWarnings);
   ASSERT_EQ(pdf.pages.size(), 1u);
   const auto& operations = pdf.pages[0].operations;
-  ASSERT_EQ(OperatorNames(operations),
-            (std::vector<std::string>{"BT", "Tf", "Td", "Tj", "ET", "w", "m", "l", "S"}));
+  ASSERT_EQ(OperatorNames(operations), (std::vector<std::string>{"BT", "Tf", "Td", "Tj", "ET", "w", "m", "l", "S"}));
   EXPECT_EQ(operations[1].operands.at(0).text, "/F1");
   EXPECT_EQ(operations[1].operands.at(1).number, 12.5);
   EXPECT_EQ(Numbers(operations[2]), (std::vector<double>{50.5, 60.75}));
@@ -182,7 +181,9 @@ TEST_F(DocumentStructureTest, InformationValuesReadBackUnchanged) {
       {"Title", "Grüße € 日本"},
       {"Subject", "Paren (x and \\ backslash) ("},
       {"Keywords", "tab\there\r\nnext line"},
-      {"Author", "\x01" "control"},
+      {"Author",
+       "\x01"
+       "control"},
       {"Custom Key/#", "custom"},
   };
   ASSERT_TRUE(RunWithNewObject([&](PDF* p) {

@@ -56,8 +56,7 @@ class LargeOffsetTest : public ::testing::Test {
     std::filesystem::remove(reference);
   }
 
-  void ExpectRefusedLeavingOlderFile(std::uint64_t firstOffset, const std::string& apiName,
-                                     const std::string& detail) {
+  void ExpectRefusedLeavingOlderFile(std::uint64_t firstOffset, const std::string& apiName, const std::string& detail) {
     std::ofstream(path_, std::ios::binary) << kOlderContent;
     const auto outcome = WriteFrom(firstOffset, path_);
     EXPECT_TRUE(outcome.caught);

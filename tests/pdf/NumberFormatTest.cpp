@@ -15,8 +15,8 @@ namespace {
 
 struct NumberCase {
   double value;
-  double readBack;           // what a reader gets
-  const char* writtenAs;     // the token in the file, or nullptr to skip that check
+  double readBack;        // what a reader gets
+  const char* writtenAs;  // the token in the file, or nullptr to skip that check
 };
 
 void PrintTo(const NumberCase& number, std::ostream* out) { *out << number.value; }
@@ -59,23 +59,18 @@ TEST_P(NumberFormatTest, ReadsBackExactlyWithoutExponent) {
   EXPECT_EQ(check.exitStatus, 0) << check.standardOutput;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, NumberFormatTest,
-    ::testing::Values(NumberCase{0.1, 0.1, "0.1"},
-                      NumberCase{1e-7, 1e-7, "0.0000001"},
-                      NumberCase{1e20, 1e20, "100000000000000000000.0"},
-                      NumberCase{-0.0, 0.0, "0"},
-                      NumberCase{651.9685039370079, 651.9685039370079, "651.9685039370079"},
-                      NumberCase{0.30000000000000004, 0.30000000000000004, "0.30000000000000004"},
-                      NumberCase{-2.5, -2.5, "-2.5"},
-                      NumberCase{42.0, 42.0, "42"},
-                      NumberCase{2147483647.0, 2147483647.0, "2147483647"},
-                      NumberCase{-2147483648.0, -2147483648.0, "-2147483648.0"},
-                      NumberCase{3.4e38, 3.4e38, "339999999999999996123846586046231871488.0"},
-                      NumberCase{-3.4e38, -3.4e38, nullptr},
-                      NumberCase{1.5e-38, 1.5e-38, nullptr},
-                      // Below the smallest normal float PDF readers read 0; so do we write it.
-                      NumberCase{1e-300, 0.0, "0"},
-                      NumberCase{-5e-324, 0.0, "0"}));
+INSTANTIATE_TEST_SUITE_P(Values, NumberFormatTest,
+                         ::testing::Values(NumberCase{0.1, 0.1, "0.1"}, NumberCase{1e-7, 1e-7, "0.0000001"},
+                                           NumberCase{1e20, 1e20, "100000000000000000000.0"},
+                                           NumberCase{-0.0, 0.0, "0"},
+                                           NumberCase{651.9685039370079, 651.9685039370079, "651.9685039370079"},
+                                           NumberCase{0.30000000000000004, 0.30000000000000004, "0.30000000000000004"},
+                                           NumberCase{-2.5, -2.5, "-2.5"}, NumberCase{42.0, 42.0, "42"},
+                                           NumberCase{2147483647.0, 2147483647.0, "2147483647"},
+                                           NumberCase{-2147483648.0, -2147483648.0, "-2147483648.0"},
+                                           NumberCase{3.4e38, 3.4e38, "339999999999999996123846586046231871488.0"},
+                                           NumberCase{-3.4e38, -3.4e38, nullptr}, NumberCase{1.5e-38, 1.5e-38, nullptr},
+                                           // Below the smallest normal float PDF readers read 0; so do we write it.
+                                           NumberCase{1e-300, 0.0, "0"}, NumberCase{-5e-324, 0.0, "0"}));
 
 }  // namespace

@@ -32,9 +32,7 @@ using namespace std::string_literals;
 
 const std::string kOlderContent = "an older file that must survive\n";
 
-void WriteFile(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
-}
+void WriteFile(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 // Draws a page big enough that a few hundred of them pass the writer's buffer.
 void DrawBusyPage(PDF* p, int font, int number) {
@@ -219,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnopenablePath{"SystemStateFile", [](const auto&) { return "/proc/version"s; },
                        "it is not a regular file but a view of the system's state", false},
         UnopenablePath{"EmptyPath", [](const auto&) { return std::string(); }, "the path is empty", false},
-        UnopenablePath{"NulInPath", [](const auto& f) { return f.File("a").string() + "\0b.pdf"s; },
-                       "NUL byte", false},
+        UnopenablePath{"NulInPath", [](const auto& f) { return f.File("a").string() + "\0b.pdf"s; }, "NUL byte", false},
         UnopenablePath{"ReadOnlyFile",
                        [](const auto& f) {
                          WriteFile(f.File("locked.pdf"), kOlderContent);
@@ -235,17 +232,17 @@ INSTANTIATE_TEST_SUITE_P(
                          return f.File("locked/out.pdf").string();
                        },
                        "Permission denied", true},
-        UnopenablePath{"ReadOnlyFolderWithWritableFile",
-                       [](const auto& f) {
-                         fs::create_directory(f.File("locked"));
-                         WriteFile(f.File("locked/out.pdf"), kOlderContent);
-                         fs::permissions(f.File("locked/out.pdf"), fs::perms::all);
-                         fs::permissions(f.File("locked"), fs::perms::all & ~(fs::perms::owner_write |
-                                                                                fs::perms::group_write |
-                                                                                fs::perms::others_write));
-                         return f.File("locked/out.pdf").string();
-                       },
-                       "the folder holding it must be writable too, as the new file is made there (Permission denied)", true}),
+        UnopenablePath{
+            "ReadOnlyFolderWithWritableFile",
+            [](const auto& f) {
+              fs::create_directory(f.File("locked"));
+              WriteFile(f.File("locked/out.pdf"), kOlderContent);
+              fs::permissions(f.File("locked/out.pdf"), fs::perms::all);
+              fs::permissions(f.File("locked"), fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write |
+                                                                   fs::perms::others_write));
+              return f.File("locked/out.pdf").string();
+            },
+            "the folder holding it must be writable too, as the new file is made there (Permission denied)", true}),
     CaseName<UnopenablePath>);
 
 // --- an older file and the temporary file ----------------------------------
@@ -375,8 +372,7 @@ TEST_F(OutputFileTest, PagesReachTheDiskAsTheyEnd) {
 TEST_F(OutputFileTest, AKilledWriterLeavesNothingBehind) {
   if (!FolderTakesUnnamedFiles(folder_.Path())) GTEST_SKIP() << "no O_TMPFILE here: a named temporary file is used";
   WriteFile(path_, kOlderContent);
-  EXPECT_EXIT(WriteUntilKilled(path_),
-              ::testing::ExitedWithCode(3), "");
+  EXPECT_EXIT(WriteUntilKilled(path_), ::testing::ExitedWithCode(3), "");
   EXPECT_EQ(testsupport::ReadFileBytes(path_), kOlderContent);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"out.pdf"});
 }
@@ -385,8 +381,8 @@ TEST_F(OutputFileTest, AKilledWriterLeavesNothingBehind) {
 // reports it as a file error instead. Run in a child: the limit is process-wide.
 TEST_F(OutputFileTest, FileSizeLimitIsAFileError) {
   WriteFile(path_, kOlderContent);
-  EXPECT_EXIT(WriteUnderSizeLimit(path_),
-              ::testing::ExitedWithCode(0), "PDF_end_page_ext: Couldn't write the PDF file");
+  EXPECT_EXIT(WriteUnderSizeLimit(path_), ::testing::ExitedWithCode(0),
+              "PDF_end_page_ext: Couldn't write the PDF file");
   EXPECT_EQ(testsupport::ReadFileBytes(path_), kOlderContent);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"out.pdf"});
 }

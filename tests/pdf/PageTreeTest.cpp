@@ -98,8 +98,8 @@ struct TreeWalk {
       below += Walk(kids.getArrayItem(kid), node.getObjGen(), level + 1);
     }
     if (!node.getKey("/Count").isInteger() || node.getKey("/Count").getIntValue() != below) {
-      Problem("node " + where + " says /Count " + node.getKey("/Count").unparse() + " over " +
-              std::to_string(below) + " pages");
+      Problem("node " + where + " says /Count " + node.getKey("/Count").unparse() + " over " + std::to_string(below) +
+              " pages");
     }
     return below;
   }
@@ -162,8 +162,8 @@ TEST_P(PageTreeTest, BalancedCountedAndInOrder) {
   }
 
   // Pages at the edges of the nodes read back with their own text.
-  for (const auto& [first, last] : {std::pair{1, 1}, std::pair{256, 257}, std::pair{65536, 65537},
-                                    std::pair{tree.pages, tree.pages}}) {
+  for (const auto& [first, last] :
+       {std::pair{1, 1}, std::pair{256, 257}, std::pair{65536, 65537}, std::pair{tree.pages, tree.pages}}) {
     if (first > tree.pages) continue;
     const int until = std::min(last, tree.pages);
     const auto text = testsupport::RunProgram(
@@ -176,10 +176,8 @@ TEST_P(PageTreeTest, BalancedCountedAndInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PageCounts, PageTreeTest,
-                         ::testing::Values(TreeCase{"OnePage", 1, 1},
-                                           TreeCase{"OneFullNode", 256, 1},
-                                           TreeCase{"TwoLeaves", 257, 2},
-                                           TreeCase{"FullTwoLevels", 65536, 2},
+                         ::testing::Values(TreeCase{"OnePage", 1, 1}, TreeCase{"OneFullNode", 256, 1},
+                                           TreeCase{"TwoLeaves", 257, 2}, TreeCase{"FullTwoLevels", 65536, 2},
                                            TreeCase{"ThreeLevels", 65537, 3}),
                          pdftests::CaseName<TreeCase>);
 

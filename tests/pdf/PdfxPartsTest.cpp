@@ -127,17 +127,17 @@ TEST_P(SourceDateEpoch, IsReadAsWholeSecondsOrRefusedNamingTheVariable) {
     EXPECT_NE(std::string(failure.what()).find("SOURCE_DATE_EPOCH is '" + std::string(c.text) + "'"), std::string::npos)
         << failure.what();
     EXPECT_NE(std::string(failure.what()).find("whole number of seconds since 1970-01-01 00:00:00 UTC"),
-              std::string::npos) << failure.what();
+              std::string::npos)
+        << failure.what();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, SourceDateEpoch,
     ::testing::Values(EpochCase{"Zero", "0", 0}, EpochCase{"Typical", "1765800000", 1765800000},
-                      EpochCase{"LastOf9999", "253402300799", 253402300799},
-                      EpochCase{"Empty", "", std::nullopt}, EpochCase{"Word", "yesterday", std::nullopt},
-                      EpochCase{"Negative", "-1", std::nullopt}, EpochCase{"Plus", "+5", std::nullopt},
-                      EpochCase{"Fraction", "1765800000.5", std::nullopt},
+                      EpochCase{"LastOf9999", "253402300799", 253402300799}, EpochCase{"Empty", "", std::nullopt},
+                      EpochCase{"Word", "yesterday", std::nullopt}, EpochCase{"Negative", "-1", std::nullopt},
+                      EpochCase{"Plus", "+5", std::nullopt}, EpochCase{"Fraction", "1765800000.5", std::nullopt},
                       EpochCase{"Exponent", "1e9", std::nullopt}, EpochCase{"Space", " 1", std::nullopt},
                       EpochCase{"Year10000", "253402300800", std::nullopt},
                       EpochCase{"BeyondInt64", "99999999999999999999", std::nullopt}),
@@ -150,8 +150,12 @@ TEST(SourceDateEpochInTheLibrary, ABadValueIsRefusedByBeginDocument) {
   const char* old = std::getenv("SOURCE_DATE_EPOCH");
   const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
   setenv("SOURCE_DATE_EPOCH", "soon", 1);
-  const auto outcome = pdftests::RunWithNewObject([&](PDF* p) { PDF_begin_document(p, path.c_str(), 0, "pdfx PDF/X-4"); });
-  if (saved) setenv("SOURCE_DATE_EPOCH", saved->c_str(), 1); else unsetenv("SOURCE_DATE_EPOCH");
+  const auto outcome =
+      pdftests::RunWithNewObject([&](PDF* p) { PDF_begin_document(p, path.c_str(), 0, "pdfx PDF/X-4"); });
+  if (saved)
+    setenv("SOURCE_DATE_EPOCH", saved->c_str(), 1);
+  else
+    unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_TRUE(outcome.caught);
   EXPECT_EQ(outcome.errorNumber, kPdfErrorValue);
   EXPECT_EQ(outcome.apiName, "PDF_begin_document");

@@ -301,8 +301,7 @@ TEST(RefusalAfterFailureTest, OnlyTheErrorCanBeReadAfterAFailure) {
   EXPECT_TRUE(second.caught);
   EXPECT_EQ(second.errorNumber, kPdfErrorScope);
   EXPECT_EQ(second.apiName, "PDF_moveto");
-  EXPECT_NE(second.message.find("after a failure: the failure in PDF_lineto discarded the document"),
-            std::string::npos)
+  EXPECT_NE(second.message.find("after a failure: the failure in PDF_lineto discarded the document"), std::string::npos)
       << second.message;
   PDF_delete(p);
   EXPECT_TRUE(folder.FileNames().empty());

@@ -30,10 +30,20 @@ std::string Formatted(double value) {
 // long to keep, and many more values than the cache has room for, each asked
 // for again later: every answer must match a fresh formatting.
 TEST(NumberCacheTest, AnswersExactlyAsTheFormatterAcrossReplacements) {
-  std::vector<double> values = {0.0, -0.0, 1e-300, -1e-300, 1.0, std::nextafter(1.0, 2.0),
-                                std::nextafter(1.0, 0.0), 28.346456692913385, 28.34645669291342,
-                                std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                                2147483648.0, 0.1, 0.30000000000000004};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1e-300,
+                                -1e-300,
+                                1.0,
+                                std::nextafter(1.0, 2.0),
+                                std::nextafter(1.0, 0.0),
+                                28.346456692913385,
+                                28.34645669291342,
+                                std::numeric_limits<double>::max(),
+                                -std::numeric_limits<double>::max(),
+                                2147483648.0,
+                                0.1,
+                                0.30000000000000004};
   std::mt19937_64 random(7);
   for (int i = 0; i < 5000; ++i) {
     // Random bits over the whole finite range, and small numbers as pages have them.
@@ -73,9 +83,9 @@ TEST(TextLineOptionCacheTest, AChangedListIsReadAgainAndARefusedOneIsNotKept) {
   };
   const double refused = std::numeric_limits<double>::quiet_NaN();
   const std::vector<Step> steps = {
-      {"position {50 50}", 50, 50}, {"position {50 50}", 50, 50}, {"position {0 100}", 0, 100},
-      {"position {50 50", refused, 0},  {"position {0 100}", 0, 100}, {"", 0, 0},
-      {"position 25", 25, 25},       {"position {50 50}", 50, 50}, {"bogus 1", refused, 0},
+      {"position {50 50}", 50, 50},    {"position {50 50}", 50, 50}, {"position {0 100}", 0, 100},
+      {"position {50 50", refused, 0}, {"position {0 100}", 0, 100}, {"", 0, 0},
+      {"position 25", 25, 25},         {"position {50 50}", 50, 50}, {"bogus 1", refused, 0},
       {"position {50 50}", 50, 50},
   };
   for (const Step& step : steps) {

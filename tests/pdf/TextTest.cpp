@@ -86,19 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"ControlCharacters", "a\x01\x1b[31m\x7f\tb\rc", "host", "a??[31m??b?c", "a??[31m??b?c"},
         TextCase{"StructureWords", "endstream endobj %%EOF", "host", "endstream endobj %%EOF",
                  "endstream endobj %%EOF"},
-        TextCase{"GermanAndEuro", "Grüße €", "host", "Gr\xFC\xDF" "e \x80", "Grüße €"},
-        TextCase{"Cp1252Punctuation", "‘a’ “b” – — …", "host", "\x91" "a\x92 \x93" "b\x94 \x96 \x97 \x85",
+        TextCase{"GermanAndEuro", "Grüße €", "host",
+                 "Gr\xFC\xDF"
+                 "e \x80",
+                 "Grüße €"},
+        TextCase{"Cp1252Punctuation", "‘a’ “b” – — …", "host",
+                 "\x91"
+                 "a\x92 \x93"
+                 "b\x94 \x96 \x97 \x85",
                  "‘a’ “b” – — …"},
-        TextCase{"WinAnsiExtras", "€uro über œuvre", "host", "\x80uro \xFC" "ber \x9C" "uvre", "€uro über œuvre"},
+        TextCase{"WinAnsiExtras", "€uro über œuvre", "host",
+                 "\x80uro \xFC"
+                 "ber \x9C"
+                 "uvre",
+                 "€uro über œuvre"},
         TextCase{"NotInWinAnsi", "日本 Ω ok", "host", "?? ? ok", "?? ? ok"},
         TextCase{"RightToLeft", "שלום مرحبا", "host", "???? ?????", "???? ?????"},
         TextCase{"BidiOverride", "\u202Etxet", "host", "?txet", "?txet"},
         // One character each, however many bytes or code points make it up.
         TextCase{"Emoji", "\U0001F642 ok", "host", "? ok", "? ok"},
         TextCase{"EmojiFamily", "\U0001F468\u200D\U0001F469\u200D\U0001F467", "host", "?????", "?????"},
-        TextCase{"InvalidUtf8", "a\xFF" "b\xC3(c", "host", "a?b?(c", "a?b?(c"},
+        TextCase{"InvalidUtf8",
+                 "a\xFF"
+                 "b\xC3(c",
+                 "host", "a?b?(c", "a?b?(c"},
         TextCase{"TruncatedAtEnd", "x\xE2\x82", "host", "x?", "x?"},
-        TextCase{"Overlong", "<\xC0\xAF>", "host", "<?" "?>", "<?" "?>"},
+        TextCase{"Overlong", "<\xC0\xAF>", "host",
+                 "<?"
+                 "?>",
+                 "<?"
+                 "?>"},
         TextCase{"Surrogate", "s\xED\xA0\x80", "host", "s???", "s???"},
         TextCase{"NulByte", "a\0b"s, "host", "a?b", "a?b"},
         TextCase{"WinAnsiBytes", "\x80uro 5 \x81 caf\xE9", "winansi", "\x80uro 5 ? caf\xE9", "€uro 5 ? café"}),
@@ -107,10 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Helvetica-Bold widths (1/1000 em) from its AFM, and its cap height, stated
 // here on their own so a wrong table or formula shows.
 constexpr double kCapHeight = 729.0;
-constexpr double kUnitsHI = 722 + 278;                                                  // H I
-constexpr double kUnitsTestPage = 611 + 556 + 556 + 333 + 278 + 611 + 556 + 611 + 556   // Test page
-                                  + 278 + 667 + 556 + 611 + 556 + 278 + 556;            // " Page 1"
-constexpr double kUnitsGermanEuro = 778 + 389 + 611 + 611 + 556 + 278 + 556;             // Grüße €
+constexpr double kUnitsHI = 722 + 278;                                                 // H I
+constexpr double kUnitsTestPage = 611 + 556 + 556 + 333 + 278 + 611 + 556 + 611 + 556  // Test page
+                                  + 278 + 667 + 556 + 611 + 556 + 278 + 556;           // " Page 1"
+constexpr double kUnitsGermanEuro = 778 + 389 + 611 + 611 + 556 + 278 + 556;           // Grüße €
 
 struct PlacementCase {
   const char* name;

@@ -160,9 +160,7 @@ ToolResult PdfToText(const std::filesystem::path& file) {
   return RunProgram({"pdftotext", "-layout", file.string(), "-"});
 }
 
-ToolResult QpdfCheck(const std::filesystem::path& file) {
-  return RunProgram({"qpdf", "--check", file.string()});
-}
+ToolResult QpdfCheck(const std::filesystem::path& file) { return RunProgram({"qpdf", "--check", file.string()}); }
 
 ToolResult MutoolDrawText(const std::filesystem::path& file) {
   return RunProgram({"mutool", "draw", "-F", "txt", "-o", "-", file.string()});

@@ -74,8 +74,7 @@ std::array<double, 4> ReadRectangle(QPDFObjectHandle box) {
   for (int i = 0; i < 4; ++i) {
     auto item = box.getArrayItem(i);
     if (!item.isNumber()) throw std::runtime_error("MediaBox holds a non-number");
-    rectangle[static_cast<std::size_t>(i)] =
-        ParseNumberToken(item.isReal() ? item.getRealValue() : item.unparse());
+    rectangle[static_cast<std::size_t>(i)] = ParseNumberToken(item.isReal() ? item.getRealValue() : item.unparse());
   }
   return rectangle;
 }
@@ -149,8 +148,7 @@ PdfReadBack ReadPdf(const std::filesystem::path& file) {
   return result;
 }
 
-std::vector<ContentOperation> OperationsNamed(const std::vector<ContentOperation>& operations,
-                                              const std::string& op) {
+std::vector<ContentOperation> OperationsNamed(const std::vector<ContentOperation>& operations, const std::string& op) {
   std::vector<ContentOperation> found;
   for (const auto& operation : operations) {
     if (operation.op == op) found.push_back(operation);

@@ -36,20 +36,20 @@ struct FontEntry {
 };
 
 struct PageReadBack {
-  std::array<double, 4> mediaBox{};            // inherited from the page tree when the page has none
-  std::map<std::string, FontEntry> fonts;      // by resource name, e.g. "/F1"
-  int resourcesObjectNumber = 0;               // 0 when /Resources is direct
-  std::string content;                         // the page's content streams, decoded and joined
+  std::array<double, 4> mediaBox{};        // inherited from the page tree when the page has none
+  std::map<std::string, FontEntry> fonts;  // by resource name, e.g. "/F1"
+  int resourcesObjectNumber = 0;           // 0 when /Resources is direct
+  std::string content;                     // the page's content streams, decoded and joined
   std::vector<ContentOperation> operations;
 };
 
 struct PdfReadBack {
-  std::string version;                          // e.g. "1.4"
-  std::map<std::string, std::string> info;      // "/Title" -> UTF-8 value
+  std::string version;                      // e.g. "1.4"
+  std::map<std::string, std::string> info;  // "/Title" -> UTF-8 value
   std::vector<PageReadBack> pages;
   std::size_t objectCount = 0;
-  bool anyWarnings = false;                     // set after reading the pages and parsing every content stream
-  std::vector<std::string> warnings;            // qpdf's warning texts
+  bool anyWarnings = false;           // set after reading the pages and parsing every content stream
+  std::vector<std::string> warnings;  // qpdf's warning texts
 };
 
 // Reads the whole file. Throws (qpdf's QPDFExc, or std::runtime_error) when
@@ -57,8 +57,7 @@ struct PdfReadBack {
 PdfReadBack ReadPdf(const std::filesystem::path& file);
 
 // The operations of `content` whose operator is `op`, in order.
-std::vector<ContentOperation> OperationsNamed(const std::vector<ContentOperation>& operations,
-                                              const std::string& op);
+std::vector<ContentOperation> OperationsNamed(const std::vector<ContentOperation>& operations, const std::string& op);
 
 // The whole file's bytes, for checks on the raw text.
 std::string ReadFileBytes(const std::filesystem::path& file);

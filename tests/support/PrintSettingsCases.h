@@ -14,10 +14,10 @@ namespace testsupport {
 
 struct PrintSettingsCase {
   const char* name;
-  const char* bleed;          // typed in the Bleed field; empty leaves the field as it is
-  std::vector<int> checks;    // the dialog's check boxes ticked
+  const char* bleed;        // typed in the Bleed field; empty leaves the field as it is
+  std::vector<int> checks;  // the dialog's check boxes ticked
   std::vector<std::string> flags;
-  bool pdfx = false;           // needs the PDF/X font; dated from SOURCE_DATE_EPOCH
+  bool pdfx = false;  // needs the PDF/X font; dated from SOURCE_DATE_EPOCH
 };
 
 inline const std::vector<PrintSettingsCase>& PrintSettingsCases() {

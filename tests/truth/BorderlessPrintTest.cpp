@@ -57,10 +57,12 @@ TEST_P(BorderlessPrint, PlacesTheFramesAndJudgesOnlyWhatTheScanShows) {
 INSTANTIATE_TEST_SUITE_P(
     Scans, BorderlessPrint,
     ::testing::Values(Borderless{"GrayBackground", [](truth::Case&) {}, 2},
-                      Borderless{"BlackBackgroundThickLines", [](truth::Case& c) {
+                      Borderless{"BlackBackgroundThickLines",
+                                 [](truth::Case& c) {
                                    c.page.lineWidth = 0.3;
                                    c.scanner.lid = 8;
-                                 }, 2},
+                                 },
+                                 2},
                       Borderless{"TurnedOnTheScanner", [](truth::Case& c) { c.scanner.quarterTurns = 1; }, 2},
                       // The left line then shows on the paper and the right one lies wholly beyond it.
                       Borderless{"MovedFurtherThanItsLine", [](truth::Case& c) { c.printer.offsetX = 0.4; }, 1}),

@@ -88,9 +88,14 @@ double AngleBetween(double a, double b) {
 std::vector<std::string> MeasureArguments(const std::filesystem::path& framepages, const SheetTruth& truth,
                                           const std::filesystem::path& scan, Given given) {
   const Scanner& scanner = truth.testCase.scanner;
-  std::vector<std::string> arguments{framepages.string(), "measure", "--json", "--scan",
-                                     "--dpi", std::to_string(scanner.dpi),
-                                     "--scanner-scale", FlagNumber(scanner.scaleX) + "," + FlagNumber(scanner.scaleY)};
+  std::vector<std::string> arguments{framepages.string(),
+                                     "measure",
+                                     "--json",
+                                     "--scan",
+                                     "--dpi",
+                                     std::to_string(scanner.dpi),
+                                     "--scanner-scale",
+                                     FlagNumber(scanner.scaleX) + "," + FlagNumber(scanner.scaleY)};
   if (given == Given::Nominal) {
     const std::vector<std::string> nominal = FrameFlags(truth.testCase.page);
     arguments.insert(arguments.end(), nominal.begin(), nominal.end());
@@ -147,7 +152,8 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
     used[*match] = true;
     const MeasuredPage& found = measured[*match];
     if (found.page != page.page) ++outcome.orderErrors;
-    if (AngleBetween(found.rotation, page.uprightRotation) > kOrientationDegrees || found.mirrored != page.seenMirrored) {
+    if (AngleBetween(found.rotation, page.uprightRotation) > kOrientationDegrees ||
+        found.mirrored != page.seenMirrored) {
       ++outcome.orientationErrors;
     }
     for (double e : CornerErrors(page.outer.uprightMm, found.outer)) outcome.positionErrors.push_back(e);
@@ -161,8 +167,8 @@ Outcome Compare(const std::string& reportJson, int exitStatus, const SheetTruth&
   }
   if (outcome.measuredPages < findable || outcome.measuredPages > outcome.truthPages) outcome.countErrors = 1;
   // An exit status of 0 says every page matches: wrong if the truth has one that does not.
-  const bool allMatch = std::all_of(truth.pages.begin(), truth.pages.end(),
-                                    [](const PageTruth& page) { return page.matchesNominal; });
+  const bool allMatch =
+      std::all_of(truth.pages.begin(), truth.pages.end(), [](const PageTruth& page) { return page.matchesNominal; });
   if (exitStatus == 0 && !allMatch) ++outcome.wrongVerdicts;
   return outcome;
 }

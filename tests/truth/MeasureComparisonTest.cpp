@@ -29,7 +29,8 @@ nlohmann::json Page(int number, double x, double y, double width, double height,
                          {"rotation", 0.0},
                          {"mirrored", false},
                          {"matches", true}};
-  if (withInner) page["inner"] = {{"offset_x", 10.0}, {"offset_y", 10.0}, {"width", width - 20}, {"height", height - 20}};
+  if (withInner)
+    page["inner"] = {{"offset_x", 10.0}, {"offset_y", 10.0}, {"width", width - 20}, {"height", height - 20}};
   return page;
 }
 

@@ -19,7 +19,8 @@ constexpr double kMmPerPoint = 25.4 / 72.0;
 void Run(const std::vector<std::string>& argv, const std::string& step) {
   const testsupport::ToolResult result = testsupport::RunProgram(argv);
   if (result.exitStatus != 0) {
-    throw std::runtime_error(step + " failed (exit " + std::to_string(result.exitStatus) + "): " + result.standardError);
+    throw std::runtime_error(step + " failed (exit " + std::to_string(result.exitStatus) +
+                             "): " + result.standardError);
   }
 }
 
@@ -77,8 +78,8 @@ std::vector<std::string> FrameFlags(const WrittenPage& page) {
 
 std::vector<std::string> FramepagesFlags(const WrittenPage& page) {
   std::vector<std::string> flags = FrameFlags(page);
-  flags.insert(flags.end(), {"--line-width", FlagNumber(page.lineWidth), "--bleed", FlagNumber(page.bleed), "--text", page.text,
-                             "--pages", std::to_string(page.pages), "--boxes"});
+  flags.insert(flags.end(), {"--line-width", FlagNumber(page.lineWidth), "--bleed", FlagNumber(page.bleed), "--text",
+                             page.text, "--pages", std::to_string(page.pages), "--boxes"});
   if (page.marks != "none") flags.insert(flags.end(), {"--marks", page.marks});
   return flags;
 }
@@ -102,9 +103,15 @@ PageRender RenderPage(const WrittenPage& page, int pageNumber, double dpi, bool 
   const double dpiX = columns / widthPoints * 72.0, dpiY = rows / heightPoints * 72.0;
 
   const fs::path pgm = folder / "page.pgm";
-  std::vector<std::string> render{"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pgmraw",
+  std::vector<std::string> render{"gs",
+                                  "-q",
+                                  "-dNOPAUSE",
+                                  "-dBATCH",
+                                  "-dSAFER",
+                                  "-sDEVICE=pgmraw",
                                   "-r" + FlagNumber(dpiX) + "x" + FlagNumber(dpiY),
-                                  "-dFirstPage=" + std::to_string(pageNumber), "-dLastPage=" + std::to_string(pageNumber),
+                                  "-dFirstPage=" + std::to_string(pageNumber),
+                                  "-dLastPage=" + std::to_string(pageNumber),
                                   "-sOutputFile=" + pgm.string()};
   if (antialiased) render.insert(render.end(), {"-dGraphicsAlphaBits=4", "-dTextAlphaBits=4"});
   // Ghostscript widens every fill by a fraction of a pixel unless told not

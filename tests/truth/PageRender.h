@@ -14,10 +14,10 @@
 namespace truth {
 
 struct PageRender {
-  cv::Mat gray;                  // 8-bit, 255 paper white
-  double pixelsPerMmX = 0.0;     // exact: the resolution is chosen so the MediaBox is whole pixels
+  cv::Mat gray;               // 8-bit, 255 paper white
+  double pixelsPerMmX = 0.0;  // exact: the resolution is chosen so the MediaBox is whole pixels
   double pixelsPerMmY = 0.0;
-  cv::Point2d trimTopLeftMm;     // the trim's top-left corner, from the MediaBox's top-left corner
+  cv::Point2d trimTopLeftMm;  // the trim's top-left corner, from the MediaBox's top-left corner
 };
 
 // The PostScript that turns off Ghostscript's fill adjustment (its default

@@ -35,9 +35,10 @@ void PrintPage(const PageRender& render, const Affine& renderToWorking, cv::Mat&
     const cv::Point2d p = Apply(renderToWorking, corner);
     minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
   }
-  const cv::Rect bounds = cv::Rect(cv::Point(static_cast<int>(std::floor(minX)) - 2, static_cast<int>(std::floor(minY)) - 2),
-                                   cv::Point(static_cast<int>(std::ceil(maxX)) + 2, static_cast<int>(std::ceil(maxY)) + 2)) &
-                          cv::Rect(0, 0, working.cols, working.rows);
+  const cv::Rect bounds =
+      cv::Rect(cv::Point(static_cast<int>(std::floor(minX)) - 2, static_cast<int>(std::floor(minY)) - 2),
+               cv::Point(static_cast<int>(std::ceil(maxX)) + 2, static_cast<int>(std::ceil(maxY)) + 2)) &
+      cv::Rect(0, 0, working.cols, working.rows);
   if (bounds.empty()) return;
   cv::Mat printed;
   cv::warpAffine(render.gray, printed, CentredWarp(Translation(-bounds.x, -bounds.y) * renderToWorking), bounds.size(),
@@ -53,7 +54,8 @@ double Coverage(double distancePixels) { return std::clamp(distancePixels + 0.5,
 
 // Paper white where the printer could not print, the lid beyond the paper with
 // the shadow along its edge, each edge's pixels mixed by how much of them it covers.
-void LayPaperOnLid(const Case& testCase, const SheetGeometry& geometry, const Affine& paperToWorking, cv::Mat& working) {
+void LayPaperOnLid(const Case& testCase, const SheetGeometry& geometry, const Affine& paperToWorking,
+                   cv::Mat& working) {
   const Affine workingToPaper = paperToWorking.inv();
   const double gradX = std::hypot(workingToPaper(0, 0), workingToPaper(0, 1));  // paper mm per working pixel
   const double gradY = std::hypot(workingToPaper(1, 0), workingToPaper(1, 1));
@@ -67,16 +69,16 @@ void LayPaperOnLid(const Case& testCase, const SheetGeometry& geometry, const Af
       const double left = paper.x / gradX, right = (geometry.paperWidth - paper.x) / gradX;
       const double top = paper.y / gradY, bottom = (geometry.paperHeight - paper.y) / gradY;
       const double onPaper = Coverage(left) * Coverage(right) * Coverage(top) * Coverage(bottom);
-      const double printable = Coverage(left - printer.marginLeft / gradX) *
-                               Coverage(right - printer.marginRight / gradX) *
-                               Coverage(top - printer.marginTop / gradY) * Coverage(bottom - printer.marginBottom / gradY);
+      const double printable =
+          Coverage(left - printer.marginLeft / gradX) * Coverage(right - printer.marginRight / gradX) *
+          Coverage(top - printer.marginTop / gradY) * Coverage(bottom - printer.marginBottom / gradY);
       // Ink, as a fraction of the paper's white, where it could be printed.
       const double ink = (255.0 - row[x]) / 255.0 * printable * printer.inkDensity;
       const double paperValue = white * (1.0 - ink);
       double lid = scanner.lid;
       if (onPaper < 1.0 && scanner.shadowDepth > 0.0) {
-        const double outsideMm = std::max({-paper.x, paper.x - geometry.paperWidth, -paper.y,
-                                           paper.y - geometry.paperHeight, 0.0});
+        const double outsideMm =
+            std::max({-paper.x, paper.x - geometry.paperWidth, -paper.y, paper.y - geometry.paperHeight, 0.0});
         lid -= scanner.shadowDepth * std::exp(-outsideMm / scanner.shadowWidth);
       }
       row[x] = cv::saturate_cast<std::uint8_t>(lid + (paperValue - lid) * onPaper);
@@ -121,8 +123,10 @@ GeneratedScan ComposeScan(const Case& testCase, const std::filesystem::path& fra
     const int page = testCase.slots[i].page;
     auto found = renders.find(page);
     if (found == renders.end()) {
-      found = renders.emplace(page, RenderPage(testCase.page, page, truth.renderDpi, testCase.antialiased, framepages,
-                                               folder)).first;
+      found =
+          renders
+              .emplace(page, RenderPage(testCase.page, page, truth.renderDpi, testCase.antialiased, framepages, folder))
+              .first;
     }
     PrintPage(found->second, paperToWorking * geometry.pageToPaper[i] * RenderToTrim(found->second), working);
   }

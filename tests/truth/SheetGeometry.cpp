@@ -60,9 +60,9 @@ SheetGeometry GeometryOf(const Case& testCase) {
   // Skewed on the glass, then moved so that the lid shows all round it.
   const Affine skew = Turn(scanner.skewDegrees);
   double minX = std::numeric_limits<double>::max(), minY = minX, maxX = -minX, maxY = -minX;
-  for (const cv::Point2d corner : {cv::Point2d(0, 0), cv::Point2d(geometry.seenWidth, 0),
-                                   cv::Point2d(geometry.seenWidth, geometry.seenHeight),
-                                   cv::Point2d(0, geometry.seenHeight)}) {
+  for (const cv::Point2d corner :
+       {cv::Point2d(0, 0), cv::Point2d(geometry.seenWidth, 0), cv::Point2d(geometry.seenWidth, geometry.seenHeight),
+        cv::Point2d(0, geometry.seenHeight)}) {
     const cv::Point2d onGlass = Apply(skew, corner);
     minX = std::min(minX, onGlass.x), maxX = std::max(maxX, onGlass.x);
     minY = std::min(minY, onGlass.y), maxY = std::max(maxY, onGlass.y);
@@ -71,8 +71,9 @@ SheetGeometry GeometryOf(const Case& testCase) {
   const double pixelsPerMm = scanner.dpi / kMmPerInch;
   geometry.seenToScanPixels = Scaling(scanner.scaleX * pixelsPerMm, scanner.scaleY * pixelsPerMm) *
                               Translation(margin - minX, margin - minY) * skew;
-  geometry.scanPixels = cv::Size(static_cast<int>(std::ceil((maxX - minX + 2 * margin) * scanner.scaleX * pixelsPerMm)),
-                                 static_cast<int>(std::ceil((maxY - minY + 2 * margin) * scanner.scaleY * pixelsPerMm)));
+  geometry.scanPixels =
+      cv::Size(static_cast<int>(std::ceil((maxX - minX + 2 * margin) * scanner.scaleX * pixelsPerMm)),
+               static_cast<int>(std::ceil((maxY - minY + 2 * margin) * scanner.scaleY * pixelsPerMm)));
   return geometry;
 }
 

@@ -43,8 +43,8 @@ std::array<SideTruth, 4> Sides(const Case& testCase, const SheetGeometry& geomet
   return sides;
 }
 
-FrameTruth Frame(const Case& testCase, const SheetGeometry& geometry, const Affine& pageToPaper,
-                 const Rectangle& frame, double inset) {
+FrameTruth Frame(const Case& testCase, const SheetGeometry& geometry, const Affine& pageToPaper, const Rectangle& frame,
+                 double inset) {
   FrameTruth truth;
   const auto corners = frame.Corners();
   for (std::size_t i = 0; i < 4; ++i) {
@@ -100,7 +100,8 @@ SheetTruth TruthOf(const Case& testCase, double tolerance) {
   truth.geometry = GeometryOf(testCase);
   const WrittenPage& written = testCase.page;
   const Rectangle outer{0, 0, written.outerWidth, written.outerHeight};
-  const Rectangle inner{written.offsetX, written.offsetY, written.offsetX + written.innerWidth, written.offsetY + written.innerHeight};
+  const Rectangle inner{written.offsetX, written.offsetY, written.offsetX + written.innerWidth,
+                        written.offsetY + written.innerHeight};
   const Printer& printer = testCase.printer;
   for (std::size_t i = 0; i < testCase.slots.size(); ++i) {
     PageTruth page;
@@ -117,9 +118,9 @@ SheetTruth TruthOf(const Case& testCase, double tolerance) {
     const cv::Point2d uprightTop = page.outer.uprightMm[1] - page.outer.uprightMm[0];
     page.uprightRotation = std::atan2(-uprightTop.y, uprightTop.x) * 180.0 / kPi;
     page.seenMirrored = testCase.scanner.mirrored;
-    const double largest = std::max({written.outerWidth, written.outerHeight}) ;
-    const bool scaled = std::abs(printer.scaleX - 1.0) * largest > tolerance ||
-                        std::abs(printer.scaleY - 1.0) * largest > tolerance;
+    const double largest = std::max({written.outerWidth, written.outerHeight});
+    const bool scaled =
+        std::abs(printer.scaleX - 1.0) * largest > tolerance || std::abs(printer.scaleY - 1.0) * largest > tolerance;
     page.matchesNominal = !scaled && page.outer.printed && page.inner.printed;
     page.lineAtPaperEdge = AlongPaperEdges(page.outer.paperMm, truth.geometry, written.lineWidth / 2.0);
     truth.pages.push_back(page);
@@ -150,30 +151,58 @@ std::string TruthJson(const SheetTruth& truth, const std::filesystem::path& scan
       {"scan", scan.filename().string()},
       {"units", "mm from the paper's top-left corner, y down; scan_px from the raster's top-left pixel edge"},
       {"nominal",
-       {{"outer_width", written.outerWidth}, {"outer_height", written.outerHeight}, {"offset_x", written.offsetX},
-        {"offset_y", written.offsetY}, {"inner_width", written.innerWidth}, {"inner_height", written.innerHeight},
-        {"line_width", written.lineWidth}, {"bleed", written.bleed}, {"marks", written.marks}, {"text", written.text},
+       {{"outer_width", written.outerWidth},
+        {"outer_height", written.outerHeight},
+        {"offset_x", written.offsetX},
+        {"offset_y", written.offsetY},
+        {"inner_width", written.innerWidth},
+        {"inner_height", written.innerHeight},
+        {"line_width", written.lineWidth},
+        {"bleed", written.bleed},
+        {"marks", written.marks},
+        {"text", written.text},
         {"pages", written.pages}}},
-      {"paper", {{"width", truth.geometry.paperWidth}, {"height", truth.geometry.paperHeight},
-                 {"seen_width", truth.geometry.seenWidth}, {"seen_height", truth.geometry.seenHeight}}},
+      {"paper",
+       {{"width", truth.geometry.paperWidth},
+        {"height", truth.geometry.paperHeight},
+        {"seen_width", truth.geometry.seenWidth},
+        {"seen_height", truth.geometry.seenHeight}}},
       {"printer",
-       {{"offset_x", printer.offsetX}, {"offset_y", printer.offsetY}, {"scale_x", printer.scaleX},
-        {"scale_y", printer.scaleY}, {"rotation", printer.degrees}, {"ink_density", printer.inkDensity},
-        {"margins", {{"left", printer.marginLeft}, {"top", printer.marginTop}, {"right", printer.marginRight},
-                     {"bottom", printer.marginBottom}}}}},
+       {{"offset_x", printer.offsetX},
+        {"offset_y", printer.offsetY},
+        {"scale_x", printer.scaleX},
+        {"scale_y", printer.scaleY},
+        {"rotation", printer.degrees},
+        {"ink_density", printer.inkDensity},
+        {"margins",
+         {{"left", printer.marginLeft},
+          {"top", printer.marginTop},
+          {"right", printer.marginRight},
+          {"bottom", printer.marginBottom}}}}},
       {"scanner",
-       {{"dpi", scanner.dpi}, {"scale_x", scanner.scaleX}, {"scale_y", scanner.scaleY},
-        {"skew", scanner.skewDegrees}, {"mirrored", scanner.mirrored}, {"quarter_turns", scanner.quarterTurns},
-        {"blur_sigma_px", scanner.blurSigmaPixels}, {"noise_sigma", scanner.noiseSigma},
-        {"jpeg_quality", scanner.jpegQuality}, {"paper_white", scanner.paperWhite}, {"lid", scanner.lid},
-        {"shadow_depth", scanner.shadowDepth}, {"seed", scanner.seed}}},
+       {{"dpi", scanner.dpi},
+        {"scale_x", scanner.scaleX},
+        {"scale_y", scanner.scaleY},
+        {"skew", scanner.skewDegrees},
+        {"mirrored", scanner.mirrored},
+        {"quarter_turns", scanner.quarterTurns},
+        {"blur_sigma_px", scanner.blurSigmaPixels},
+        {"noise_sigma", scanner.noiseSigma},
+        {"jpeg_quality", scanner.jpegQuality},
+        {"paper_white", scanner.paperWhite},
+        {"lid", scanner.lid},
+        {"shadow_depth", scanner.shadowDepth},
+        {"seed", scanner.seed}}},
       {"raster", {{"width_px", truth.geometry.scanPixels.width}, {"height_px", truth.geometry.scanPixels.height}}},
       {"resampling",
        {{"pipeline", c.resampling == Resampling::Supersampled ? "supersampled" : "direct"},
         {"supersampling_asked", c.resampling == Resampling::Supersampled ? c.supersampling : 1},
-        {"supersampling_used", truth.supersamplingUsed}, {"capped", truth.supersamplingCapped},
-        {"working_megapixels_bound", c.workingMegapixels}, {"render_dpi", truth.renderDpi},
-        {"antialiased", c.antialiased}, {"renderer", "Ghostscript, fill adjustment 0"}}},
+        {"supersampling_used", truth.supersamplingUsed},
+        {"capped", truth.supersamplingCapped},
+        {"working_megapixels_bound", c.workingMegapixels},
+        {"render_dpi", truth.renderDpi},
+        {"antialiased", c.antialiased},
+        {"renderer", "Ghostscript, fill adjustment 0"}}},
       {"pages", pages}};
   return record.dump(1);
 }

@@ -24,15 +24,15 @@ struct SideTruth {
 struct FrameTruth {
   // Corners top-left, top-right, bottom-right, bottom-left as written, each of
   // the line's centre (the outer frame's: the trim edge, half of it printed).
-  std::array<cv::Point2d, 4> paperMm;     // from the paper's top-left corner as printed
-  std::array<cv::Point2d, 4> seenMm;      // from the top-left corner of the paper as it lies in the scan, skew taken out
+  std::array<cv::Point2d, 4> paperMm;  // from the paper's top-left corner as printed
+  std::array<cv::Point2d, 4> seenMm;   // from the top-left corner of the paper as it lies in the scan, skew taken out
   // As measure reports a scan: the paper as the scan shows it, skew taken out
   // and turned by the quarter turns that make the page read upright, which is
   // the paper as printed, or its mirror image (left-right) when scanned from the back.
   std::array<cv::Point2d, 4> uprightMm;
   std::array<cv::Point2d, 4> scanPixels;  // in the scan, pixel edges from its top-left
   std::array<SideTruth, 4> sides;
-  bool printed = true;                    // every side whole on the paper
+  bool printed = true;  // every side whole on the paper
 };
 
 struct PageTruth {

@@ -44,10 +44,10 @@ struct Scanner {
   double noiseSigma = 0.0;  // gray levels
   int jpegQuality = 0;      // 0: lossless PNG
   int paperWhite = 255;
-  int lid = 255;            // the background beyond the paper
-  double shadowDepth = 0.0; // gray levels darker than the lid right at the paper's edge
-  double shadowWidth = 1.0; // mm over which it fades
-  double lidMargin = 8.0;   // mm of lid around the skewed paper
+  int lid = 255;             // the background beyond the paper
+  double shadowDepth = 0.0;  // gray levels darker than the lid right at the paper's edge
+  double shadowWidth = 1.0;  // mm over which it fades
+  double lidMargin = 8.0;    // mm of lid around the skewed paper
   unsigned seed = 1;
 };
 
@@ -72,7 +72,7 @@ struct Case {
   Scanner scanner;
   Resampling resampling = Resampling::Supersampled;
   int supersampling = 4;
-  bool antialiased = true;  // Ghostscript's GraphicsAlphaBits/TextAlphaBits 4, else a bilevel render
+  bool antialiased = true;           // Ghostscript's GraphicsAlphaBits/TextAlphaBits 4, else a bilevel render
   double workingMegapixels = 400.0;  // bound on the supersampled working image
 };
 

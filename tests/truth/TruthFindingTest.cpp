@@ -75,12 +75,14 @@ TEST_P(FoundWhole, OncePerPageTheRightWayUpWithEveryFramePrinted) {
 INSTANTIATE_TEST_SUITE_P(
     Scans, FoundWhole,
     ::testing::Values(Finding{"A6", [](truth::Case& c) { Page(c, 105, 148, 10); }},
-                      Finding{"TextAcrossTheInnerFrame120x160", [](truth::Case& c) {
+                      Finding{"TextAcrossTheInnerFrame120x160",
+                              [](truth::Case& c) {
                                 Page(c, 120, 160, 10);
                                 c.page.lineWidth = 0.1;
                               }},
                       Finding{"OneMillimetreLines", [](truth::Case& c) { c.page.lineWidth = 1.0; }},
-                      Finding{"TurnedOverThreeDegrees", [](truth::Case& c) {
+                      Finding{"TurnedOverThreeDegrees",
+                              [](truth::Case& c) {
                                 c.page.lineWidth = 0.1;
                                 c.scanner.skewDegrees = -2.8;
                                 c.printer.degrees = -0.4;
@@ -88,11 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Finding{"FaintThinLinesBlurred300Dpi", [](truth::Case& c) { FaintThinLines(c, 1.96, 1.9); }},
                       Finding{"FaintThinLinesGrainy300Dpi", [](truth::Case& c) { FaintThinLines(c, 1.31, 3.46); }},
                       Finding{"MirroredFilm", [](truth::Case& c) { c.scanner.mirrored = true; }},
-                      Finding{"MirroredFilmTurned", [](truth::Case& c) {
+                      Finding{"MirroredFilmTurned",
+                              [](truth::Case& c) {
                                 c.scanner.mirrored = true;
                                 c.scanner.quarterTurns = 1;
                               }},
-                      Finding{"MirroredFilmWithItsCode", [](truth::Case& c) {
+                      Finding{"MirroredFilmWithItsCode",
+                              [](truth::Case& c) {
                                 c.scanner.mirrored = true;
                                 c.page.marks = "code";
                               }}),

@@ -53,7 +53,8 @@ double InkCentre(const cv::Mat& gray, cv::Point2d a, cv::Point2d b, double halfW
   const double from = std::min(vertical ? a.y : a.x, vertical ? b.y : b.x);
   const double to = std::max(vertical ? a.y : a.x, vertical ? b.y : b.x);
   const int start = static_cast<int>(from + 0.05 * (to - from)), end = static_cast<int>(from + 0.30 * (to - from));
-  const int low = static_cast<int>(std::floor(across - halfWindow)), high = static_cast<int>(std::ceil(across + halfWindow));
+  const int low = static_cast<int>(std::floor(across - halfWindow)),
+            high = static_cast<int>(std::ceil(across + halfWindow));
   double weighted = 0.0, total = 0.0;
   for (int along = start; along < end; ++along) {
     for (int i = low; i <= high; ++i) {
@@ -127,16 +128,15 @@ TEST_P(InkWhereTheTruthSays, FrameSidesWithinATenthOfAPixel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, InkWhereTheTruthSays,
-    ::testing::Values(Layout{300, 0, false, truth::Resampling::Supersampled, true},
-                      Layout{600, 0, false, truth::Resampling::Supersampled, true},
-                      Layout{600, 0, false, truth::Resampling::Direct, true},
-                      Layout{600, 1, false, truth::Resampling::Supersampled, true},
-                      Layout{600, 2, true, truth::Resampling::Supersampled, true},
-                      Layout{600, 3, true, truth::Resampling::Direct, true},
-                      Layout{1200, 0, false, truth::Resampling::Supersampled, false}),
-    [](const ::testing::TestParamInfo<Layout>& param) { return Named(param.param); });
+INSTANTIATE_TEST_SUITE_P(Layouts, InkWhereTheTruthSays,
+                         ::testing::Values(Layout{300, 0, false, truth::Resampling::Supersampled, true},
+                                           Layout{600, 0, false, truth::Resampling::Supersampled, true},
+                                           Layout{600, 0, false, truth::Resampling::Direct, true},
+                                           Layout{600, 1, false, truth::Resampling::Supersampled, true},
+                                           Layout{600, 2, true, truth::Resampling::Supersampled, true},
+                                           Layout{600, 3, true, truth::Resampling::Direct, true},
+                                           Layout{1200, 0, false, truth::Resampling::Supersampled, false}),
+                         [](const ::testing::TestParamInfo<Layout>& param) { return Named(param.param); });
 
 // A 4 x 5 inch page, whole pixels at 300 and 1200 dpi, on paper of its own
 // size, nothing moved: the supersampled scan is Ghostscript's 1200 dpi render
@@ -237,8 +237,8 @@ TEST(TruthGenerator, MarginLeavesExactlyPaperWhite) {
   for (int y = 0; y < scan.gray.rows; ++y) {
     for (int x = 0; x < scan.gray.cols; ++x) {
       const cv::Point2d p = truth::Apply(toPaper, {x + 0.5, y + 0.5});
-      const bool onPaper = p.x > pixelMm && p.y > pixelMm && p.x < geometry.paperWidth - pixelMm &&
-                           p.y < geometry.paperHeight - pixelMm;
+      const bool onPaper =
+          p.x > pixelMm && p.y > pixelMm && p.x < geometry.paperWidth - pixelMm && p.y < geometry.paperHeight - pixelMm;
       const bool margin = p.x < c.printer.marginLeft - pixelMm || p.y < c.printer.marginTop - pixelMm ||
                           p.x > geometry.paperWidth - c.printer.marginRight + pixelMm ||
                           p.y > geometry.paperHeight - c.printer.marginBottom + pixelMm;

@@ -27,8 +27,8 @@ struct Options {
   fs::path framepages;
   int casesPerCondition = 8;
   int jobs = 2;
-  fs::path keep;      // where each case's files stay, if given
-  std::string only;   // conditions whose name holds this
+  fs::path keep;     // where each case's files stay, if given
+  std::string only;  // conditions whose name holds this
   bool verbose = false;
   bool reading = false;  // the reading conditions, measured with nothing given
 };
@@ -105,8 +105,9 @@ double PositionTolerance(int dpi) { return dpi >= 600 ? 0.05 : 0.1; }
 
 // A case is right when nothing went wrong and every corner lies within the tolerance.
 bool Right(const truth::Outcome& o, int dpi) {
-  const bool faultless = o.failure.empty() && o.identityErrors + o.orientationErrors + o.countErrors + o.orderErrors +
-                                                      o.notFound + o.wrongVerdicts == 0;
+  const bool faultless =
+      o.failure.empty() &&
+      o.identityErrors + o.orientationErrors + o.countErrors + o.orderErrors + o.notFound + o.wrongVerdicts == 0;
   return faultless && std::all_of(o.positionErrors.begin(), o.positionErrors.end(),
                                   [&](double e) { return e <= PositionTolerance(dpi); });
 }
@@ -146,9 +147,9 @@ void PrintTable(const std::vector<truth::Condition>& conditions, const std::vect
     }
     if (cases == 0) continue;
     const std::string rms = samples ? Fixed(std::sqrt(squares / static_cast<double>(samples)), 3) : "-";
-    std::printf("%-38s %5d %5d %5d %6d %5d %5d %9d %7d %8s %8s%s\n", conditions[c].name.c_str(), cases, right,
-                identity, orientation, count, order, notFound, verdicts, samples ? Fixed(largest, 3).c_str() : "-",
-                rms.c_str(), failed ? ("  (" + std::to_string(failed) + " not generated)").c_str() : "");
+    std::printf("%-38s %5d %5d %5d %6d %5d %5d %9d %7d %8s %8s%s\n", conditions[c].name.c_str(), cases, right, identity,
+                orientation, count, order, notFound, verdicts, samples ? Fixed(largest, 3).c_str() : "-", rms.c_str(),
+                failed ? ("  (" + std::to_string(failed) + " not generated)").c_str() : "");
   }
   if (!verbose) return;
   for (const Job& job : jobs) {
@@ -168,9 +169,8 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  const std::vector<truth::Condition> conditions = options.reading
-                                                       ? truth::ReadingConditions(options.casesPerCondition)
-                                                       : truth::MatrixConditions(options.casesPerCondition);
+  const std::vector<truth::Condition> conditions = options.reading ? truth::ReadingConditions(options.casesPerCondition)
+                                                                   : truth::MatrixConditions(options.casesPerCondition);
   std::vector<Job> jobs;
   for (std::size_t c = 0; c < conditions.size(); ++c) {
     if (!options.only.empty() && conditions[c].name.find(options.only) == std::string::npos) continue;

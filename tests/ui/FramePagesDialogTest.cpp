@@ -144,10 +144,9 @@ void FramePagesDialogTest::focusStartsInOuterHeightWithTextSelected() {
 
 void FramePagesDialogTest::tabMovesThroughTheFieldsInTemplateOrder() {
   const auto dialog = OpenDialog();
-  const QList<int> expected{IDC_OUTER_HEIGHT, IDC_OUTER_WIDTH, IDC_OUTPUT_FILE, IDC_GENERATE,
-                            IDC_INNER_WIDTH,  IDC_INNER_HEIGHT, IDC_LINE_WIDTH, IDC_PAGE_TEXT,
-                            IDC_OFFSET_Y,     IDC_OFFSET_X,    IDC_CHOP_DECIMALS, IDC_PAGE_COUNT,
-                            IDC_OUTER_HEIGHT};
+  const QList<int> expected{IDC_OUTER_HEIGHT,  IDC_OUTER_WIDTH, IDC_OUTPUT_FILE, IDC_GENERATE, IDC_INNER_WIDTH,
+                            IDC_INNER_HEIGHT,  IDC_LINE_WIDTH,  IDC_PAGE_TEXT,   IDC_OFFSET_Y, IDC_OFFSET_X,
+                            IDC_CHOP_DECIMALS, IDC_PAGE_COUNT,  IDC_OUTER_HEIGHT};
   QTRY_COMPARE(QApplication::focusWidget(), dialog->Control(IDC_OUTER_HEIGHT));
   QList<int> visited{IdOf(*dialog, QApplication::focusWidget())};
   for (qsizetype step = 1; step < expected.size(); ++step) {
@@ -327,8 +326,8 @@ void FramePagesDialogTest::cancelInTheProgressDialogLeavesTheOlderFile() {
   bool busyWhileWriting = false;
   QString label;
   catcher.Answer<QProgressDialog>([&](QProgressDialog* progress) {
-    busyWhileWriting = QApplication::overrideCursor() != nullptr &&
-                       QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    busyWhileWriting =
+        QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
     label = progress->labelText();
     progress->cancel();
   });
@@ -585,11 +584,10 @@ void FramePagesDialogTest::controlsFollowTheTemplatesDialogUnits() {
     if (auto* label = qobject_cast<QLabel*>(control)) texts.append(label->text());
     if (auto* button = qobject_cast<QAbstractButton*>(control)) texts.append(button->text());
   }
-  QCOMPARE(texts, (QStringList{"Output file", "Generate",
-                               "Generation of PDF page file with frames for layout buildiing",
-                               "Inner frame=imaging size", "Outer frame=file size", "Line width", "mm",
-                               "Text on page", "offset y", "offset x", "Units: mm", "Chop off ps-point decimals",
-                               "Number of pages"}));
+  QCOMPARE(texts,
+           (QStringList{"Output file", "Generate", "Generation of PDF page file with frames for layout buildiing",
+                        "Inner frame=imaging size", "Outer frame=file size", "Line width", "mm", "Text on page",
+                        "offset y", "offset x", "Units: mm", "Chop off ps-point decimals", "Number of pages"}));
 }
 
 void FramePagesDialogTest::printMarksDialogRefusesABadBleedAndCancelKeepsTheSettings() {
@@ -656,8 +654,8 @@ void FramePagesDialogTest::printMarksSettingsReachTheFileAndLastAsLongAsTheWindo
   catcher.Answer<CPrintMarksDialog>([&](CPrintMarksDialog* marks) {
     Retype(marks->ControlAs<QLineEdit>(IDC_BLEED), "3");
     Retype(marks->ControlAs<QLineEdit>(IDC_SLUG), "5");
-    marks->ControlAs<QCheckBox>(IDC_BOXES)->click();  // the box is wider than its text
-    marks->ControlAs<QCheckBox>(IDC_MARK_TRIM)->click();  // the box is wider than its text
+    marks->ControlAs<QCheckBox>(IDC_BOXES)->click();        // the box is wider than its text
+    marks->ControlAs<QCheckBox>(IDC_MARK_TRIM)->click();    // the box is wider than its text
     marks->ControlAs<QCheckBox>(IDC_ACTUAL_SIZE)->click();  // the box is wider than its text
     marks->ControlAs<QCheckBox>(IDC_MARK_CODE)->click();
     QTest::mouseClick(marks->ControlAs<QPushButton>(framework::IDOK), Qt::LeftButton);
@@ -736,10 +734,12 @@ void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes_data(
   QTest::addColumn<QString>("item");
   QTest::addColumn<QString>("sizeFlag");
   QTest::addColumn<QStringList>("shown");  // outer width, height, inner width, height, offset x, y
-  QTest::newRow("A4") << "A4  210 x 297 mm" << "a4" << QStringList{"210", "297", "190", "277", "10", "10"};
-  QTest::newRow("A10") << "A10  26 x 37 mm" << "A10" << QStringList{"26", "37", "6", "17", "10", "10"};
-  QTest::newRow("Letter") << "Letter  215.9 x 279.4 mm" << "letter"
-                          << QStringList{"215.9", "279.4", "195.9", "259.4", "10", "10"};
+  QTest::newRow("A4") << "A4  210 x 297 mm"
+                      << "a4" << QStringList{"210", "297", "190", "277", "10", "10"};
+  QTest::newRow("A10") << "A10  26 x 37 mm"
+                       << "A10" << QStringList{"26", "37", "6", "17", "10", "10"};
+  QTest::newRow("Letter") << "Letter  215.9 x 279.4 mm"
+                          << "letter" << QStringList{"215.9", "279.4", "195.9", "259.4", "10", "10"};
 }
 
 // Chosen from the context menu as a user does, then Generate: the file is byte
@@ -783,7 +783,8 @@ void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes() {
   const int lastCommand = PaperSizeCommand(PaperSizes().size() - 1);
   QVERIFY(lastCommand < 0xF000);
   QCOMPARE(lastCommand & 0xF, 0);
-  const QList<int> ids{IDC_OUTER_WIDTH, IDC_OUTER_HEIGHT, IDC_INNER_WIDTH, IDC_INNER_HEIGHT, IDC_OFFSET_X, IDC_OFFSET_Y};
+  const QList<int> ids{IDC_OUTER_WIDTH,  IDC_OUTER_HEIGHT, IDC_INNER_WIDTH,
+                       IDC_INNER_HEIGHT, IDC_OFFSET_X,     IDC_OFFSET_Y};
   QStringList after;
   for (int id : ids) after.append(Field(*dialog, id)->text());
   QCOMPARE(after, shown);
@@ -791,8 +792,8 @@ void FramePagesDialogTest::paperSizeMenuFillsTheFramesAsFramepagesSizeDoes() {
   QTest::mouseClick(dialog->ControlAs<QPushButton>(IDC_GENERATE), Qt::LeftButton);
   QCOMPARE(catcher.Messages().size(), std::size_t{1});
   QCOMPARE(catcher.Messages()[0].text, QStringLiteral("PDF file generated"));
-  const testsupport::ToolResult tool = testsupport::RunProgram(
-      {FRAMEPAGES_PATH, "--size", sizeFlag.toStdString(), "-o", fromTool.string()});
+  const testsupport::ToolResult tool =
+      testsupport::RunProgram({FRAMEPAGES_PATH, "--size", sizeFlag.toStdString(), "-o", fromTool.string()});
   QVERIFY2(tool.exitStatus == 0, tool.standardError.c_str());
   const std::string windowBytes = testsupport::ReadFileBytes(fromWindow);
   QVERIFY(!windowBytes.empty());
@@ -845,8 +846,12 @@ void FramePagesDialogTest::aNegativeBleedOrSlugIsRefusedAsFramepagesRefusesIt_da
   QTest::addColumn<QString>("typed");
   QTest::addColumn<QString>("flag");
   QTest::addColumn<QString>("name");
-  QTest::newRow("bleed") << IDC_BLEED << "-3" << "--bleed" << "Bleed";
-  QTest::newRow("slug") << IDC_SLUG << "-5" << "--slug" << "Slug";
+  QTest::newRow("bleed") << IDC_BLEED << "-3"
+                         << "--bleed"
+                         << "Bleed";
+  QTest::newRow("slug") << IDC_SLUG << "-5"
+                        << "--slug"
+                        << "Slug";
 }
 
 // The dialog takes the number, as its fields take any number; Generate refuses

@@ -99,7 +99,8 @@ void FrameworkTest::dialogUnitsComeFromTheFont() {
   const QFontMetrics metrics(font);
   QCOMPARE(units.charHeight(), metrics.height());
   // The average letter width, within the rounding of the 52-letter average.
-  const double average = metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0;
+  const double average =
+      metrics.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52.0;
   QVERIFY2(std::abs(units.averageCharWidth() - average) <= 0.5 + 1e-9,
            qPrintable(QStringLiteral("%1 against %2").arg(units.averageCharWidth()).arg(average)));
   QVERIFY(units.averageCharWidth() > 0);
@@ -108,8 +109,8 @@ void FrameworkTest::dialogUnitsComeFromTheFont() {
 void FrameworkTest::imageListMasksSilverAndCutsTheStrip() {
   QImage strip(6, 2, QImage::Format_RGB888);
   strip.fill(kSilver);
-  strip.setPixel(0, 0, qRgb(255, 0, 0));  // image 0
-  strip.setPixel(5, 1, qRgb(0, 0, 255));  // image 2
+  strip.setPixel(0, 0, qRgb(255, 0, 0));      // image 0
+  strip.setPixel(5, 1, qRgb(0, 0, 255));      // image 2
   strip.setPixel(3, 0, qRgb(192, 192, 193));  // near silver is not silver
   framework::ImageList list;
   QVERIFY(list.Create(2, 2, framework::kImageListColor24 | framework::kImageListMask, 9, 1));

@@ -17,7 +17,11 @@ bool WindowCatcher::eventFilter(QObject* watched, QEvent* event) {
     messages_.push_back({box->windowTitle(), box->text(), box->icon()});
     QPointer<QMessageBox> guarded(box);
     QMetaObject::invokeMethod(
-        box, [guarded] { if (guarded) guarded->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+        box,
+        [guarded] {
+          if (guarded) guarded->done(QMessageBox::Ok);
+        },
+        Qt::QueuedConnection);
     return false;
   }
   for (auto handler = handlers_.begin(); handler != handlers_.end(); ++handler) {
@@ -26,7 +30,11 @@ bool WindowCatcher::eventFilter(QObject* watched, QEvent* event) {
     handlers_.erase(handler);
     QPointer<QWidget> guarded(widget);
     QMetaObject::invokeMethod(
-        widget, [guarded, answer] { if (guarded) answer(guarded); }, Qt::QueuedConnection);
+        widget,
+        [guarded, answer] {
+          if (guarded) answer(guarded);
+        },
+        Qt::QueuedConnection);
     break;
   }
   return false;

@@ -43,8 +43,8 @@ TEST(FramePagesWindows, AnUnwritablePathIsReportedWithStatusOne) {
   const auto result = wintests::Run(FramePages(), {"-o", path});
 
   EXPECT_EQ(result.exitCode, 1u);
-  EXPECT_EQ(result.standardError, "framepages: PDF error: Couldn't open the PDF file '" + path + "': " +
-                                      varnholt::win32::SystemErrorText(ERROR_PATH_NOT_FOUND) + ".\r\n");
+  EXPECT_EQ(result.standardError, "framepages: PDF error: Couldn't open the PDF file '" + path +
+                                      "': " + varnholt::win32::SystemErrorText(ERROR_PATH_NOT_FOUND) + ".\r\n");
   EXPECT_TRUE(folder.FileNames().empty());
 }
 
@@ -91,8 +91,8 @@ TEST(FramePagesWindows, PrintingToAQueueIsRefusedWithTheWayToPrintAtActualSize) 
   };
   TempFolder folder;
   const std::string path = wintests::Utf8FromPath(folder.File("x.pdf"));
-  for (const Case& test : {Case{{"--size", "a4", "-o", path, "--print", "Office"}, "--print"},
-                           Case{{"--list-queues"}, "--list-queues"}}) {
+  for (const Case& test :
+       {Case{{"--size", "a4", "-o", path, "--print", "Office"}, "--print"}, Case{{"--list-queues"}, "--list-queues"}}) {
     const auto result = wintests::Run(FramePages(), test.flags);
     EXPECT_EQ(result.exitCode, 2u) << test.flag;
     EXPECT_EQ(result.standardOutput, "") << test.flag;

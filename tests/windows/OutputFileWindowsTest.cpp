@@ -190,7 +190,9 @@ TEST_P(RefusedPathTest, AnswersWithTheSystemsReasonAndLeavesTheFolderAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RefusedPathTest, testing::ValuesIn(kRefusedPaths),
-                         [](const testing::TestParamInfo<RefusedPath>& tested) { return std::string(tested.param.name); });
+                         [](const testing::TestParamInfo<RefusedPath>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 TEST(OutputFileWindows, NonAsciiAndLongPathsWork) {
   TempFolder folder;

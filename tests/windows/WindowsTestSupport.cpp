@@ -76,16 +76,16 @@ TempFolder::~TempFolder() { RemoveTree(LongForm(path_)); }
 
 std::vector<std::string> TempFolder::NamesIn(const fs::path& folder) {
   std::vector<std::string> names;
-  ForEachName(LongForm(folder), [&](const std::wstring& name, bool) {
-    names.push_back(varnholt::win32::Utf8FromWide(name));
-  });
+  ForEachName(LongForm(folder),
+              [&](const std::wstring& name, bool) { names.push_back(varnholt::win32::Utf8FromWide(name)); });
   std::sort(names.begin(), names.end());
   return names;
 }
 
 std::string ReadBytes(const fs::path& path) {
-  HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return {};
   std::string bytes;
   char chunk[65536];

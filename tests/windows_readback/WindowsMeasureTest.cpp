@@ -57,7 +57,7 @@ struct MeasureCase {
   const char* name;
   Maker make;
   std::vector<std::string> flags;  // after "measure FILE"
-  bool againstPlain = false;  // --against the plain file, written beside it
+  bool againstPlain = false;       // --against the plain file, written beside it
   const char* extension = ".pdf";
 };
 
@@ -129,11 +129,11 @@ Maker Scanned() {
 // The nominal geometry of framepages' default page and of the scanned one, so
 // that neither build needs the page's own lines.
 const std::vector<std::string> kDefaultPageNominal{"--outer-width", "230", "--outer-height", "317",
-                                                    "--inner-width", "210", "--inner-height", "297",
-                                                    "--offset-x",    "10",  "--offset-y",     "10"};
+                                                   "--inner-width", "210", "--inner-height", "297",
+                                                   "--offset-x",    "10",  "--offset-y",     "10"};
 const std::vector<std::string> kScannedPageNominal{"--outer-width", "148", "--outer-height", "210",
-                                                    "--inner-width", "128", "--inner-height", "190",
-                                                    "--offset-x",    "8",   "--offset-y",     "6"};
+                                                   "--inner-width", "128", "--inner-height", "190",
+                                                   "--offset-x",    "8",   "--offset-y",     "6"};
 
 // `flags` after `first`.
 std::vector<std::string> With(std::vector<std::string> first, const std::vector<std::string>& flags) {
@@ -145,9 +145,7 @@ std::vector<std::string> Json(const std::vector<std::string>& flags) { return Wi
 
 class WindowsMeasureTest : public testing::TestWithParam<MeasureCase> {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(windowsFramePages_));
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(windowsFramePages_)); }
 
   ToolResult Measure(const std::string& program, const std::string& file, const std::string& original) {
     std::vector<std::string> arguments{program, "measure", file};
@@ -170,10 +168,9 @@ TEST_P(WindowsMeasureTest, ReportsWhatLinuxReports) {
   ASSERT_TRUE(fs::is_regular_file(file));
   const fs::path original = GetParam().againstPlain ? folder / "plain.pdf" : fs::path();
 
-  const ToolResult linux =
-      Measure(FRAMEPAGES_PATH, file.string(), original.empty() ? "" : original.string());
-  const ToolResult windows = Measure(windowsFramePages_.string(), WindowsPath(file),
-                                     original.empty() ? "" : WindowsPath(original));
+  const ToolResult linux = Measure(FRAMEPAGES_PATH, file.string(), original.empty() ? "" : original.string());
+  const ToolResult windows =
+      Measure(windowsFramePages_.string(), WindowsPath(file), original.empty() ? "" : WindowsPath(original));
 
   // Messages on a Windows console end in CR LF; the report on standard output keeps Linux's bytes.
   std::string windowsError = windows.standardError;
@@ -199,8 +196,7 @@ TEST_P(WindowsMeasureTest, ReportsWhatLinuxReports) {
 INSTANTIATE_TEST_SUITE_P(
     Files, WindowsMeasureTest,
     testing::Values(
-        MeasureCase{"Plain", Written({}), {"--json"}},
-        MeasureCase{"PlainAsATable", Written({"--pages", "2"}), {}},
+        MeasureCase{"Plain", Written({}), {"--json"}}, MeasureCase{"PlainAsATable", Written({"--pages", "2"}), {}},
         MeasureCase{"MixedSizes", Written({"--size", "a4,letter,a3-landscape", "--pages", "4"}), {"--json"}},
         MeasureCase{"PrintMarks", Written({"--bleed", "3", "--boxes", "--marks", "all"}), {"--json"}},
         MeasureCase{"NominalValuesMissed", Written({}), {"--json", "--inner-width", "190"}},
@@ -223,18 +219,22 @@ INSTANTIATE_TEST_SUITE_P(
         MeasureCase{"CmykTiffAt300Dpi", Rendered("tiff32nc", 300), Json(kDefaultPageNominal), false, ".tif"},
         MeasureCase{"MultiPageTiff", Rendered("tiffg4", 300, {"--pages", "3"}), Json(kDefaultPageNominal), false,
                     ".tif"},
-        MeasureCase{"PageCodeWithoutFlags", Rendered("pnggray", 300, {"--marks", "code"}), {"--json"}, false,
-                    ".png"},
+        MeasureCase{"PageCodeWithoutFlags", Rendered("pnggray", 300, {"--marks", "code"}), {"--json"}, false, ".png"},
         MeasureCase{"JpegScanOnADarkLid", Scanned(),
-                    With({"--json", "--scan", "--scanner-scale", "1.002,0.999"}, kScannedPageNominal), false,
-                    ".jpg"},
-        MeasureCase{"TiffOfAHundredThousandPixelsASide", Hostile(hostile::TiffClaimingAHundredThousandPixelsASide),
-                    {"--json", "--dpi", "300"}, false, ".tif"},
+                    With({"--json", "--scan", "--scanner-scale", "1.002,0.999"}, kScannedPageNominal), false, ".jpg"},
+        MeasureCase{"TiffOfAHundredThousandPixelsASide",
+                    Hostile(hostile::TiffClaimingAHundredThousandPixelsASide),
+                    {"--json", "--dpi", "300"},
+                    false,
+                    ".tif"},
         MeasureCase{"TiffOfNoWidth", Hostile(hostile::TiffOfNoWidth), {"--json", "--dpi", "300"}, false, ".tif"},
-        MeasureCase{"TiffWithItsStripPastItsEnd", Hostile(hostile::TiffWithItsStripPastItsEnd),
-                    {"--json", "--dpi", "300"}, false, ".tif"},
-        MeasureCase{"TiffOfFourBitSamples", Hostile(hostile::TiffOfFourBitSamples), {"--json", "--dpi", "300"},
-                    false, ".tif"},
+        MeasureCase{"TiffWithItsStripPastItsEnd",
+                    Hostile(hostile::TiffWithItsStripPastItsEnd),
+                    {"--json", "--dpi", "300"},
+                    false,
+                    ".tif"},
+        MeasureCase{
+            "TiffOfFourBitSamples", Hostile(hostile::TiffOfFourBitSamples), {"--json", "--dpi", "300"}, false, ".tif"},
         MeasureCase{"PngCutInHalf", Cut(Rendered("pnggray", 300), 0.5), {"--json"}, false, ".png"},
         MeasureCase{"JpegCutInHalf", Cut(Rendered("jpeggray", 300), 0.5), {"--json"}, false, ".jpg"}),
     [](const testing::TestParamInfo<MeasureCase>& tested) { return std::string(tested.param.name); });
@@ -251,9 +251,9 @@ TEST(WindowsMeasureRaster, OverlayIsLinuxsPicture) {
   const std::vector<std::string> flags = With({"--scan", "--scanner-scale", "1.002,0.999"}, kScannedPageNominal);
   const ToolResult linux = testsupport::RunProgram(
       With(With({FRAMEPAGES_PATH, "measure", scan.string()}, flags), {"--overlay", linuxPicture.string()}));
-  const ToolResult windows = testsupport::RunProgram(With(
-      With({"wine", framePagesExe.string(), "measure", WindowsPath(scan)}, flags),
-      {"--overlay", WindowsPath(windowsPicture)}));
+  const ToolResult windows =
+      testsupport::RunProgram(With(With({"wine", framePagesExe.string(), "measure", WindowsPath(scan)}, flags),
+                                   {"--overlay", WindowsPath(windowsPicture)}));
 
   EXPECT_EQ(windows.exitStatus, linux.exitStatus) << windows.standardError;
   ASSERT_TRUE(fs::is_regular_file(linuxPicture)) << linux.standardError;
@@ -299,8 +299,7 @@ TEST(WindowsMeasureRaster, OwnLinesAreReadOnLinuxOnly) {
   EXPECT_EQ(linuxReport["pages"][0]["nominal_from"], "text");
   EXPECT_EQ(windowsReport["pages"][0]["nominal_from"], "none");
   EXPECT_EQ(windowsReport["pages"][0]["width"], linuxReport["pages"][0]["width"]);
-  EXPECT_NE(windowsReport["sheets"][0]["notes"].dump().find("Tesseract is not in the Windows build"),
-            std::string::npos)
+  EXPECT_NE(windowsReport["sheets"][0]["notes"].dump().find("Tesseract is not in the Windows build"), std::string::npos)
       << windowsReport["sheets"][0]["notes"];
   GTEST_SKIP() << "a page's own lines are not read on Windows (no Tesseract there): Linux's report from them "
                   "cannot be matched";
@@ -311,8 +310,7 @@ TEST(WindowsMeasureRaster, OwnLinesAreReadOnLinuxOnly) {
 TEST(WindowsMeasureRaster, HelpListsWhatTheWindowsBuildReads) {
   fs::path framePagesExe;
   ASSERT_NO_FATAL_FAILURE(windowsbuild::FindFramePagesExe(framePagesExe));
-  const ToolResult windows =
-      testsupport::RunProgram({"wine", framePagesExe.string(), "measure", "--help"});
+  const ToolResult windows = testsupport::RunProgram({"wine", framePagesExe.string(), "measure", "--help"});
   const ToolResult linux = testsupport::RunProgram({FRAMEPAGES_PATH, "measure", "--help"});
 
   EXPECT_EQ(windows.exitStatus, 0);

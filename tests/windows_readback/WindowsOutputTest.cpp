@@ -89,9 +89,9 @@ TEST(WindowsPageCode, ZbarimgReadsEachPagesText) {
       {"wine", windowsFramePages.string(), "--marks", "all", "--bleed", "3", "--pages", "3", "-o", WindowsPath(file)});
   ASSERT_EQ(windows.exitStatus, 0) << windows.standardError;
 
-  const auto render = testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray",
-                                               "-r300", "-sOutputFile=" + folder.File("page-%d.png").string(),
-                                               file.string()});
+  const auto render =
+      testsupport::RunProgram({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pnggray", "-r300",
+                               "-sOutputFile=" + folder.File("page-%d.png").string(), file.string()});
   ASSERT_EQ(render.exitStatus, 0) << render.standardError;
   for (int page = 1; page <= 3; ++page) {
     const auto read = testsupport::RunProgram({"zbarimg", "--quiet", "--raw", "-Sdisable", "-Sqrcode.enable",
@@ -110,14 +110,16 @@ std::vector<SameFlags> PrintSettingsFlags() {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrintSettings, WindowsOutputTest, testing::ValuesIn(PrintSettingsFlags()),
-                         [](const testing::TestParamInfo<SameFlags>& tested) { return std::string(tested.param.name); });
+                         [](const testing::TestParamInfo<SameFlags>& tested) {
+                           return std::string(tested.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, WindowsOutputTest,
     testing::Values(SameFlags{"Defaults", {}},
                     SameFlags{"ThreePagesChopped",
-                              {"--pages", "3", "--chop-decimals", "--outer-width", "210.7", "--outer-height",
-                               "297.3", "--line-width", "0.25"}},
+                              {"--pages", "3", "--chop-decimals", "--outer-width", "210.7", "--outer-height", "297.3",
+                               "--line-width", "0.25"}},
                     SameFlags{"NonAsciiText", {"--text", "Prüfseite Ω – 日本 «€»"}},
                     // NimbusSans-Bold beside framepages.exe, the same file as fonts-urw-base35's on Linux.
                     SameFlags{"Pdfx", {"--pdfx"}},

@@ -10,9 +10,7 @@ constexpr int kCommandStep = 0x10;
 
 }  // namespace
 
-int PaperSizeCommand(std::size_t index) {
-  return IDM_PAPER_SIZE_FIRST + static_cast<int>(index) * kCommandStep;
-}
+int PaperSizeCommand(std::size_t index) { return IDM_PAPER_SIZE_FIRST + static_cast<int>(index) * kCommandStep; }
 
 std::optional<PaperSize> PaperSizeOfCommand(int command) {
   const int offset = command - IDM_PAPER_SIZE_FIRST;

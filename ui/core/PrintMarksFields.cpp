@@ -8,9 +8,18 @@ std::int32_t Checked(bool on) { return on ? 1 : 0; }
 
 PrintMarksFields PrintMarksFields::Of(const PrintSettings& settings) {
   const PrintMarks& marks = settings.marks;
-  return {settings.bleed,          settings.slug,         Checked(settings.boxes),  Checked(marks.trim),
-          Checked(marks.registration), Checked(marks.ladders), Checked(marks.centre), Checked(marks.scale),
-          Checked(marks.info),     Checked(marks.code),   Checked(settings.actualSize), Checked(settings.pdfx)};
+  return {settings.bleed,
+          settings.slug,
+          Checked(settings.boxes),
+          Checked(marks.trim),
+          Checked(marks.registration),
+          Checked(marks.ladders),
+          Checked(marks.centre),
+          Checked(marks.scale),
+          Checked(marks.info),
+          Checked(marks.code),
+          Checked(settings.actualSize),
+          Checked(settings.pdfx)};
 }
 
 PrintSettings PrintMarksFields::Settings() const {

@@ -68,7 +68,8 @@ void CFramePagesDialog::ShowAbout() {
 }
 
 void CFramePagesDialog::CloseLater() {
-  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void CFramePagesDialog::contextMenuEvent(QContextMenuEvent* event) {

@@ -76,7 +76,6 @@ bool ProgressFeedback::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ShortcutOverride:
       // No other input before the progress dialog shows: the window is busy.
       return dialog_.isNull();
-    default:
-      return false;
+    default: return false;
   }
 }

@@ -48,8 +48,7 @@ bool CFramePagesDialog::OnInitDialog() {
       AppendPaperSizeMenu(systemMenu);
       AppendMenuW(systemMenu, MF_STRING, IDM_PRINT_MARKS,
                   varnholt::win32::WideFromUtf8(printMarksItem).value_or(L"").c_str());
-      AppendMenuW(systemMenu, MF_STRING, IDM_ABOUT,
-                  varnholt::win32::WideFromUtf8(aboutItem).value_or(L"").c_str());
+      AppendMenuW(systemMenu, MF_STRING, IDM_ABOUT, varnholt::win32::WideFromUtf8(aboutItem).value_or(L"").c_str());
     }
   }
 
@@ -100,8 +99,7 @@ bool CFramePagesDialog::OnCommand(int id, int notification) {
 
 bool CFramePagesDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/, INT_PTR& result) {
   switch (message) {
-    case WM_SYSCOMMAND:
-      return OnSysCommand(static_cast<int>(wParam));
+    case WM_SYSCOMMAND: return OnSysCommand(static_cast<int>(wParam));
     case WM_CLOSE:
       // During a run: the run stops, and the window closes once it is over.
       if (core_.RequestClose()) return false;
@@ -112,11 +110,8 @@ bool CFramePagesDialog::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/
       PaintMinimised();
       result = 0;
       return true;
-    case WM_QUERYDRAGICON:
-      result = reinterpret_cast<INT_PTR>(appIcon);
-      return true;
-    default:
-      return false;
+    case WM_QUERYDRAGICON: result = reinterpret_cast<INT_PTR>(appIcon); return true;
+    default: return false;
   }
 }
 

@@ -136,8 +136,7 @@ bool ProgressFeedback::TakeInput(const MSG& message) {
     default:
       // Keys, clicks and the wheel; the pointer's moves over the frame still paint.
       return (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) ||
-             (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST &&
-              message.message != WM_MOUSEMOVE) ||
+             (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST && message.message != WM_MOUSEMOVE) ||
              (message.message >= WM_NCLBUTTONDOWN && message.message <= WM_NCMBUTTONDBLCLK);
   }
 }
