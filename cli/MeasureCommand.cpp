@@ -58,8 +58,7 @@ void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
               "--scanner-scale", [&request](const std::string& text) { request.scannerScale = ParseNumberPair(text); },
               "The scanner's own scale across and down, measured from a scanned steel rule (200.6 mm scanned for 200 "
               "mm is 1.003): taken out of every position, and the scale measured is then trusted; the raster is "
-              "measured as "
-              "a scan, as with --scan")
+              "measured as a scan, as with --scan")
           ->check(Checked(ScannerScaleProblem))
           ->type_name("X[,Y]"));
   options.push_back(command
@@ -70,20 +69,11 @@ void AddRasterOptions(CLI::App& command, MeasureRequest& request) {
                                 " pixels a side, with the fitted frames drawn over it in red, as a PNG (sheet 2 as "
                                 "OUT-2.png and so on)")
                         ->type_name("OUT.png"));
-  if (!kRasterInputBuilt) {
-    for (CLI::Option* option : options) option->group("");  // parsed, not listed
-  }
 }
 
 // The help's part on rasters, and the limits.
 std::string RasterHelp() {
-  if (!kRasterInputBuilt) {
-    return "Rasters (TIFF, PNG, JPEG, PWG and CUPS raster) are not read in this build: measure them with\n"
-           "framepages on Linux.\n\n" +
-           measure::DescribeLimits(measure::Limits{});
-  }
-  return "A raster's test page is numbered by its code or its own \"Page n\" line (read with Tesseract, as its\n"
-         "\"W x H\" line), else in the order found, sheet by sheet, top to bottom, left to right; its\n"
+  return std::string(kRasterNumberingHelp) +
          "frames are located to half a device pixel, scale to 0.05 % and rotation to 0.01 degree. A scan's scale\n"
          "carries the scanner's own error unless --scanner-scale is given.\n\n" +
          measure::DescribeLimits(measure::Limits{}) + "\nLimits for a raster:\n" +
@@ -100,8 +90,8 @@ CLI::App* AddMeasureCommand(CLI::App& app, MeasureRequest& request) {
       "it reports each in turn, and every flag applies to each of them.");
   command
       ->add_option("file", request.files,
-                   "PDFs or rasters to measure, each TIFF, PNG, JPEG, PWG or CUPS raster told by its content; - "
-                   "reads one from standard input")
+                   std::string("PDFs or rasters to measure, each ") + kRasterFormatsRead +
+                       " told by its content; - reads one from standard input")
       ->required()
       ->type_name("FILE");
   command->add_flag("--json", request.json,

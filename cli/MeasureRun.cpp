@@ -65,12 +65,19 @@ std::string NotesOf(const measure::Measurement& measurement) {
   return text;
 }
 
+// A UTF-8 name as the system names files (UTF-16 on Windows).
+std::filesystem::path SystemPath(const std::string& file) { return std::u8string(file.begin(), file.end()); }
+
 // Why the file cannot be opened to read, in English; empty when it can.
 std::string WhyNotOpened(const std::string& file) {
   std::error_code error;
-  if (std::filesystem::is_directory(file, error)) return std::generic_category().message(EISDIR);
+  if (std::filesystem::is_directory(SystemPath(file), error)) return std::generic_category().message(EISDIR);
   errno = 0;
+#ifdef _WIN32
+  std::FILE* opened = _wfopen(SystemPath(file).c_str(), L"rb");
+#else
   std::FILE* opened = std::fopen(file.c_str(), "rb");
+#endif
   if (opened == nullptr) return std::generic_category().message(errno != 0 ? errno : ENOENT);
   std::fclose(opened);
   return {};
@@ -245,7 +252,7 @@ std::string BindingProblem(const std::string& text) {
 bool IsRasterInput(const std::string& file) {
   // Only a regular file is opened to look: a named pipe would block, and the PDF reader refuses it by name.
   std::error_code error;
-  return std::filesystem::is_regular_file(file, error) && measure::IsRasterFile(file);
+  return std::filesystem::is_regular_file(SystemPath(file), error) && measure::IsRasterFile(file);
 }
 
 FileMeasure MeasureInputFile(const MeasureRequest& request, const MeasureInput& input, std::ostream& err,

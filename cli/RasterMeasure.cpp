@@ -8,8 +8,6 @@
 #include "RasterOverlay.h"
 #include "RasterReport.h"
 
-const bool kRasterInputBuilt = true;
-
 std::string OverlayPictureOf(const std::string& overlay, std::size_t sheet) {
   return measure::OverlayPathOf(overlay, sheet);
 }

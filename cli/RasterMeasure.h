@@ -1,8 +1,7 @@
 #pragma once
 
-// The raster front as framepages measure runs it: the overlay pictures, and
-// what a raster adds to the report. The Windows build has no raster front (its
-// libraries are not built for it) and refuses a raster with a line that says so.
+// The raster front as framepages measure runs it: progress on a terminal, the
+// overlay pictures, and what a raster adds to the report.
 
 #include <cstddef>
 #include <iosfwd>
@@ -15,12 +14,14 @@ struct OverlayNotWritten {
   std::string path, why;
 };
 
-// Whether this build reads rasters; where it does not, the raster-only flags
-// are left out of --help (and still parsed, so a raster gets its refusal).
-extern const bool kRasterInputBuilt;
+// The rasters this build reads, as the help names them ("TIFF, PNG, JPEG, PWG
+// or CUPS raster"), and the help's lines on how a raster's pages are numbered,
+// which say whether their own lines are read: Windows has neither libcups
+// nor Tesseract (RasterInputWindows.cpp).
+extern const char* const kRasterFormatsRead;
+extern const char* const kRasterNumberingHelp;
 
-// Where --overlay `overlay` puts sheet `sheet`'s picture (out.png, out-2.png...);
-// empty where no raster is read.
+// Where --overlay `overlay` puts sheet `sheet`'s picture (out.png, out-2.png...).
 std::string OverlayPictureOf(const std::string& overlay, std::size_t sheet);
 
 // "measuring sheet n of N" on `err` where it is the terminal, else nothing.

@@ -36,8 +36,9 @@ VARNHOLT_TEST_PACKAGES=(
 # GoogleTest's sources to build for it, Wine to run the tests, Xvfb for the window,
 # the PDF/X font that goes beside the programs, zip and NSIS's makensis for
 # the two packages and unzip to check the zip; dpkg-dev unpacks the Debian
-# sources scripts/build-windows-deps builds libqpdf, libjpeg and qrcodegen
-# from, and libz-mingw-w64-dev is their zlib.
+# sources scripts/build-windows-deps builds libqpdf, libjpeg, qrcodegen,
+# libtiff, libpng, OpenCV and zxing-cpp from, and libz-mingw-w64-dev is their
+# zlib.
 VARNHOLT_WINDOWS_PACKAGES=(
   g++-mingw-w64-x86-64-posix googletest libcli11-dev nlohmann-json3-dev
   dpkg-dev libz-mingw-w64-dev

@@ -23,6 +23,9 @@ namespace measure {
 
 enum class TextLineKind { Size, Page };
 
+// Pixels a line's ink is scaled to: the height Tesseract's English model reads best.
+constexpr double kReadHeight = 36.0;
+
 // A line's ink cut out of its region, ready for the reader; or why there is none.
 struct PreparedLine {
   cv::Mat luminance;         // 255 paper, 0 ink

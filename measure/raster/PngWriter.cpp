@@ -11,8 +11,17 @@
 #include <cstring>
 #include <vector>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+
+#include <optional>
+
+#include "WideText.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace measure {
 namespace {
@@ -69,6 +78,32 @@ void CheckReplaceable(const std::string& path) {
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows: written beside the target under a new name of its own, then moved
+// over the target, so that a failure leaves an older picture as it was.
+void WritePng(const RgbPicture& picture, const std::string& path) {
+  const std::optional<std::wstring> target = varnholt::win32::WideFromUtf8(path);
+  if (!target) throw PictureNotWritten("its name is not valid UTF-8");
+  std::wstring temporary;
+  std::FILE* file = nullptr;
+  for (unsigned attempt = 0; file == nullptr; ++attempt) {
+    temporary = *target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt);
+    file = _wfopen(temporary.c_str(), L"wbx");
+    if (file == nullptr && (errno != EEXIST || attempt == 100)) throw PictureNotWritten(std::strerror(errno));
+  }
+  std::string why = WriteTo(file, picture);
+  if (std::fflush(file) != 0 && why.empty()) why = std::strerror(errno);
+  if (_commit(_fileno(file)) != 0 && why.empty()) why = std::strerror(errno);
+  if (std::fclose(file) != 0 && why.empty()) why = std::strerror(errno);
+  if (why.empty() && !MoveFileExW(temporary.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    why = varnholt::win32::SystemErrorText(GetLastError());
+  }
+  if (!why.empty()) {
+    _wremove(temporary.c_str());
+    throw PictureNotWritten(why);
+  }
+}
+#else
 void WritePng(const RgbPicture& picture, const std::string& path) {
   CheckReplaceable(path);
   std::string temporary = path + ".XXXXXX";
@@ -95,5 +130,7 @@ void WritePng(const RgbPicture& picture, const std::string& path) {
     throw PictureNotWritten(why);
   }
 }
+
+#endif
 
 }  // namespace measure

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace measure {
@@ -28,7 +29,8 @@ RasterFormat RasterFormatOf(const std::uint8_t* head, std::size_t size) {
 }
 
 RasterFormat RasterFormatOfFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  // The name is UTF-8: on Windows the stream opens it by its UTF-16 form.
+  std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
   std::array<char, 16> head{};
   in.read(head.data(), head.size());
   const auto got = static_cast<std::size_t>(in.gcount());

@@ -1,0 +1,64 @@
+#include "HostileTiffs.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace hostile {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Field = std::array<std::uint32_t, 3>;  // tag, type, value
+constexpr std::uint32_t kShort = 3, kLong = 4;
+
+// One IFD of SHORT and LONG fields and no data after it.
+Bytes Tiff(const std::vector<Field>& fields) {
+  Bytes bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto put = [&](std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  put(static_cast<std::uint32_t>(fields.size()), 2);
+  for (const auto& [tag, type, value] : fields) {
+    put(tag, 2);
+    put(type, 2);
+    put(1, 4);
+    put(value, type == kShort ? 2 : 4);
+    if (type == kShort) put(0, 2);
+  }
+  put(0, 4);
+  return bytes;
+}
+
+std::vector<Field> Bilevel(std::uint32_t width, std::uint32_t height, std::uint32_t offset, std::uint32_t count) {
+  return {{256, kLong, width},  {257, kLong, height}, {258, kShort, 1},     {259, kShort, 1},   {262, kShort, 0},
+          {273, kLong, offset}, {277, kShort, 1},     {278, kLong, height}, {279, kLong, count}};
+}
+
+void Write(const Path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+}  // namespace
+
+void TiffClaimingAHundredThousandPixelsASide(const Path& path) {
+  Write(path, Tiff(Bilevel(100'000, 100'000, 200, 10)));
+}
+
+void TiffOfNoWidth(const Path& path) { Write(path, Tiff(Bilevel(0, 64, 200, 10))); }
+
+void TiffWithItsStripPastItsEnd(const Path& path) { Write(path, Tiff(Bilevel(64, 64, 1'000'000, 512))); }
+
+void TiffOfFourBitSamples(const Path& path) {
+  Write(path, Tiff({{256, kLong, 64},
+                    {257, kLong, 64},
+                    {258, kShort, 4},
+                    {262, kShort, 1},
+                    {273, kLong, 8},
+                    {279, kLong, 2048}}));
+}
+
+}  // namespace hostile
