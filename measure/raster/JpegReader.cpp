@@ -95,9 +95,11 @@ boolean ReadApp1(j_decompress_ptr info) {
     info->src->skip_input_data(info, length);
     return TRUE;
   }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  for (auto& byte : bytes) byte = static_cast<std::uint8_t>(NextByte(info));
-  if (std::memcmp(bytes.data(), "Exif\0\0", 6) == 0) exif->bytes = std::move(bytes);
+  // Read straight into the segment that outlives this call: a file that ends
+  // here longjmps out of NextByte, past any destructor of a local.
+  exif->bytes.resize(static_cast<std::size_t>(length));
+  for (auto& byte : exif->bytes) byte = static_cast<std::uint8_t>(NextByte(info));
+  if (std::memcmp(exif->bytes.data(), "Exif\0\0", 6) != 0) exif->bytes.clear();
   return TRUE;
 }
 
