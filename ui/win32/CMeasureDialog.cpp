@@ -104,7 +104,10 @@ void CMeasureDialog::FocusField(int id) { framework::fields::FocusAndSelect(*thi
 std::optional<std::string> CMeasureDialog::ChooseFileToMeasure(const std::string& current) {
   std::wstring file = Wide(current);
   file.resize(std::max<std::size_t>(file.size() + 1, 32768), L'\0');
-  static constexpr wchar_t kFilter[] = L"PDF files (*.pdf)\0*.pdf\0All files (*.*)\0*.*\0";
+  // What framepages.exe reads: PDFs, and TIFF, PNG and JPEG rasters and scans.
+  static constexpr wchar_t kFilter[] =
+      L"Prints and scans (*.pdf, *.tif, *.tiff, *.png, *.jpg, *.jpeg)\0*.pdf;*.tif;*.tiff;*.png;*.jpg;*.jpeg\0"
+      L"PDF files (*.pdf)\0*.pdf\0All files (*.*)\0*.*\0";
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = Handle();
