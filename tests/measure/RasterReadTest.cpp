@@ -17,6 +17,7 @@
 #include <cups/raster.h>
 
 #include "ExternalTools.h"
+#include "HostileTiffs.h"
 #include "MeasureRaster.h"
 #include "MustRun.h"
 #include "RasterFormat.h"
@@ -144,31 +145,15 @@ TEST_F(SmallRenders, ResolutionIsRequiredWhereTheFileHasNone) {
   EXPECT_NEAR(wrong.measurement.pages[0].height, given.measurement.pages[0].height * 2.0, 1e-3);
 }
 
-// A minimal little-endian TIFF: one IFD of SHORT and LONG fields, then `data`.
-Bytes Tiff(const std::vector<std::array<std::uint32_t, 3>>& fields, const Bytes& data = {}) {
-  Bytes bytes{'I', 'I', 42, 0, 8, 0, 0, 0};
-  const auto put = [&](std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-  };
-  put(static_cast<std::uint32_t>(fields.size()), 2);
-  for (const auto& [tag, type, value] : fields) {
-    put(tag, 2);
-    put(type, 2);
-    put(1, 4);
-    put(value, type == 3 ? 2 : 4);
-    if (type == 3) put(0, 2);
-  }
-  put(0, 4);
-  bytes.insert(bytes.end(), data.begin(), data.end());
-  return bytes;
+Bytes Tiff(const std::vector<hostile::TiffField>& fields, const Bytes& data = {}) {
+  return hostile::MinimalTiff(fields, data);
 }
 
 constexpr std::uint32_t kShort = 3, kLong = 4;
 
-std::vector<std::array<std::uint32_t, 3>> Bilevel(std::uint32_t width, std::uint32_t height, std::uint32_t offset,
-                                                  std::uint32_t count) {
-  return {{256, kLong, width},  {257, kLong, height}, {258, kShort, 1},     {259, kShort, 1},   {262, kShort, 0},
-          {273, kLong, offset}, {277, kShort, 1},     {278, kLong, height}, {279, kLong, count}};
+std::vector<hostile::TiffField> Bilevel(std::uint32_t width, std::uint32_t height, std::uint32_t offset,
+                                        std::uint32_t count) {
+  return hostile::BilevelTiffFields(width, height, offset, count);
 }
 
 void PutBigEndian(Bytes& bytes, std::size_t at, std::uint32_t value) {
