@@ -1,5 +1,5 @@
 // PWG and CUPS raster where libcups is not built (Windows): refused by name.
-#include "MeasureFile.h"
+#include "Measurement.h"
 #include "RasterReader.h"
 
 namespace measure {

@@ -64,6 +64,7 @@ std::string WriteTo(std::FILE* file, const RgbPicture& picture) {
   return {};
 }
 
+#ifndef _WIN32
 // The rename below would put the picture where a device, a named pipe or a
 // socket was: only a regular file, or nothing yet, is replaced.
 void CheckReplaceable(const std::string& path) {
@@ -75,6 +76,7 @@ void CheckReplaceable(const std::string& path) {
                                                   : "it is not a regular file (a device, a named pipe or a socket), "
                                                     "and only a regular file or a new path is replaced");
 }
+#endif
 
 }  // namespace
 
