@@ -36,14 +36,8 @@ void AppendPageRow(std::string& out, const TestPage& p, const Verdict& v) {
   } else {
     for (int column = 0; column < 4; ++column) line.Right(10, "-");
   }
-  if (v.scaleX)
-    line.RightFixed(11, *v.scaleX, 6);
-  else
-    line.Right(11, "?");
-  if (v.scaleY)
-    line.RightFixed(11, *v.scaleY, 6);
-  else
-    line.Right(11, "?");
+  line.RightFixedOrUnknown(11, v.scaleX, 6);
+  line.RightFixedOrUnknown(11, v.scaleY, 6);
   line.RightFixed(10, SignedRotation(p.rotation), 3);
   line.Text("  ").Text(VerdictWord(v.State())).Text("\n");
 }
@@ -59,14 +53,8 @@ void AppendInnerRow(std::string& out, const TestPage& p, const Verdict& v) {
   } else {
     for (int column = 0; column < 4; ++column) line.Right(10, "-");
   }
-  if (v.nominalWidth)
-    line.RightFixed(11, *v.nominalWidth, 3);
-  else
-    line.Right(11, "?");
-  if (v.nominalHeight)
-    line.RightFixed(11, *v.nominalHeight, 3);
-  else
-    line.Right(11, "?");
+  line.RightFixedOrUnknown(11, v.nominalWidth, 3);
+  line.RightFixedOrUnknown(11, v.nominalHeight, 3);
   line.RightFixed(11, p.fitError, 3).Text("  ").Text(SourceList(v)).Text("\n");
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,10 @@ class TableLine {
     const std::size_t length = text_.size() - at;
     if (length < width) text_.insert(at, width - length, ' ');
     return *this;
+  }
+  // "?" where the value is not known.
+  TableLine& RightFixedOrUnknown(std::size_t width, const std::optional<double>& value, int decimals) {
+    return value ? RightFixed(width, *value, decimals) : Right(width, "?");
   }
   TableLine& RightInteger(std::size_t width, long long value) {
     std::array<char, 24> digits{};
