@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FitSides.h"
+
 namespace measure {
 namespace {
 
 // Beyond the fits' own error (a tenth of a pixel or so); a page moved further
 // than its line is wide has that line off the paper, or on it clear of the edge.
 constexpr double kSamePlacePixels = 1.0;
-
-std::optional<Point> Crossing(Point a, Point along, Point b, Point otherAlong) {
-  const double denominator = Cross(along, otherAlong);
-  if (!(std::abs(denominator) > 1e-12)) return std::nullopt;
-  return a + (Cross(b - a, otherAlong) / denominator) * along;
-}
 
 Point Outward(Point along) {
   const double length = Length(along);
@@ -32,17 +28,15 @@ bool SidesAtPaperEdge::All() const {
 }
 
 Quad MovedOutward(const Quad& quad, const std::array<double, 4>& by) {
-  std::array<Point, 4> starts{}, alongs{};
+  std::array<FittedSide, 4> sides{};
   for (std::size_t i = 0; i < 4; ++i) {
-    alongs[i] = quad[(i + 1) % 4] - quad[i];
-    starts[i] = quad[i] + by[i] * Outward(alongs[i]);
+    const Point along = quad[(i + 1) % 4] - quad[i];
+    const double length = Length(along);
+    if (!(length > 0.0)) return quad;
+    sides[i].direction = (1.0 / length) * along;
+    sides[i].point = quad[i] + by[i] * Outward(along);
   }
-  Quad moved = quad;
-  for (std::size_t i = 0; i < 4; ++i) {
-    const std::size_t before = (i + 3) % 4;  // corner i joins the side before it and its own
-    if (const auto corner = Crossing(starts[before], alongs[before], starts[i], alongs[i])) moved[i] = *corner;
-  }
-  return moved;
+  return CornersOf(sides).value_or(quad);  // corner i where sides i - 1 and i cross
 }
 
 Quad LabelledLike(const Quad& quad, const Quad& like) {

@@ -67,6 +67,14 @@ Resolution ResolutionOf(const RasterSheet& sheet, std::size_t number, const Rast
   return resolution;
 }
 
+// "top", "top and left", "top, right and left".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return list;
+}
+
 // A frame's four sides, each from one corner to the next.
 std::array<std::pair<Point, Point>, 4> SidesOf(const Quad& quad) {
   return {{{quad[0], quad[1]}, {quad[1], quad[2]}, {quad[2], quad[3]}, {quad[3], quad[0]}}};
@@ -101,8 +109,7 @@ std::optional<FittedFrame> FitFrame(const std::vector<SideSamples>& sides, const
     if (side->onEdge) onEdge.push_back(kSideNames[i]);
   }
   if (!onEdge.empty()) {
-    std::string list = onEdge.front();
-    for (std::size_t i = 1; i < onEdge.size(); ++i) list += (i + 1 == onEdge.size() ? " and " : ", ") + onEdge[i];
+    const std::string list = Listed(onEdge);
     frame.notes.push_back(
         std::string("the ") + name + " frame's " + list + (onEdge.size() == 1 ? " side lies" : " sides lie") +
         " on the raster's edge, half cut away: placed from the inner half and the width of the whole sides");
@@ -419,10 +426,7 @@ class SheetMeasurer {
       if (measured->outerLostAtMost) SideOf(*measured->outerLostAtMost, s) = halfStrokeMm;
       along.emplace_back(kSideNames[s]);
     }
-    std::string names;
-    for (std::size_t i = 0; i < along.size(); ++i) {
-      names += (i == 0 ? "" : i + 1 == along.size() ? " and " : ", ") + along[i];
-    }
+    const std::string names = Listed(along);
     measured->lineAtPaperEdge = line;
     page = std::move(*measured);
     if (sides.All()) found.fits[0] = RasterPageFit{scan.PaperFit(), inner};

@@ -59,6 +59,13 @@ std::optional<LadderPlace> LadderPlaceOf(const Quad& frame, std::size_t side, co
   return place;
 }
 
+// The frame positions are counted in from the paper with these corners.
+PaperFrame FrameFrom(const Quad& corners, const RasterSheetInfo& info, const RasterOptions& options,
+                     std::optional<Point> pageTop) {
+  const Point placedAt = info.placedAt ? Point{info.placedAt->first, info.placedAt->second} : Point{};
+  return FramePaper(corners, info.dpiX, info.dpiY, placedAt, options.scannerScale, pageTop);
+}
+
 }  // namespace
 
 std::optional<ScannedSheet> ScannedSheet::Find(const CoarseImage& coarse, const std::vector<FrameCandidate>& candidates,
@@ -136,8 +143,7 @@ std::optional<PaperFrame> ScannedSheet::Frame(const RasterSheetInfo& info, const
     return std::nullopt;
   }
   fitted_ = fitted->corners;
-  const Point placedAt = info.placedAt ? Point{info.placedAt->first, info.placedAt->second} : Point{};
-  PaperFrame frame = FramePaper(fitted->corners, info.dpiX, info.dpiY, placedAt, options.scannerScale, pageTop);
+  PaperFrame frame = FrameFrom(fitted->corners, info, options, pageTop);
   const double micronsPerPixel = kMmPerInch * 1000.0 / std::max(info.dpiX, info.dpiY);
   // A corner from two sides' ends; a side's profiles a few pixels apart share the blur, counted once in four.
   const double independentPerSide = std::max(2.0, static_cast<double>(fitted->samples) / 16.0);
@@ -170,8 +176,7 @@ ScannedSheet::Refit ScannedSheet::FrameAtLine(const std::array<double, 4>& by, c
   const auto refitted =
       allAtLine ? FitPaper(bands_, coarse_, halfWidth_, width_, height_, EdgeRule::Steepest) : std::nullopt;
   const Quad corners = MovedOutward(refitted ? refitted->corners : fitted_.value_or(coarse_), by);
-  const Point placedAt = info.placedAt ? Point{info.placedAt->first, info.placedAt->second} : Point{};
-  Refit refit{FramePaper(corners, info.dpiX, info.dpiY, placedAt, options.scannerScale, pageTop), corners};
+  Refit refit{FrameFrom(corners, info, options, pageTop), corners};
   refit.frame.paper.edgeStandardMm = edgeStandardMm_;
   return refit;
 }
